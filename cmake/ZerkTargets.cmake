@@ -1,0 +1,40 @@
+# Helpers that keep every folder's CMakeLists.txt to a line or two.
+#
+# Each folder of src/ is one static library, so the linker itself enforces the layering of DESIGN.md:
+# a module can only use what it lists in DEPS. `zerk::zerk` gathers them all for programs and tests.
+
+set(ZERK_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
+    -Wcast-align -Woverloaded-virtual -Wnull-dereference -Wimplicit-fallthrough)
+
+function(zerk_apply_warnings target)
+  target_compile_options(${target} PRIVATE ${ZERK_WARNINGS})
+  if(ZERK_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# zerk_module(NAME [DEPS target...])
+# Builds every .cpp below the calling folder into the static library zerk_NAME.
+function(zerk_module name)
+  cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(zerk_${name} STATIC ${srcs})
+  target_include_directories(zerk_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(zerk_${name} PUBLIC ${M_DEPS})
+  zerk_apply_warnings(zerk_${name})
+  set_property(GLOBAL APPEND PROPERTY ZERK_MODULES zerk_${name})
+endfunction()
+
+# zerk_test(NAME [LABELS label...] [DEPS target...])
+# Builds every .cpp in the calling folder into one GoogleTest binary and registers each test with
+# CTest under the given labels (the folder name is always one), so `ctest -L net` runs one subsystem.
+function(zerk_test name)
+  cmake_parse_arguments(T "" "" "LABELS;DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(tests_${name} ${srcs})
+  target_link_libraries(tests_${name} PRIVATE ${T_DEPS} zerk_testsupport GTest::gtest_main GTest::gmock)
+  zerk_apply_warnings(tests_${name})
+  gtest_discover_tests(tests_${name}
+    PROPERTIES LABELS "${name};${T_LABELS}" ENVIRONMENT "ZERK_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
