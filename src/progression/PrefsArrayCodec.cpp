@@ -97,6 +97,17 @@ std::optional<std::string_view> cutUnits(std::string_view& text, std::size_t uni
     return piece;
 }
 
+// The type byte is looked at before anything else, so that a sound array of another type is
+// refused as such, whatever its length and whichever of the stored forms it has.
+PrefsDecodeResult checkHead(std::string_view stored, PrefsArrayType expected) {
+    const PrefsArrayHead head = readArrayHead(stored);
+    if (head.state != PrefsArrayHead::State::Found)
+        return PrefsDecodeResult::Corrupt;
+    if (head.typeByte != static_cast<std::uint8_t>(expected))
+        return PrefsDecodeResult::WrongType;
+    return PrefsDecodeResult::Ok;
+}
+
 } // namespace
 
 std::string_view arrayTypeName(PrefsArrayType type) {
@@ -151,13 +162,11 @@ std::string encodeWordArray(PrefsArrayType type, std::span<const std::uint32_t> 
 PrefsDecodeResult decodeWordArray(std::string_view stored, PrefsArrayType type,
                                   std::vector<std::uint32_t>& words) {
     words.clear();
+    if (const PrefsDecodeResult head = checkHead(stored, type); head != PrefsDecodeResult::Ok)
+        return head;
     const auto bytes = decodeBase64(stored);
-    if (!bytes || bytes->empty())
+    if (!bytes)
         return PrefsDecodeResult::Corrupt;
-    // The type byte is looked at first: a sound array of another type is refused as such, even
-    // when its length happens not to fit this type's element size.
-    if ((*bytes)[0] != static_cast<std::uint8_t>(type))
-        return PrefsDecodeResult::WrongType;
     const std::size_t elementBytes = componentsPerElement(type) * wordSize;
     if (elementBytes == 0 || (bytes->size() - 1) % elementBytes != 0)
         return PrefsDecodeResult::Corrupt;
@@ -179,12 +188,11 @@ std::string encodeBoolArray(const std::vector<bool>& values) {
 
 PrefsDecodeResult decodeBoolArray(std::string_view stored, std::vector<bool>& values) {
     values.clear();
+    if (const PrefsDecodeResult head = checkHead(stored, PrefsArrayType::Bool);
+        head != PrefsDecodeResult::Ok)
+        return head;
     const auto bytes = decodeBase64(stored);
-    if (!bytes || bytes->empty())
-        return PrefsDecodeResult::Corrupt;
-    if ((*bytes)[0] != static_cast<std::uint8_t>(PrefsArrayType::Bool))
-        return PrefsDecodeResult::WrongType;
-    if (bytes->size() < boolHeaderSize)
+    if (!bytes || bytes->size() < boolHeaderSize)
         return PrefsDecodeResult::Corrupt;
     // The count is a signed int on disk; it must fit in the bits that follow it.
     const auto count = static_cast<std::int32_t>(getWord(*bytes, 1));
@@ -216,6 +224,9 @@ StringArrayProblem encodeStringArray(std::span<const std::string> values, std::s
 
 PrefsDecodeResult decodeStringArray(std::string_view stored, std::vector<std::string>& values) {
     values.clear();
+    if (const PrefsDecodeResult head = checkHead(stored, PrefsArrayType::String);
+        head != PrefsDecodeResult::Ok)
+        return head;
     // The shortest header, the type byte alone, is four Base64 characters.
     const std::size_t bar = stored.find('|');
     if (bar == std::string_view::npos || bar < 4)
@@ -223,8 +234,6 @@ PrefsDecodeResult decodeStringArray(std::string_view stored, std::vector<std::st
     const auto header = decodeBase64(stored.substr(0, bar));
     if (!header || header->empty())
         return PrefsDecodeResult::Corrupt;
-    if ((*header)[0] != static_cast<std::uint8_t>(PrefsArrayType::String))
-        return PrefsDecodeResult::WrongType;
     std::string_view text = stored.substr(bar + 1);
     std::vector<std::string> cut;
     cut.reserve(header->size() - 1);

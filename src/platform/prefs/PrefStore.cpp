@@ -145,7 +145,7 @@ PrefStore::OpenResult PrefStore::tryOpen(std::string& problem) {
         return isDamage(rc) ? OpenResult::Unusable : OpenResult::Failed;
     }
     if (version > schemaVersion) {
-        problem = fmt::format("it was written by a newer build (schema {}, this build knows {})",
+        problem = fmt::format("written by a newer build: schema {}, this build knows up to {}",
                               version, schemaVersion);
         return OpenResult::Unusable;
     }
@@ -181,7 +181,7 @@ PrefStore::OpenResult PrefStore::tryOpen(std::string& problem) {
     }
     if (!prepareStatements()) {
         // A table of this name but another shape: not a file of ours.
-        problem = fmt::format("it holds no preference table ({})", sqlite3_errmsg(db_));
+        problem = fmt::format("no preference table of this shape: {}", sqlite3_errmsg(db_));
         return OpenResult::Unusable;
     }
     return OpenResult::Ok;
