@@ -1,0 +1,391 @@
+#include "platform/content/ContentBuilder.h"
+
+#include "platform/content/FieldCodec.h"
+#include "platform/content/TypeRegistry.h"
+#include "platform/core/SceneObject.h"
+
+#include <algorithm>
+#include <set>
+
+namespace Zerk {
+
+namespace {
+
+bool startsWith(std::string_view s, std::string_view prefix) {
+    return s.substr(0, prefix.size()) == prefix;
+}
+
+// A non-empty string at `key` of `in`, or null with the error reported.
+const std::string* requireName(const Json& in, std::string_view key, ReadContext& ctx) {
+    auto it = in.find(key);
+    if (it == in.end()) {
+        ctx.error("missing required field \"" + std::string(key) + "\"");
+        return nullptr;
+    }
+    ReadContext::Step step(ctx, key);
+    if (!it->is_string() || it->get_ref<const std::string&>().empty()) {
+        ctx.expected("a non-empty string", *it);
+        return nullptr;
+    }
+    return &it->get_ref<const std::string&>();
+}
+
+void checkKeys(const Json& in, std::string_view of, const std::vector<std::string_view>& known,
+               ReadContext& ctx) {
+    for (const auto& [key, value] : in.items())
+        if (std::find(known.begin(), known.end(), key) == known.end())
+            ctx.unknownKey(key, of, known);
+}
+
+std::vector<std::string_view> typeNames(const TypeRegistry& registry, TypeCategory category) {
+    std::vector<std::string_view> names;
+    for (const TypeInfo* t : registry.types())
+        if (t->category() == category)
+            names.push_back(t->name());
+    return names;
+}
+
+// The registered type named by "type" of `in`, if it is a concrete type of `category`.
+const TypeInfo* readTypeName(const Json& in, TypeCategory category, ReadContext& ctx) {
+    const std::string* name = requireName(in, "type", ctx);
+    if (!name)
+        return nullptr;
+    ReadContext::Step step(ctx, "type");
+    const TypeInfo* type = ctx.registry().find(*name);
+    if (!type) {
+        ctx.error("unknown type \"" + *name + "\"" +
+                  didYouMean(*name, typeNames(ctx.registry(), category)));
+        return nullptr;
+    }
+    if (type->category() != category) {
+        ctx.error("\"" + *name + "\" is a " + std::string(toString(type->category())) +
+                  ", expected a " + std::string(toString(category)));
+        return nullptr;
+    }
+    if (type->isAbstract()) {
+        ctx.error("\"" + *name + "\" is abstract: use one of the types derived from it");
+        return nullptr;
+    }
+    return type;
+}
+
+const std::vector<std::string_view> kObjectKeys = {"name",       "id",       "active",   "layer",
+                                                   "tag",        "position", "rotation", "scale",
+                                                   "components", "children"};
+
+} // namespace
+
+// Answers references while content is being built: assets and templates of the whole content, and
+// the objects of one tree when a scene or template is being read.
+class ContentBuilder::Scope final : public ReferenceScope {
+public:
+    Scope(const Content& content, const Tree* tree) : content_(content), tree_(tree) {}
+
+    const ModuleAsset* findAsset(std::string_view id) const override {
+        return content_.findAsset(id);
+    }
+    const Template* findTemplate(std::string_view name) const override {
+        return content_.findTemplate(name);
+    }
+    bool hasObjects() const override { return tree_ != nullptr; }
+    SceneObject* findObject(std::string_view id) const override {
+        if (!tree_)
+            return nullptr;
+        auto it = tree_->ids.find(id);
+        return it == tree_->ids.end() ? nullptr : it->second;
+    }
+    const LayerNames& layers() const override { return content_.layers(); }
+
+private:
+    const Content& content_;
+    const Tree* tree_;
+};
+
+ContentBuilder::ContentBuilder(const TypeRegistry& registry)
+    : registry_(registry), content_(std::make_unique<Content>()) {}
+
+ContentBuilder::~ContentBuilder() = default;
+
+void ContentBuilder::add(const std::string& path, std::string_view text,
+                         const std::string& shownAs) {
+    std::optional<Json> json = parseJson(text, shownAs, errors_);
+    if (!json)
+        return;
+    Kind kind = path == "project.json"           ? Kind::Project
+                : startsWith(path, "templates/") ? Kind::Template
+                : startsWith(path, "scenes/")    ? Kind::Scene
+                                                 : Kind::Assets;
+    documents_.push_back({kind, shownAs, std::move(*json)});
+}
+
+std::unique_ptr<Content> ContentBuilder::build() {
+    // Layer names first: objects and layer masks are read by name.
+    for (const Document& doc : documents_)
+        if (doc.kind == Kind::Project)
+            readProject(doc);
+    // Then everything that can be referred to, so references may point forward and across files.
+    for (const Document& doc : documents_) {
+        if (doc.kind == Kind::Assets)
+            createAssets(doc);
+        else if (doc.kind == Kind::Template)
+            createTemplate(doc);
+        else if (doc.kind == Kind::Scene)
+            createScene(doc);
+    }
+    for (const PendingAsset& p : pendingAssets_) {
+        Scope scope(*content_, nullptr);
+        ReadContext ctx(registry_, scope, p.document->shownAs, errors_, p.pointer);
+        readFields(p.asset->type(), p.asset, *p.json, ctx, {"type", "id"});
+    }
+    for (const Tree& tree : trees_)
+        readFieldsOf(tree);
+    checkBuildList();
+    if (!errors_.empty())
+        return nullptr;
+    return std::move(content_);
+}
+
+void ContentBuilder::readProject(const Document& doc) {
+    Scope scope(*content_, nullptr);
+    ReadContext ctx(registry_, scope, doc.shownAs, errors_);
+    if (!doc.json.is_object()) {
+        ctx.expected("an object", doc.json);
+        return;
+    }
+    checkKeys(doc.json, "the project", {"layers", "scenes"}, ctx);
+    if (auto it = doc.json.find("layers"); it != doc.json.end()) {
+        ReadContext::Step step(ctx, "layers");
+        std::vector<std::string> names;
+        FieldCodec<std::vector<std::string>>::read(*it, names, ctx);
+        if (names.size() > static_cast<std::size_t>(kLayerCount))
+            ctx.error("there are only " + std::to_string(kLayerCount) + " layers");
+        std::set<std::string, std::less<>> seen;
+        for (std::size_t i = 0; i < names.size() && i < static_cast<std::size_t>(kLayerCount);
+             ++i) {
+            if (names[i].empty())
+                continue;
+            ReadContext::Step at(ctx, i);
+            if (!seen.insert(names[i]).second)
+                ctx.error("layer \"" + names[i] + "\" is named twice");
+            content_->layers_.setName(static_cast<int>(i), names[i]);
+        }
+    }
+    if (auto it = doc.json.find("scenes"); it != doc.json.end()) {
+        ReadContext::Step step(ctx, "scenes");
+        FieldCodec<std::vector<std::string>>::read(*it, content_->buildList_, ctx);
+    }
+}
+
+void ContentBuilder::createAssets(const Document& doc) {
+    if (!doc.json.is_array()) {
+        createAsset(doc, doc.json, "");
+        return;
+    }
+    for (std::size_t i = 0; i < doc.json.size(); ++i)
+        createAsset(doc, doc.json[i], "/" + std::to_string(i));
+}
+
+void ContentBuilder::createAsset(const Document& doc, const Json& in, std::string pointer) {
+    Scope scope(*content_, nullptr);
+    ReadContext ctx(registry_, scope, doc.shownAs, errors_, pointer);
+    if (!in.is_object()) {
+        ctx.expected("an asset object {\"type\": ..., \"id\": ...}", in);
+        return;
+    }
+    const TypeInfo* type = readTypeName(in, TypeCategory::Asset, ctx);
+    const std::string* id = requireName(in, "id", ctx);
+    if (!type || !id)
+        return;
+    if (content_->assetsById_.count(*id)) {
+        ReadContext::Step step(ctx, "id");
+        ctx.error("another asset already has the id \"" + *id + "\"");
+        return;
+    }
+    std::unique_ptr<ModuleAsset> asset = type->createAsset();
+    asset->id_ = *id;
+    asset->type_ = type;
+    content_->assetsById_[*id] = asset.get();
+    pendingAssets_.push_back({asset.get(), &doc, &in, std::move(pointer)});
+    content_->assets_.push_back(std::move(asset));
+}
+
+void ContentBuilder::createTemplate(const Document& doc) {
+    Scope scope(*content_, nullptr);
+    ReadContext ctx(registry_, scope, doc.shownAs, errors_);
+    if (!doc.json.is_object()) {
+        ctx.expected("a template object", doc.json);
+        return;
+    }
+    const std::string* name = requireName(doc.json, "name", ctx);
+    if (!name)
+        return;
+    if (content_->templates_.count(*name)) {
+        ReadContext::Step step(ctx, "name");
+        ctx.error("another template already has the name \"" + *name + "\"");
+        return;
+    }
+    auto tpl = std::make_unique<Template>(*name);
+    Tree& tree = trees_.emplace_back(Tree{&doc, {}, {}});
+    readObject(doc.json, tpl->root(), ctx, tree);
+    content_->templates_[*name] = std::move(tpl);
+}
+
+void ContentBuilder::createScene(const Document& doc) {
+    Scope scope(*content_, nullptr);
+    ReadContext ctx(registry_, scope, doc.shownAs, errors_);
+    if (!doc.json.is_object()) {
+        ctx.expected("a scene object {\"name\": ..., \"objects\": [...]}", doc.json);
+        return;
+    }
+    checkKeys(doc.json, "a scene", {"name", "objects"}, ctx);
+    const std::string* name = requireName(doc.json, "name", ctx);
+    if (!name)
+        return;
+    if (content_->scenes_.count(*name)) {
+        ReadContext::Step step(ctx, "name");
+        ctx.error("another scene already has the name \"" + *name + "\"");
+        return;
+    }
+    auto scene = std::make_unique<SceneData>();
+    scene->name = *name;
+    Tree& tree = trees_.emplace_back(Tree{&doc, {}, {}});
+    if (auto it = doc.json.find("objects"); it != doc.json.end()) {
+        ReadContext::Step step(ctx, "objects");
+        if (!it->is_array()) {
+            ctx.expected("an array of objects", *it);
+        } else {
+            for (std::size_t i = 0; i < it->size(); ++i) {
+                ReadContext::Step at(ctx, i);
+                auto root = std::make_unique<Template>("Object");
+                readObject((*it)[i], root->root(), ctx, tree);
+                scene->roots.push_back(std::move(root));
+            }
+        }
+    }
+    content_->scenes_[*name] = std::move(scene);
+}
+
+void ContentBuilder::readObject(const Json& in, SceneObject& target, ReadContext& ctx, Tree& tree) {
+    if (!in.is_object()) {
+        ctx.expected("an object description", in);
+        return;
+    }
+    checkKeys(in, "an object", kObjectKeys, ctx);
+    auto field = [&](std::string_view key, auto apply) {
+        if (auto it = in.find(key); it != in.end()) {
+            ReadContext::Step step(ctx, key);
+            apply(*it);
+        }
+    };
+    field("name", [&](const Json& v) {
+        std::string name;
+        FieldCodec<std::string>::read(v, name, ctx);
+        target.setName(std::move(name));
+    });
+    field("id", [&](const Json& v) {
+        std::string id;
+        FieldCodec<std::string>::read(v, id, ctx);
+        if (!tree.ids.emplace(id, &target).second)
+            ctx.error("another object here already has the id \"" + id + "\"");
+    });
+    field("active", [&](const Json& v) {
+        bool active = true;
+        FieldCodec<bool>::read(v, active, ctx);
+        target.setActive(active);
+    });
+    field("layer", [&](const Json& v) {
+        if (int layer = readLayer(v, ctx); layer >= 0)
+            target.setLayer(layer);
+    });
+    field("tag", [&](const Json& v) {
+        std::string tag;
+        FieldCodec<std::string>::read(v, tag, ctx);
+        target.setTag(std::move(tag));
+    });
+    Transform& t = target.transform();
+    field("position", [&](const Json& v) {
+        glm::vec3 p = t.localPosition();
+        FieldCodec<glm::vec3>::read(v, p, ctx);
+        t.setLocalPosition(p);
+    });
+    field("rotation", [&](const Json& v) {
+        glm::quat q = t.localRotation();
+        FieldCodec<glm::quat>::read(v, q, ctx);
+        t.setLocalRotation(q);
+    });
+    field("scale", [&](const Json& v) {
+        glm::vec3 s = t.localScale();
+        FieldCodec<glm::vec3>::read(v, s, ctx);
+        t.setLocalScale(s);
+    });
+    field("components", [&](const Json& v) { readComponents(v, target, ctx, tree); });
+    field("children", [&](const Json& v) {
+        if (!v.is_array()) {
+            ctx.expected("an array of objects", v);
+            return;
+        }
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            ReadContext::Step at(ctx, i);
+            readObject(v[i], target.createChild("Object"), ctx, tree);
+        }
+    });
+}
+
+void ContentBuilder::readComponents(const Json& in, SceneObject& target, ReadContext& ctx,
+                                    Tree& tree) {
+    if (!in.is_array()) {
+        ctx.expected("an array of components", in);
+        return;
+    }
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        ReadContext::Step at(ctx, i);
+        const Json& c = in[i];
+        if (!c.is_object()) {
+            ctx.expected("a component {\"type\": ...}", c);
+            continue;
+        }
+        const TypeInfo* type = readTypeName(c, TypeCategory::Component, ctx);
+        if (!type)
+            continue;
+        std::unique_ptr<Component> component = type->createComponent();
+        if (auto it = c.find("enabled"); it != c.end()) {
+            ReadContext::Step step(ctx, "enabled");
+            bool enabled = true;
+            FieldCodec<bool>::read(*it, enabled, ctx);
+            component->setEnabled(enabled);
+        }
+        Component& added = target.addComponent(std::move(component));
+        tree.components.push_back({&added, type, &c, ctx.pointer()});
+    }
+}
+
+void ContentBuilder::readFieldsOf(const Tree& tree) {
+    Scope scope(*content_, &tree);
+    for (const PendingComponent& p : tree.components) {
+        ReadContext ctx(registry_, scope, tree.document->shownAs, errors_, p.pointer);
+        readFields(*p.type, p.component, *p.json, ctx, {"type", "enabled"});
+    }
+}
+
+void ContentBuilder::checkBuildList() {
+    Scope scope(*content_, nullptr);
+    std::string shownAs = "project.json";
+    for (const Document& doc : documents_)
+        if (doc.kind == Kind::Project)
+            shownAs = doc.shownAs;
+    ReadContext ctx(registry_, scope, shownAs, errors_, "/scenes");
+    std::set<std::string, std::less<>> listed;
+    for (std::size_t i = 0; i < content_->buildList_.size(); ++i) {
+        const std::string& name = content_->buildList_[i];
+        ReadContext::Step at(ctx, i);
+        if (!content_->scenes_.count(name))
+            ctx.error("no scene named \"" + name + "\"");
+        else if (!listed.insert(name).second)
+            ctx.error("scene \"" + name + "\" is listed twice");
+    }
+    for (const auto& [name, scene] : content_->scenes_)
+        if (!listed.count(name))
+            warnings_.push_back("scene \"" + name + "\" is not in the build list of " + shownAs);
+}
+
+} // namespace Zerk
