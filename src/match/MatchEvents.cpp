@@ -1,0 +1,137 @@
+#include "match/MatchEvents.h"
+
+#include "match/NetworkKeys.h"
+
+namespace Zerk {
+
+namespace {
+
+// Typed reads of a byte-keyed table; null when the key is absent or of another type.
+template <class T>
+const T* get(const Net::Table& t, uint8_t key, const T* (Net::Value::*as)() const) {
+    const Net::Value* v = t.find(Net::TableKey(key));
+    return v ? (v->*as)() : nullptr;
+}
+
+const int32_t* intAt(const Net::Table& t, uint8_t key) {
+    return get(t, key, &Net::Value::asInt);
+}
+const bool* boolAt(const Net::Table& t, uint8_t key) {
+    return get(t, key, &Net::Value::asBool);
+}
+const std::string* stringAt(const Net::Table& t, uint8_t key) {
+    return get(t, key, &Net::Value::asString);
+}
+
+} // namespace
+
+Net::Table writeKillEvent(const KillEvent& e) {
+    Net::Table t{{uint8_t{0}, e.killerBot},
+                 {uint8_t{1}, int32_t{e.killer}},
+                 {uint8_t{2}, e.victimBot},
+                 {uint8_t{3}, int32_t{e.victim}}};
+    if (const int* i = std::get_if<int>(&e.cause))
+        t.set(uint8_t{4}, int32_t{*i});
+    else if (const std::string* s = std::get_if<std::string>(&e.cause))
+        t.set(uint8_t{4}, *s);
+    return t;
+}
+
+std::optional<KillEvent> readKillEvent(const Net::Value& content) {
+    const Net::Table* t = content.asTable();
+    if (!t)
+        return std::nullopt;
+    const bool* killerBot = boolAt(*t, 0);
+    const int32_t* killer = intAt(*t, 1);
+    const bool* victimBot = boolAt(*t, 2);
+    const int32_t* victim = intAt(*t, 3);
+    if (!killerBot || !killer || !victimBot || !victim)
+        return std::nullopt;
+    KillEvent e{*killerBot, *killer, *victimBot, *victim, {}};
+    if (const int32_t* i = intAt(*t, 4))
+        e.cause = int{*i};
+    else if (const std::string* s = stringAt(*t, 4))
+        e.cause = *s;
+    return e;
+}
+
+Net::Table writeChatRequest(const ChatRequest& r) {
+    return {{uint8_t{0}, int32_t{r.kind}}, {uint8_t{1}, r.text}, {uint8_t{2}, int32_t{r.value}}};
+}
+
+std::optional<ChatRequest> readChatRequest(const Net::Value& content) {
+    const Net::Table* t = content.asTable();
+    const int32_t* kind = t ? intAt(*t, 0) : nullptr;
+    const std::string* text = t ? stringAt(*t, 1) : nullptr;
+    const int32_t* value = t ? intAt(*t, 2) : nullptr;
+    if (!kind || !text || !value)
+        return std::nullopt;
+    return ChatRequest{*kind, *text, *value};
+}
+
+Net::Table writeChatMessage(const ChatMessage& m) {
+    return {{uint8_t{0}, m.text}, {uint8_t{1}, int32_t{m.kind}}, {uint8_t{2}, int32_t{m.sender}}};
+}
+
+std::optional<ChatMessage> readChatMessage(const Net::Value& content) {
+    const Net::Table* t = content.asTable();
+    const std::string* text = t ? stringAt(*t, 0) : nullptr;
+    const int32_t* kind = t ? intAt(*t, 1) : nullptr;
+    const int32_t* sender = t ? intAt(*t, 2) : nullptr;
+    if (!text || !kind || !sender)
+        return std::nullopt;
+    return ChatMessage{*text, *kind, *sender};
+}
+
+Net::Table writeVoteRequest(const VoteRequest& r) {
+    return {{uint8_t{0}, r.kind}, {uint8_t{1}, int32_t{r.argument}}};
+}
+
+std::optional<VoteRequest> readVoteRequest(const Net::Value& content) {
+    const Net::Table* t = content.asTable();
+    const uint8_t* kind = t ? get(*t, 0, &Net::Value::asByte) : nullptr;
+    const int32_t* argument = t ? intAt(*t, 1) : nullptr;
+    if (!kind || !argument || *kind > 2)
+        return std::nullopt;
+    return VoteRequest{*kind, *argument};
+}
+
+std::optional<CreateRoomObjectRequest> readCreateRoomObject(const Net::Value& content) {
+    const Net::Table* t = content.asTable();
+    if (!t)
+        return std::nullopt;
+    const std::string* name = stringAt(*t, 0);
+    const Net::Vec3* position = get(*t, 1, &Net::Value::asVec3);
+    const Net::Quat* rotation = get(*t, 2, &Net::Value::asQuat);
+    const uint8_t* group = get(*t, 3, &Net::Value::asByte);
+    const Net::Value* data = t->find(Net::TableKey(uint8_t{4}));
+    if (!name || !position || !rotation || !group || (data && !data->asList()))
+        return std::nullopt;
+    return CreateRoomObjectRequest{*name, *position, *rotation, *group,
+                                   data ? *data->asList() : Net::ValueList{}};
+}
+
+bool mayRaise(uint8_t code, const Net::Value& content, int32_t sender, int32_t masterClient) {
+    const bool fromMaster = sender == masterClient;
+    switch (code) {
+    case EventCodes::kill: {
+        auto e = readKillEvent(content);
+        if (!e)
+            return false;
+        return e->victimBot ? fromMaster : sender == e->victim;
+    }
+    case EventCodes::chatRequest: {
+        auto r = readChatRequest(content);
+        return r && (r->kind != 1 || fromMaster);
+    }
+    case EventCodes::chatMessage:
+    case EventCodes::startOfPlay:
+    case EventCodes::createRoomObject:
+    case EventCodes::awardPoints:
+        return fromMaster;
+    default:
+        return true;
+    }
+}
+
+} // namespace Zerk

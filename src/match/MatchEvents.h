@@ -1,0 +1,72 @@
+#pragma once
+
+#include "platform/net/Value.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace Zerk {
+
+// The payloads of the room's raised events, each written and read here. Readers check every key
+// before anything is applied, so a malformed event is dropped whole.
+
+// Code 0: {0: killer is a bot, 1: killer id, 2: victim is a bot, 3: victim id, 4: cause}.
+struct KillEvent {
+    bool killerBot = false;
+    int killer = 0;
+    bool victimBot = false;
+    int victim = 0;
+    // A weapon id or negative cause code, a named cause, or (from a foreign sender) anything
+    // else, which shows no kill-feed line.
+    std::variant<std::monostate, int, std::string> cause;
+
+    bool isSuicide() const { return killerBot == victimBot && killer == victim; }
+};
+Net::Table writeKillEvent(const KillEvent& e);
+std::optional<KillEvent> readKillEvent(const Net::Value& content);
+
+// Code 1: a chat request. Kind 0 (to the master client): {0: 0, 1: text, 2: targets (0 all, 1
+// team)}. Kind 1 (bot notice): {0: 1, 1: bot name, 2: 0 joined / 1 left}.
+struct ChatRequest {
+    int kind = 0;
+    std::string text;
+    int value = 0; // targets for kind 0, joined/left for kind 1
+};
+Net::Table writeChatRequest(const ChatRequest& r);
+std::optional<ChatRequest> readChatRequest(const Net::Value& content);
+
+// Code 2: {0: text, 1: kind (0 everyone, 1 team), 2: sender's actor number}.
+struct ChatMessage {
+    std::string text;
+    int kind = 0;
+    int sender = 0;
+};
+Net::Table writeChatMessage(const ChatMessage& m);
+std::optional<ChatMessage> readChatMessage(const Net::Value& content);
+
+// Code 4: {0: vote kind (byte: 0 kick, 1 map, 2 game mode), 1: argument}.
+struct VoteRequest {
+    uint8_t kind = 0;
+    int argument = 0;
+};
+Net::Table writeVoteRequest(const VoteRequest& r);
+std::optional<VoteRequest> readVoteRequest(const Net::Value& content);
+
+// Code 6: {0: template name, 1: position, 2: rotation, 3: interest group, 4: data (optional)}.
+struct CreateRoomObjectRequest {
+    std::string templateName;
+    Net::Vec3 position;
+    Net::Quat rotation;
+    uint8_t group = 0;
+    Net::ValueList data;
+};
+std::optional<CreateRoomObjectRequest> readCreateRoomObject(const Net::Value& content);
+
+// Who may raise an event, given the true sender and the room's master client. Code 0 from a human
+// victim's own client, or from the master for a bot victim; codes 1 (bot notices), 2, 3, 6 and 8
+// from the master; everything else from anyone. Content the rule needs but cannot read is refused.
+bool mayRaise(uint8_t code, const Net::Value& content, int32_t sender, int32_t masterClient);
+
+} // namespace Zerk
