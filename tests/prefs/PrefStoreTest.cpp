@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 
 using namespace Zerk;
+using namespace std::string_literals;
 
 namespace {
 
@@ -67,7 +68,7 @@ protected:
 } // namespace
 
 TEST_F(PrefStoreTest, ValuesOfEveryKindSurviveReopening) {
-    const std::string bytes("nul\0\xFF\xFE|end", 12); // embedded NUL, not UTF-8
+    const std::string bytes = "nul\0\xFF\xFE|end"s; // embedded NUL, not UTF-8
     const std::string big(1 << 20, 'x');
     {
         PrefStore store(file(), log);
