@@ -32,9 +32,12 @@ const std::string* requireName(const Json& in, std::string_view key, ReadContext
 
 void checkKeys(const Json& in, std::string_view of, const std::vector<std::string_view>& known,
                ReadContext& ctx) {
-    for (const auto& [key, value] : in.items())
-        if (std::find(known.begin(), known.end(), key) == known.end())
+    for (const auto& [key, value] : in.items()) {
+        if (std::find(known.begin(), known.end(), key) == known.end()) {
+            ReadContext::Step step(ctx, key);
             ctx.unknownKey(key, of, known);
+        }
+    }
 }
 
 std::vector<std::string_view> typeNames(const TypeRegistry& registry, TypeCategory category) {

@@ -63,12 +63,13 @@ ContentLoad loadContent(const fs::path& folder, const TypeRegistry& registry, Lo
     fs::path root = shownRoot(folder);
     std::error_code ec;
     std::vector<fs::path> documents;
-    if (!fs::is_directory(folder, ec))
+    if (!fs::is_directory(folder, ec)) {
         builder.addError({folder.string(), "", "no such content folder"});
-    else
+    } else {
         documents = listDocuments(folder, ec);
-    if (ec)
-        builder.addError({folder.string(), "", "cannot list the folder: " + ec.message()});
+        if (ec)
+            builder.addError({folder.string(), "", "cannot list the folder: " + ec.message()});
+    }
 
     log.info("[Content] Reading {} files from {}", documents.size(), folder.string());
     for (const fs::path& relative : documents) {
