@@ -164,30 +164,28 @@ TEST_F(PrefsExtendedTest, DamagedValuesAreReportedAndReadAsEmpty) {
         const char* stored;
         const char* why;
     };
+    const auto expectCorrupt = [&](const Case& c, const auto& read) {
+        store.setString("k", c.stored);
+        capture.clear();
+        EXPECT_TRUE(read().empty()) << c.why;
+        EXPECT_EQ(logged("Corrupt preference file for k"), 1u) << c.why;
+    };
     const Case ints[] = {
         {"AQEA", "01 01 00: half an element"},
         {"AQEAAAD////", "not Base64 (length)"},
         {"AQEAAAD/////\n", "not Base64 (line break)"},
         {"", "empty text"},
     };
-    for (const Case& c : ints) {
-        store.setString("k", c.stored);
-        capture.clear();
-        EXPECT_TRUE(prefs.GetIntArray("k").empty()) << c.why;
-        EXPECT_EQ(logged("Corrupt preference file for k"), 1u) << c.why;
-    }
+    for (const Case& c : ints)
+        expectCorrupt(c, [&] { return prefs.GetIntArray("k"); });
     const Case bools[] = {
         {"AgkAAAAB", "count 9 with only 8 bits"},
         {"Av////8B", "count -1"},
         {"AgE=", "fewer than 5 bytes"},
         {"AgoAAAAN", "ten values, one byte of bits"},
     };
-    for (const Case& c : bools) {
-        store.setString("k", c.stored);
-        capture.clear();
-        EXPECT_TRUE(prefs.GetBoolArray("k").empty()) << c.why;
-        EXPECT_EQ(logged("Corrupt preference file for k"), 1u) << c.why;
-    }
+    for (const Case& c : bools)
+        expectCorrupt(c, [&] { return prefs.GetBoolArray("k"); });
     const Case strings[] = {
         {"AwIB|ab", "the text ends inside the second string"},
         {"AwIB", "no '|'"},
@@ -197,12 +195,9 @@ TEST_F(PrefsExtendedTest, DamagedValuesAreReportedAndReadAsEmpty) {
         {"AwE=|\xF0\x9F\x98\x80", "length 1 would cut a character of two UTF-16 units in half"},
         {"AwE=|\xC3", "the text is not UTF-8"},
     };
-    for (const Case& c : strings) {
-        store.setString("k", c.stored);
-        capture.clear();
-        EXPECT_TRUE(prefs.GetStringArray("k").empty()) << c.why;
-        EXPECT_EQ(logged("Corrupt preference file for k"), 1u) << c.why;
-    }
+    for (const Case& c : strings)
+        expectCorrupt(c, [&] { return prefs.GetStringArray("k"); });
+
     // A key of the store's other kinds is no array either.
     store.setInt("k", 3);
     capture.clear();
