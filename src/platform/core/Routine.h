@@ -171,6 +171,7 @@ private:
         uint64_t suspendedPass = 0;
         double due = 0;
         bool running = false;
+        bool stopRequested = false;
         bool finished = false;
     };
 

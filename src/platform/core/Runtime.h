@@ -147,11 +147,16 @@ public:
 private:
     void registerObject(SceneObject& object);
     void registerComponent(Component& component);
+    // Creation and enable callbacks for objects that became active, in the given order.
+    void activateObjects(const std::vector<SceneObject*>& objects);
     void activateTree(SceneObject& root);
     void deactivated(const std::vector<SceneObject*>& objects);
     void createAndEnable(Component& component);
     void disableComponent(Component& component);
-    SceneObject& copyTree(const SceneObject& original, Scene& scene, SceneObject* parent);
+    SceneObject& copyTree(const SceneObject& original, Scene& scene, SceneObject* parent,
+                          const glm::vec3* position, const glm::quat* rotation);
+    SceneObject& copyObject(const SceneObject& original, Scene& scene, SceneObject* parent,
+                            RefRemap& remap, std::vector<Component*>& copies);
     void startPass();
     void updatePass(void (Component::*callback)(), const char* what);
     void physicsSteps();
@@ -190,6 +195,7 @@ private:
     SceneManager scenes_{*this}; // last: its scenes go before everything they use
 
     friend class Component;
+    friend class Scene;
     friend class SceneManager;
     friend class SceneObject;
     friend class Transform;

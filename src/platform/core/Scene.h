@@ -66,6 +66,8 @@ public:
     ServiceMap& services() { return services_; }
 
 private:
+    static bool visitActiveFrom(SceneObject& o, const std::function<bool(SceneObject&)>& fn);
+
     Runtime& runtime_;
     std::string name_;
     int buildIndex_;

@@ -89,6 +89,8 @@ private:
     };
     int resolve(std::string_view name) const;
     Scene& activate(int index);
+    // Destroys a scene's objects; the scene itself goes once they are torn down.
+    void retire(std::unique_ptr<Scene> scene);
 
     Runtime& runtime_;
     std::vector<Entry> build_;

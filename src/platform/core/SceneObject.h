@@ -52,7 +52,8 @@ public:
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }
     SceneObject* parent() const { return parent_; }
-    size_t childCount() const { return children_.size(); }
+    // Live children only: destroyed ones no longer count, even before their teardown.
+    size_t childCount() const;
     SceneObject& child(size_t index) const;
     // A new empty child at this object's origin (identity rotation, unit scale).
     SceneObject& createChild(std::string name);
@@ -124,7 +125,13 @@ private:
     SceneObject(std::string name, Runtime* runtime, Scene* scene);
 
     void setActiveInHierarchy(bool parentActive, std::vector<SceneObject*>& changed);
+    // Re-derives activity after setActive or a re-parent and runs the callbacks it implies.
+    void refreshActivity();
     void setSceneRecursive(Scene* scene);
+    // The list this object sits in (its parent's children or its scene's roots); null for the
+    // root of a template.
+    std::vector<std::unique_ptr<SceneObject>>* siblings() const;
+    std::unique_ptr<SceneObject> detachFromOwner();
 
     std::string name_;
     Runtime* runtime_;
@@ -140,6 +147,7 @@ private:
 
     friend class Runtime;
     friend class Scene;
+    friend class SceneManager;
     friend class Template;
     friend class Transform;
 };

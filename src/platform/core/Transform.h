@@ -95,6 +95,7 @@ private:
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
 
+    friend class Runtime;
     friend class SceneObject;
 };
 

@@ -1,0 +1,111 @@
+#include "Probe.h"
+#include "platform/core/Math.h"
+
+#include <glm/gtc/epsilon.hpp>
+
+#include <gtest/gtest.h>
+
+using namespace Zerk;
+using namespace Zerk::Testing;
+
+namespace {
+
+// Holds references into its own tree and out of it, like a pickup's render root and its manager.
+struct Pickup : Cloneable<Pickup> {
+    int ammo = 30;
+    Ref<SceneObject> renderRoot;
+    Ref<SceneObject> manager;
+    void remapRefs(const RefRemap& remap) override {
+        remap(renderRoot);
+        remap(manager);
+    }
+};
+
+struct Registry : Cloneable<Registry> {
+    int* registeredAmmo = nullptr;
+    void onCreate() override {
+        // Creation sees the whole copy: siblings and children already exist.
+        auto* pickup = getComponent<Pickup>();
+        *registeredAmmo = pickup && pickup->renderRoot ? pickup->ammo : -1;
+    }
+};
+
+TEST(Instantiate, CopiesTheTreeAndRunsCreationBeforeReturning) {
+    QuietRuntime rt;
+    auto& manager = rt.createObject("manager");
+    Template tpl("pickup");
+    auto& render = tpl.root().createChild("render");
+    render.setActive(false);
+    render.setLayer(11);
+    render.setTag("Metal");
+    auto& pickup = tpl.root().addComponent<Pickup>();
+    pickup.renderRoot = render;
+    pickup.manager = manager;
+    int registered = 0;
+    tpl.root().addComponent<Registry>().registeredAmmo = &registered;
+    EXPECT_FALSE(pickup.created()); // template objects never run
+
+    SceneObject& copy = rt.instantiate(tpl, {1, 2, 3}, euler(0, 90, 0));
+    EXPECT_EQ(registered, 30);
+    EXPECT_EQ(copy.name(), "pickup");
+    EXPECT_NE(copy.instanceId(), 0);
+    EXPECT_EQ(copy.scene(), &rt.activeScene());
+    auto* copied = copy.getComponent<Pickup>();
+    ASSERT_NE(copied, nullptr);
+    ASSERT_EQ(copy.childCount(), 1u);
+    EXPECT_EQ(copied->renderRoot.get(), &copy.child(0)); // remapped into the copy
+    EXPECT_EQ(copied->manager.get(), &manager);          // outside the tree: unchanged
+    EXPECT_FALSE(copy.child(0).activeSelf());
+    EXPECT_EQ(copy.child(0).layer(), 11);
+    EXPECT_TRUE(copy.child(0).compareTag("Metal"));
+    EXPECT_TRUE(
+        glm::all(glm::epsilonEqual(copy.transform().position(), glm::vec3(1, 2, 3), 1e-5f)));
+    EXPECT_TRUE(glm::all(glm::epsilonEqual(copy.transform().forward(), glm::vec3(1, 0, 0), 1e-5f)));
+    EXPECT_EQ(tpl.root().childCount(), 1u); // the template is untouched
+}
+
+TEST(Instantiate, LiveObjectIsCopiedWithItsCurrentState) {
+    QuietRuntime rt;
+    auto& voice = rt.createObject("voice");
+    auto& pickup = voice.addComponent<Pickup>();
+    rt.step(kFrame);
+    pickup.ammo = 7;
+    voice.transform().setPosition({5, 0, 0});
+    auto& holder = rt.createObject("holder");
+    holder.transform().setPosition({0, 10, 0});
+
+    SceneObject& copy = rt.instantiate(voice, &holder);
+    EXPECT_EQ(copy.getComponent<Pickup>()->ammo, 7);
+    EXPECT_EQ(copy.transform().parent(), &holder.transform());
+    // With a parent and no pose the local pose is kept.
+    EXPECT_TRUE(
+        glm::all(glm::epsilonEqual(copy.transform().position(), glm::vec3(5, 10, 0), 1e-5f)));
+    EXPECT_FALSE(copy.getComponent<Pickup>()->started());
+}
+
+TEST(Instantiate, InactiveTemplateRootDefersCreation) {
+    QuietRuntime rt;
+    std::vector<std::string> j;
+    Template tpl("menu");
+    tpl.root().setActive(false);
+    tpl.root().addComponent<Probe>(&j);
+    SceneObject& copy = rt.instantiate(tpl);
+    EXPECT_TRUE(j.empty());
+    copy.setActive(true);
+    EXPECT_EQ(j, (std::vector<std::string>{"menu.onCreate", "menu.onEnable"}));
+}
+
+TEST(Instantiate, SeveralRuntimesShareOneTemplate) {
+    QuietRuntime a, b;
+    Template tpl("flag");
+    tpl.root().addComponent<Pickup>();
+    SceneObject& inA = a.instantiate(tpl);
+    SceneObject& inB = b.instantiate(tpl);
+    EXPECT_EQ(inA.runtime(), &a);
+    EXPECT_EQ(inB.runtime(), &b);
+    a.destroy(inA);
+    a.step(kFrame);
+    EXPECT_NE(b.findObjectOfType<Pickup>(), nullptr);
+}
+
+} // namespace

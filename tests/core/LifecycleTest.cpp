@@ -1,0 +1,187 @@
+#include "Probe.h"
+
+#include <gtest/gtest.h>
+
+using namespace Zerk;
+using namespace Zerk::Testing;
+using Journal = std::vector<std::string>;
+
+namespace {
+
+TEST(Lifecycle, CreationRunsInsideAddStartWaitsForTheNextFrame) {
+    QuietRuntime rt;
+    Journal j;
+    auto& a = rt.createObject("a");
+    a.addComponent<Probe>(&j);
+    EXPECT_EQ(j, (Journal{"a.onCreate", "a.onEnable"}));
+
+    rt.step(kFrame);
+    EXPECT_EQ(j, (Journal{"a.onCreate", "a.onEnable", "a.start", "a.update", "a.lateUpdate"}));
+}
+
+TEST(Lifecycle, ObjectCreatedDuringUpdateStartsOnTheFollowingFrame) {
+    QuietRuntime rt;
+    Journal j;
+    struct Spawner : Cloneable<Spawner> {
+        Journal* j = nullptr;
+        bool done = false;
+        void update() override {
+            if (done)
+                return;
+            done = true;
+            runtime().createObject("late").addComponent<Probe>(j);
+        }
+    };
+    rt.createObject("spawner").addComponent<Spawner>().j = &j;
+    rt.step(kFrame);
+    EXPECT_EQ(j, (Journal{"late.onCreate", "late.onEnable"})); // no update in its creation frame
+    rt.step(kFrame);
+    EXPECT_EQ(j, (Journal{"late.onCreate", "late.onEnable", "late.start", "late.update",
+                          "late.lateUpdate"}));
+}
+
+TEST(Lifecycle, InactiveObjectGetsCreationAndStartOnlyWhenFirstActivated) {
+    QuietRuntime rt;
+    Journal j;
+    auto& parent = rt.createObject("page");
+    parent.setActive(false);
+    auto& child = rt.createObject("options", &parent);
+    auto& probe = child.addComponent<Probe>(&j);
+    rt.step(kFrame);
+    rt.step(kFrame);
+    EXPECT_TRUE(j.empty());
+    EXPECT_FALSE(probe.created());
+
+    parent.setActive(true);
+    EXPECT_EQ(j, (Journal{"options.onCreate", "options.onEnable"}));
+    rt.step(kFrame);
+    EXPECT_EQ(j.back(), "options.lateUpdate");
+    EXPECT_EQ(probe.updates, 1);
+
+    parent.setActive(false);
+    EXPECT_EQ(j.back(), "options.onDisable");
+    parent.setActive(true);
+    EXPECT_EQ(j.back(), "options.onEnable");
+    EXPECT_EQ(std::count(j.begin(), j.end(), "options.onCreate"), 1);
+    EXPECT_EQ(std::count(j.begin(), j.end(), "options.start"), 1);
+}
+
+TEST(Lifecycle, DisabledComponentGetsNoFrameCallbacksButStartsWhenEnabled) {
+    QuietRuntime rt;
+    Journal j;
+    auto& o = rt.createObject("bots");
+    auto probe = std::make_unique<Probe>(&j);
+    probe->setEnabled(false);
+    auto& p = static_cast<Probe&>(o.addComponent(std::move(probe)));
+    EXPECT_EQ(j, (Journal{"bots.onCreate"})); // creation regardless, enable only when enabled
+    rt.step(kFrame);
+    EXPECT_EQ(p.updates, 0);
+    EXPECT_FALSE(p.started());
+
+    p.setEnabled(true);
+    rt.step(kFrame);
+    EXPECT_EQ(j, (Journal{"bots.onCreate", "bots.onEnable", "bots.start", "bots.update",
+                          "bots.lateUpdate"}));
+    p.setEnabled(false);
+    EXPECT_EQ(j.back(), "bots.onDisable");
+    rt.step(kFrame);
+    EXPECT_EQ(p.updates, 1);
+}
+
+TEST(Lifecycle, UpdatesRunInCreationOrderAcrossObjects) {
+    QuietRuntime rt;
+    Journal j;
+    auto& b = rt.createObject("b");
+    auto& a = rt.createObject("a");
+    b.addComponent<Probe>(&j);
+    a.addComponent<Probe>(&j);
+    rt.createObject("c", &b).addComponent<Probe>(&j);
+    j.clear();
+    rt.step(kFrame);
+    EXPECT_EQ(j, (Journal{"b.start", "a.start", "c.start", "b.update", "a.update", "c.update",
+                          "b.lateUpdate", "a.lateUpdate", "c.lateUpdate"}));
+}
+
+TEST(Lifecycle, DestroyedObjectGetsNoFurtherCallbacksAndOnDestroyOnce) {
+    QuietRuntime rt;
+    Journal j;
+    struct Killer : Cloneable<Killer> {
+        Ref<SceneObject> victim;
+        void update() override {
+            if (victim)
+                runtime().destroy(*victim);
+        }
+    };
+    auto& killer = rt.createObject("killer").addComponent<Killer>();
+    auto& victim = rt.createObject("victim");
+    auto& probe = victim.addComponent<Probe>(&j);
+    rt.step(kFrame);
+    killer.victim = victim;
+    j.clear();
+    rt.step(kFrame);
+    // Killed during update: its own update (later in creation order) and late update are skipped.
+    EXPECT_EQ(j, (Journal{"victim.onDisable", "victim.onDestroy"}));
+    EXPECT_EQ(probe.updates, 1);
+    rt.step(kFrame);
+    EXPECT_EQ(j.size(), 2u);
+}
+
+TEST(Lifecycle, ThrowingCallbackIsLoggedAndTheFrameGoesOn) {
+    QuietRuntime rt;
+    LogCapture capture(rt.log());
+    Journal j;
+    struct Thrower : Cloneable<Thrower> {
+        void update() override { raiseError("This scene has no spawns."); }
+    };
+    rt.createObject("mode").addComponent<Thrower>();
+    rt.createObject("after").addComponent<Probe>(&j);
+    rt.step(kFrame);
+    EXPECT_TRUE(capture.contains("This scene has no spawns."));
+    EXPECT_TRUE(capture.contains("Thrower on 'mode'"));
+    EXPECT_EQ(j.back(), "after.lateUpdate");
+}
+
+TEST(Lifecycle, QuitNoticeReachesEveryComponentBeforeAnyTeardown) {
+    Journal j;
+    {
+        QuietRuntime rt;
+        rt.createObject("a").addComponent<Probe>(&j);
+        auto& hidden = rt.createObject("b");
+        hidden.addComponent<Probe>(&j);
+        hidden.setActive(false); // created, then deactivated: still told
+        struct Watcher : Cloneable<Watcher> {
+            Journal* j = nullptr;
+            void onApplicationQuit() override {
+                j->push_back(std::string("quitting=") +
+                             (runtime().isQuitting() ? "true" : "false"));
+            }
+        };
+        rt.createObject("c").addComponent<Watcher>().j = &j;
+        rt.step(kFrame);
+        j.clear();
+        rt.quit();
+        EXPECT_TRUE(rt.quitRequested());
+        rt.shutdown();
+        EXPECT_EQ(j, (Journal{"a.onApplicationQuit", "b.onApplicationQuit", "quitting=true",
+                              "a.onDisable", "a.onDestroy", "b.onDestroy"}));
+    }
+    EXPECT_EQ(j.size(), 6u); // the destructor does not shut down twice
+}
+
+TEST(Lifecycle, ComponentAddedAtRunTimeIsUsableAndRemovableAlone) {
+    QuietRuntime rt;
+    Journal j;
+    auto& o = rt.createObject("drop");
+    auto& keep = o.addComponent<Probe>(&j);
+    rt.step(kFrame);
+    struct Helper : Cloneable<Helper> {};
+    auto& helper = o.addComponent<Helper>();
+    EXPECT_EQ(o.getComponent<Helper>(), &helper);
+    rt.destroy(helper);
+    EXPECT_EQ(o.getComponent<Helper>(), nullptr); // absent at once
+    rt.step(kFrame);
+    EXPECT_EQ(o.components().size(), 1u);
+    EXPECT_EQ(keep.updates, 2);
+}
+
+} // namespace
