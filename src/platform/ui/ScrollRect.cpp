@@ -36,21 +36,11 @@ void ScrollRect::placeContent() {
     content->setAnchoredPosition({content->anchoredPosition().x, (1.0f - position_) * hidden});
 }
 
-void ScrollRect::onEnable() {
-    subscribedBar_.reset(); // a copy may carry the original's
-    if (!verticalScrollbar)
-        return;
-    subscribedBar_ = verticalScrollbar;
-    barSubscription_ = verticalScrollbar->onValueChanged.subscribe([this](float v) {
-        position_ = v;
+void ScrollRect::lateUpdate() {
+    if (verticalScrollbar && verticalScrollbar->value() != position_) {
+        position_ = verticalScrollbar->value();
         placeContent();
-    });
-}
-
-void ScrollRect::onDisable() {
-    if (subscribedBar_)
-        subscribedBar_->onValueChanged.unsubscribe(barSubscription_);
-    subscribedBar_.reset();
+    }
 }
 
 void ScrollRect::remapRefs(const RefRemap& remap) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/core/Event.h"
 #include "platform/core/Ref.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
@@ -25,7 +24,8 @@ private:
 
 // A window onto content taller than itself. The content is anchored to the top of the viewport
 // with its pivot at its top edge (as a vertical list is set up); the vertical value 1 shows its
-// top, 0 its bottom. A player moving the scroll bar scrolls the view, and the other way round.
+// top, 0 its bottom. Setting the value moves the bar; a player moving the bar scrolls the view
+// at the next late update.
 class ScrollRect : public Cloneable<ScrollRect> {
 public:
     Ref<RectTransform> content;
@@ -40,15 +40,12 @@ public:
     void remapRefs(const RefRemap& remap) override;
 
 protected:
-    void onEnable() override;
-    void onDisable() override;
+    void lateUpdate() override;
 
 private:
     void placeContent();
 
     float position_ = 1;
-    SubscriptionId barSubscription_ = 0;
-    Ref<Scrollbar> subscribedBar_;
 };
 
 } // namespace Zerk
