@@ -18,8 +18,8 @@ struct Crate : Cloneable<Crate>, Damageable {
 };
 
 TEST(Destroy, RefsReadAbsentFromTheCallOnWhileTeardownWaitsForTheFrameEnd) {
-    QuietRuntime rt;
     std::vector<std::string> j;
+    QuietRuntime rt;
     auto& player = rt.createObject("player");
     auto& hand = rt.createObject("hand", &player);
     auto& crate = hand.addComponent<Crate>();
@@ -104,6 +104,7 @@ TEST(Destroy, DelayRunsOnGameTimeSoAPausedClockHoldsIt) {
 }
 
 TEST(Destroy, OnDestroyMayCreateObjectsAndDestroyOthers) {
+    std::vector<std::string> j;
     QuietRuntime rt;
     struct Grenade : Cloneable<Grenade> {
         Ref<SceneObject> other;
@@ -115,7 +116,6 @@ TEST(Destroy, OnDestroyMayCreateObjectsAndDestroyOthers) {
     };
     auto& grenade = rt.createObject("grenade").addComponent<Grenade>();
     auto& smoke = rt.createObject("smoke");
-    std::vector<std::string> j;
     smoke.addComponent<Probe>(&j);
     grenade.other = smoke;
     rt.destroy(grenade.object());

@@ -84,8 +84,8 @@ TEST(Instantiate, LiveObjectIsCopiedWithItsCurrentState) {
 }
 
 TEST(Instantiate, InactiveTemplateRootDefersCreation) {
-    QuietRuntime rt;
     std::vector<std::string> j;
+    QuietRuntime rt;
     Template tpl("menu");
     tpl.root().setActive(false);
     tpl.root().addComponent<Probe>(&j);

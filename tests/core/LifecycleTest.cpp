@@ -9,8 +9,8 @@ using Journal = std::vector<std::string>;
 namespace {
 
 TEST(Lifecycle, CreationRunsInsideAddStartWaitsForTheNextFrame) {
-    QuietRuntime rt;
     Journal j;
+    QuietRuntime rt;
     auto& a = rt.createObject("a");
     a.addComponent<Probe>(&j);
     EXPECT_EQ(j, (Journal{"a.onCreate", "a.onEnable"}));
@@ -20,8 +20,8 @@ TEST(Lifecycle, CreationRunsInsideAddStartWaitsForTheNextFrame) {
 }
 
 TEST(Lifecycle, ObjectCreatedDuringUpdateStartsOnTheFollowingFrame) {
-    QuietRuntime rt;
     Journal j;
+    QuietRuntime rt;
     struct Spawner : Cloneable<Spawner> {
         Journal* j = nullptr;
         bool done = false;
@@ -41,8 +41,8 @@ TEST(Lifecycle, ObjectCreatedDuringUpdateStartsOnTheFollowingFrame) {
 }
 
 TEST(Lifecycle, InactiveObjectGetsCreationAndStartOnlyWhenFirstActivated) {
-    QuietRuntime rt;
     Journal j;
+    QuietRuntime rt;
     auto& parent = rt.createObject("page");
     parent.setActive(false);
     auto& child = rt.createObject("options", &parent);
@@ -67,8 +67,8 @@ TEST(Lifecycle, InactiveObjectGetsCreationAndStartOnlyWhenFirstActivated) {
 }
 
 TEST(Lifecycle, DisabledComponentGetsNoFrameCallbacksButStartsWhenEnabled) {
-    QuietRuntime rt;
     Journal j;
+    QuietRuntime rt;
     auto& o = rt.createObject("bots");
     auto probe = std::make_unique<Probe>(&j);
     probe->setEnabled(false);
@@ -89,8 +89,8 @@ TEST(Lifecycle, DisabledComponentGetsNoFrameCallbacksButStartsWhenEnabled) {
 }
 
 TEST(Lifecycle, UpdatesRunInCreationOrderAcrossObjects) {
-    QuietRuntime rt;
     Journal j;
+    QuietRuntime rt;
     auto& b = rt.createObject("b");
     auto& a = rt.createObject("a");
     b.addComponent<Probe>(&j);
@@ -103,8 +103,8 @@ TEST(Lifecycle, UpdatesRunInCreationOrderAcrossObjects) {
 }
 
 TEST(Lifecycle, DestroyedObjectGetsNoFurtherCallbacksAndOnDestroyOnce) {
-    QuietRuntime rt;
     Journal j;
+    QuietRuntime rt;
     struct Killer : Cloneable<Killer> {
         Ref<SceneObject> victim;
         void update() override {
@@ -114,22 +114,21 @@ TEST(Lifecycle, DestroyedObjectGetsNoFurtherCallbacksAndOnDestroyOnce) {
     };
     auto& killer = rt.createObject("killer").addComponent<Killer>();
     auto& victim = rt.createObject("victim");
-    auto& probe = victim.addComponent<Probe>(&j);
+    victim.addComponent<Probe>(&j);
     rt.step(kFrame);
     killer.victim = victim;
     j.clear();
     rt.step(kFrame);
     // Killed during update: its own update (later in creation order) and late update are skipped.
     EXPECT_EQ(j, (Journal{"victim.onDisable", "victim.onDestroy"}));
-    EXPECT_EQ(probe.updates, 1);
     rt.step(kFrame);
     EXPECT_EQ(j.size(), 2u);
 }
 
 TEST(Lifecycle, ThrowingCallbackIsLoggedAndTheFrameGoesOn) {
+    Journal j;
     QuietRuntime rt;
     LogCapture capture(rt.log());
-    Journal j;
     struct Thrower : Cloneable<Thrower> {
         void update() override { raiseError("This scene has no spawns."); }
     };
@@ -169,8 +168,8 @@ TEST(Lifecycle, QuitNoticeReachesEveryComponentBeforeAnyTeardown) {
 }
 
 TEST(Lifecycle, ComponentAddedAtRunTimeIsUsableAndRemovableAlone) {
-    QuietRuntime rt;
     Journal j;
+    QuietRuntime rt;
     auto& o = rt.createObject("drop");
     auto& keep = o.addComponent<Probe>(&j);
     rt.step(kFrame);

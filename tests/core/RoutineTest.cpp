@@ -36,8 +36,8 @@ struct Host : Cloneable<Host> {
 };
 
 TEST(Routine, RunsAtOnceToTheFirstWaitThenOncePerFrameInTheRoutinePhase) {
-    QuietRuntime rt;
     std::vector<std::string> log;
+    QuietRuntime rt;
     auto& host = rt.createObject("h").addComponent<Host>();
     host.log = &log;
     auto a = host.startRoutine(host.counter("a", 2));
@@ -53,8 +53,8 @@ TEST(Routine, RunsAtOnceToTheFirstWaitThenOncePerFrameInTheRoutinePhase) {
 }
 
 TEST(Routine, SecondsWaitOnGameTime) {
-    QuietRuntime rt;
     std::vector<std::string> log;
+    QuietRuntime rt;
     auto& host = rt.createObject("h").addComponent<Host>();
     host.log = &log;
     host.startRoutine(host.timed(0.1)); // 5 frames of 0.02
@@ -82,9 +82,9 @@ TEST(Routine, EndsWithItsHostDestroyedOrDeactivatedAndReleasesItsFrame) {
 }
 
 TEST(Routine, StoppedByHandleAndRefusedOnAnInactiveHost) {
+    std::vector<std::string> log;
     QuietRuntime rt;
     LogCapture capture(rt.log());
-    std::vector<std::string> log;
     auto& host = rt.createObject("h").addComponent<Host>();
     host.log = &log;
     auto fade = host.startRoutine(host.counter("fade", 10));
@@ -101,8 +101,8 @@ TEST(Routine, StoppedByHandleAndRefusedOnAnInactiveHost) {
 }
 
 TEST(Routine, AwaitingAnotherRoutineResumesWhenItEnds) {
-    QuietRuntime rt;
     std::vector<std::string> log;
+    QuietRuntime rt;
     auto& host = rt.createObject("h").addComponent<Host>();
     host.log = &log;
     host.startRoutine(host.nested());
@@ -113,8 +113,8 @@ TEST(Routine, AwaitingAnotherRoutineResumesWhenItEnds) {
 }
 
 TEST(Routine, WaitUntilEndOfFrameAndPhysicsStepResumeInTheirPhases) {
-    QuietRuntime rt;
     std::vector<std::string> order;
+    QuietRuntime rt;
     bool flag = false;
     struct Phases : Cloneable<Phases> {
         std::vector<std::string>* order = nullptr;

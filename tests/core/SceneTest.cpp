@@ -13,8 +13,8 @@ struct Spawn : Cloneable<Spawn> {
 
 // Records what the scene looked like when the active-scene notice arrived.
 struct SceneBuildFixture : ::testing::Test {
+    std::vector<std::string> journal; // outlives the runtime, whose teardown still writes to it
     QuietRuntime rt;
-    std::vector<std::string> journal;
 
     void SetUp() override {
         rt.scenes().addToBuild(

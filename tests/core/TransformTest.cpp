@@ -103,6 +103,7 @@ TEST(TransformHierarchy, ReparentKeepsWorldOrLocalPose) {
 }
 
 TEST(TransformHierarchy, SiblingOrderAndActivityFollowReparenting) {
+    std::vector<std::string> j;
     QuietRuntime rt;
     auto& list = rt.createObject("list");
     std::vector<SceneObject*> items;
@@ -116,7 +117,6 @@ TEST(TransformHierarchy, SiblingOrderAndActivityFollowReparenting) {
     EXPECT_EQ(order, "dbca");
     EXPECT_EQ(items[2]->transform().siblingIndex(), 2u);
 
-    std::vector<std::string> j;
     auto& hiddenRoot = rt.createObject("hidden");
     hiddenRoot.setActive(false);
     items[1]->addComponent<Probe>(&j);
