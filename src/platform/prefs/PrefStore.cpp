@@ -19,10 +19,12 @@ namespace {
 // longer than any of those, and short enough that a hung peer shows up as an error, not a freeze.
 constexpr int busyTimeoutMs = 5000;
 
+// The kind check is spelled with OR: an IN list of three would make SQLite build a temporary
+// table on every write.
 constexpr const char* createTable =
     "CREATE TABLE IF NOT EXISTS prefs ("
     " key TEXT PRIMARY KEY NOT NULL,"
-    " kind TEXT NOT NULL CHECK (kind IN ('int', 'float', 'string')),"
+    " kind TEXT NOT NULL CHECK (kind = 'int' OR kind = 'float' OR kind = 'string'),"
     " value) WITHOUT ROWID";
 
 const char* kindName(int kind) {
@@ -172,8 +174,10 @@ PrefStore::OpenResult PrefStore::tryOpen(std::string& problem) {
         problem = sqlite3_errmsg(db_);
         return OpenResult::Failed;
     }
+    // Creating the table is a no-op once it exists; the version is only written into a new file.
     const std::string setVersion = fmt::format("PRAGMA user_version = {}", schemaVersion);
-    if (!exec(createTable) || !exec(setVersion.c_str()) || !exec("COMMIT")) {
+    if (!exec(createTable) || (version < schemaVersion && !exec(setVersion.c_str())) ||
+        !exec("COMMIT")) {
         problem = sqlite3_errmsg(db_);
         const int code = sqlite3_extended_errcode(db_);
         exec("ROLLBACK");
