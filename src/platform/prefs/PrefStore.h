@@ -19,10 +19,12 @@ namespace Zerk {
 // writes instead of failing, and none overwrites a key it did not set. A key holds one kind;
 // reading it with the getter of another kind gives the default.
 //
-// Nothing here throws. A store that cannot be opened says why in the log once; after that its
-// setters return false and its getters the defaults, so the game runs on without saved settings. A
-// file that is not a preference database, or was written by a newer build, is moved aside (the log
-// names both paths) and a fresh store takes its place.
+// Nothing here throws. A store that cannot be opened says why in the log; after that its setters
+// return false (each logged) and its getters the defaults, so the game runs on without saved
+// settings. A file that is not a preference database, or was written by a newer build, is renamed
+// to prefs.db.bad-<UTC time> beside it (the log names both paths) and a fresh store takes its
+// place. Opening is serialised between processes by a lock on prefs.db.lock, so that two games
+// starting on one damaged profile cannot move each other's fresh file away.
 //
 // One store per runtime, used from one thread.
 class PrefStore {
@@ -57,6 +59,7 @@ public:
     // Runs `writes` as one commit: the values it sets appear together, to this process and to
     // others, or (when it returns false, or a write in it fails) not at all. Calls inside it join
     // it.
+    // What `writes` throws is passed on, after the rollback.
     bool writeTogether(const std::function<bool()>& writes);
 
     // The schema this build writes; a file with a higher one is moved aside, never downgraded.
