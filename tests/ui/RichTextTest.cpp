@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -40,8 +41,11 @@ TEST_P(RichTextParse, GivesRuns) {
         ASSERT_EQ(runs[i].color.has_value(), c.runs[i].color.has_value())
             << c.input << " run " << i;
         if (runs[i].color) {
-            for (int k = 0; k < 4; ++k)
-                EXPECT_NEAR((*runs[i].color)[k], (*c.runs[i].color)[k], 1e-6f) << c.input;
+            const Color& got = *runs[i].color;
+            const Color& want = *c.runs[i].color;
+            for (auto [g, w] : {std::pair{got.r, want.r}, {got.g, want.g}, {got.b, want.b},
+                                {got.a, want.a}})
+                EXPECT_NEAR(g, w, 1e-6f) << c.input << " run " << i;
         }
     }
 }

@@ -33,8 +33,8 @@ int hexValue(char c) {
 
 std::string hexRgb(const Color& c) {
     std::string out;
-    for (int i = 0; i < 3; ++i)
-        appendByte(out, toByte(c[i]));
+    for (float channel : {c.r, c.g, c.b})
+        appendByte(out, toByte(channel));
     return out;
 }
 
@@ -47,15 +47,15 @@ std::string hexRgba(const Color& c) {
 std::optional<Color> parseHexColor(std::string_view digits) {
     if (digits.size() != 6 && digits.size() != 8)
         return std::nullopt;
-    Color c = Colors::white;
+    float c[4] = {1, 1, 1, 1};
     for (size_t i = 0; i < digits.size(); i += 2) {
         int hi = hexValue(digits[i]);
         int lo = hexValue(digits[i + 1]);
         if (hi < 0 || lo < 0)
             return std::nullopt;
-        c[static_cast<glm::length_t>(i / 2)] = static_cast<float>(hi * 16 + lo) / 255.0f;
+        c[i / 2] = static_cast<float>(hi * 16 + lo) / 255.0f;
     }
-    return c;
+    return Color{c[0], c[1], c[2], c[3]};
 }
 
 } // namespace Zerk

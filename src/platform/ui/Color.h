@@ -1,14 +1,12 @@
 #pragma once
 
-#include <glm/vec4.hpp>
+#include "platform/content/Color.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace Zerk {
-
-// Linear RGBA, each channel 0..1. What every widget tint and rich-text run carries.
-using Color = glm::vec4;
 
 namespace Colors {
 inline constexpr Color white{1, 1, 1, 1};
