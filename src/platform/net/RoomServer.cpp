@@ -80,6 +80,7 @@ struct RoomServer::Peer {
 namespace {
 
 constexpr uint64_t kStrikeDecayMs = 10000;
+constexpr uint64_t kRefillIntervalMs = 10;
 
 template <class... Fields>
 void build(Bytes& out, ServerOp op, const Limits& limits, const Fields&... fields) {
@@ -128,6 +129,17 @@ void RoomServer::pump() {
 
 void RoomServer::update(uint64_t nowMs) {
     nowMs_ = std::max(nowMs_, nowMs);
+    if (nowMs_ - lastRefillMs_ >= kRefillIntervalMs)
+        refill();
+    pushRoomLists();
+    for (PeerId id : dirty_)
+        if (auto it = peers_.find(id); it != peers_.end())
+            flushPeer(*it->second);
+    dirty_.clear();
+    link_.flush();
+}
+
+void RoomServer::refill() {
     double dt = static_cast<double>(nowMs_ - lastRefillMs_) / 1000.0;
     bool secondPassed = nowMs_ / 1000 != lastRefillMs_ / 1000;
     bool decay = nowMs_ / kStrikeDecayMs != lastRefillMs_ / kStrikeDecayMs;
@@ -147,10 +159,6 @@ void RoomServer::update(uint64_t nowMs) {
         uint32_t dropped = std::exchange(peer->dropped, 0);
         strike(*peer, fmt::format("flooding: dropped {} messages over the rate limit", dropped));
     }
-    pushRoomLists();
-    for (auto& [id, peer] : peers_)
-        flushPeer(*peer);
-    link_.flush();
 }
 
 void RoomServer::shutdown() {
@@ -159,7 +167,7 @@ void RoomServer::shutdown() {
         all.push_back(peer.get());
     for (Peer* peer : all)
         if (!peer->closing)
-            refuse(*peer, DisconnectCause::ServerShutdown, "server shutting down");
+            refuse(*peer, DisconnectCause::ServerShutdown, "server shutting down", false);
     link_.flush();
 }
 
@@ -966,6 +974,8 @@ void RoomServer::send(Peer& peer, Channel channel, std::span<const uint8_t> mess
     if (peer.closing || message.empty())
         return;
     ++stats_.messagesOut;
+    if (peer.outbox.empty())
+        dirty_.push_back(peer.id);
     peer.outbox.append(channel, message, [&](Channel c, std::span<const uint8_t> d) {
         link_.send(peer.id, c, d);
         ++stats_.datagramsOut;
@@ -999,9 +1009,10 @@ void RoomServer::flushPeer(Peer& peer) {
     });
 }
 
-void RoomServer::refuse(Peer& peer, DisconnectCause cause, const std::string& why) {
-    log_.warning("[Room Server] refused client {}{}: {}", peer.id,
-                 peer.nickname.empty() ? "" : fmt::format(" ('{}')", peer.nickname), why);
+void RoomServer::refuse(Peer& peer, DisconnectCause cause, const std::string& why, bool logIt) {
+    if (logIt)
+        log_.warning("[Room Server] refused client {}{}: {}", peer.id,
+                     peer.nickname.empty() ? "" : fmt::format(" ('{}')", peer.nickname), why);
     build(scratch_, ServerOp::Refused, kDefaultLimits, static_cast<uint8_t>(cause), why);
     send(peer, Channel::Reliable, scratch_);
     if (peer.room)

@@ -121,9 +121,10 @@ private:
     void broadcast(Room& room, Channel channel, std::span<const uint8_t> message,
                    int32_t except = 0, uint8_t group = 0);
     void fail(Peer& peer, ClientOp op, ErrorCode code);
-    void refuse(Peer& peer, DisconnectCause cause, const std::string& why);
+    void refuse(Peer& peer, DisconnectCause cause, const std::string& why, bool logIt = true);
     void strike(Peer& peer, const std::string& why);
     void flushPeer(Peer& peer);
+    void refill();
     bool spend(Peer& peer, size_t bytes);
 
     ServerLink& link_;
@@ -136,6 +137,7 @@ private:
     size_t roomCount_ = 0;
     uint64_t roomSerial_ = 0;
     ServerStats stats_;
+    std::vector<PeerId> dirty_; // peers with something in their outbox
     Bytes scratch_;
 };
 

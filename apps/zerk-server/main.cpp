@@ -1,0 +1,167 @@
+// zerk-server: the room service over UDP. Regions, lobby, room list, rooms, relay, caching and the
+// friends look-up all live in the server core (platform/net/RoomServer); this file is the loop
+// around it: the socket, the clock, the stats line and a clean stop on SIGINT or SIGTERM.
+#include "platform/core/Log.h"
+#include "platform/net/EnetLink.h"
+#include "platform/net/RoomServer.h"
+
+#include <CLI/CLI.hpp>
+#include <chrono>
+#include <csignal>
+#include <sstream>
+
+using namespace Zerk;
+using namespace Zerk::Net;
+
+namespace {
+
+std::vector<std::string> splitRegions(const std::string& text) {
+    std::vector<std::string> regions;
+    std::stringstream in(text);
+    std::string token;
+    while (std::getline(in, token, ','))
+        if (!token.empty())
+            regions.push_back(token);
+    return regions;
+}
+
+// Signals are taken synchronously: blocked here, then polled by the loop, so no handler and no
+// global flag are needed.
+sigset_t blockStopSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    return set;
+}
+
+bool stopRequested(const sigset_t& set, int& signal) {
+    timespec now{0, 0};
+    signal = sigtimedwait(&set, nullptr, &now);
+    return signal > 0;
+}
+
+std::string rate(double perSecond) {
+    if (perSecond >= 1e6)
+        return fmt::format("{:.1f}M", perSecond / 1e6);
+    if (perSecond >= 1e3)
+        return fmt::format("{:.1f}k", perSecond / 1e3);
+    return fmt::format("{:.0f}", perSecond);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"zerk-server: the Zerk room service"};
+    std::string listen = "127.0.0.1:27500";
+    std::string regions = "eu";
+    std::string logLevel = "info";
+    ServerConfig config;
+    double statsInterval = 0;
+    uint32_t tickMs = 0;
+    app.add_option("--listen", listen, "address and port to serve (HOST:PORT)")
+        ->capture_default_str();
+    app.add_option("--regions", regions, "region tokens served, comma-separated")
+        ->capture_default_str();
+    app.add_option("--max-rooms", config.maxRooms, "rooms open at once")->capture_default_str();
+    app.add_option("--max-clients", config.maxClients, "connections at once")
+        ->capture_default_str();
+    app.add_option("--log-level", logLevel, "debug, info, warning, error or off")
+        ->capture_default_str();
+    app.add_option("--stats-interval", statsInterval,
+                   "seconds between stats lines (clients, rooms, messages and bytes per second); "
+                   "0 for none")
+        ->capture_default_str();
+    app.add_option("--tick-ms", tickMs,
+                   "least time between two sends; 0 sends after each burst of input")
+        ->capture_default_str();
+    CLI11_PARSE(app, argc, argv);
+
+    Log log("zerk-server");
+    LogLevel level;
+    if (!parseLogLevel(logLevel, level)) {
+        log.error("[Room Server] --log-level '{}' is not one of debug, info, warning, error, off",
+                  logLevel);
+        return 2;
+    }
+    log.setLevel(level);
+    config.regions = splitRegions(regions);
+    if (config.regions.empty()) {
+        log.error("[Room Server] --regions names no region");
+        return 2;
+    }
+    Endpoint at;
+    std::string error;
+    if (!parseEndpoint(listen, at, &error)) {
+        log.error("[Room Server] --listen: {}", error);
+        return 2;
+    }
+    sigset_t stopSignals = blockStopSignals();
+    auto link = EnetServerLink::listen(at, config.maxClients + 16, &error);
+    if (!link) {
+        log.error("[Room Server] {}", error);
+        return 1;
+    }
+    RoomServer server(*link, log, config);
+    log.info("[Room Server] listening on {}:{} for regions {}", at.host, link->port(), regions);
+
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    auto elapsedMs = [&] {
+        return static_cast<uint64_t>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+    };
+    uint64_t lastSend = 0;
+    uint64_t lastStats = 0;
+    ServerStats before = server.stats();
+    int signal = 0;
+    while (!stopRequested(stopSignals, signal)) {
+        LinkEvent event;
+        if (link->wait(event, 1)) {
+            do {
+                switch (event.kind) {
+                case LinkEvent::Kind::Connected:
+                    server.onConnected(event.peer);
+                    break;
+                case LinkEvent::Kind::Disconnected:
+                    server.onDisconnected(event.peer);
+                    break;
+                case LinkEvent::Kind::Received:
+                    server.onReceived(event.peer, event.channel, event.data);
+                    break;
+                }
+            } while (link->poll(event));
+        }
+        uint64_t now = elapsedMs();
+        if (now - lastSend >= tickMs) {
+            server.update(now);
+            lastSend = now;
+        }
+        if (statsInterval > 0 && now - lastStats >= static_cast<uint64_t>(statsInterval * 1000)) {
+            ServerStats s = server.stats();
+            double dt = static_cast<double>(now - lastStats) / 1000.0;
+            log.info("[Room Server] {} clients, {} rooms, messages {}/s in {}/s out, bytes "
+                     "{}/s in {}/s out, {}/s datagrams out",
+                     s.clients, s.rooms, rate((s.messagesIn - before.messagesIn) / dt),
+                     rate((s.messagesOut - before.messagesOut) / dt),
+                     rate((s.bytesIn - before.bytesIn) / dt),
+                     rate((s.bytesOut - before.bytesOut) / dt),
+                     rate((s.datagramsOut - before.datagramsOut) / dt));
+            before = s;
+            lastStats = now;
+        }
+    }
+    log.info("[Room Server] stop signal ({}): closing {} connections", strsignal(signal),
+             server.stats().clients);
+    server.shutdown();
+    // Give the disconnects a moment to reach the clients, bounded.
+    auto deadline = elapsedMs() + 500;
+    LinkEvent event;
+    while (server.stats().clients > 0 && elapsedMs() < deadline) {
+        if (link->wait(event, 10) && event.kind == LinkEvent::Kind::Disconnected)
+            server.onDisconnected(event.peer);
+    }
+    log.info("[Room Server] stopped");
+    return 0;
+}
