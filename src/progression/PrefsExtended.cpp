@@ -112,8 +112,7 @@ std::string highKey(std::string_view key) {
 
 } // namespace
 
-// --- bool and long
-// --------------------------------------------------------------------------------
+// Bool and long.
 
 bool PrefsExtended::SetBool(std::string_view name, bool value) {
     return store_.setInt(name, value ? 1 : 0);
@@ -154,8 +153,7 @@ std::int64_t PrefsExtended::GetLong(std::string_view key, std::int64_t defaultVa
     return static_cast<std::int64_t>(bits);
 }
 
-// --- arrays
-// ---------------------------------------------------------------------------------------
+// Arrays.
 
 bool PrefsExtended::accepted(std::string_view key, PrefsDecodeResult result,
                              std::string_view typeName) {
@@ -332,8 +330,7 @@ std::vector<glm::vec4> PrefsExtended::GetColorArray(std::string_view key, glm::v
     return getArray(key, defaultValue, defaultSize);
 }
 
-// --- bool and string arrays
-// -----------------------------------------------------------------------
+// Bool and string arrays.
 
 bool PrefsExtended::SetBoolArray(std::string_view key, const std::vector<bool>& values) {
     return store_.setString(key, encodeBoolArray(values));
