@@ -1,0 +1,137 @@
+#include "platform/nav/NavTileCheck.h"
+
+#include <cmath>
+#include <cstring>
+
+#include <DetourCommon.h>
+#include <DetourNavMesh.h>
+#include <fmt/format.h>
+
+namespace Zerk {
+
+namespace {
+
+// More than any tile of a bake holds; keeps the size arithmetic below far from overflow.
+constexpr int kMaxCount = 1 << 20;
+
+bool finite(const float* values, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        if (!std::isfinite(values[i]))
+            return false;
+    return true;
+}
+
+// The sections of a tile, in the order and with the padding Detour lays them out.
+size_t expectedSize(const dtMeshHeader& h) {
+    auto section = [](size_t element, int count) {
+        return static_cast<size_t>(dtAlign4(static_cast<int>(element) * count));
+    };
+    return section(sizeof(dtMeshHeader), 1) + section(sizeof(float) * 3, h.vertCount) +
+           section(sizeof(dtPoly), h.polyCount) + section(sizeof(dtLink), h.maxLinkCount) +
+           section(sizeof(dtPolyDetail), h.detailMeshCount) +
+           section(sizeof(float) * 3, h.detailVertCount) + section(4, h.detailTriCount) +
+           section(sizeof(dtBVNode), h.bvNodeCount) +
+           section(sizeof(dtOffMeshConnection), h.offMeshConCount);
+}
+
+template <class T>
+const T* sectionAt(const unsigned char* base, size_t& offset, int count) {
+    const auto* p = reinterpret_cast<const T*>(base + offset);
+    offset += static_cast<size_t>(dtAlign4(static_cast<int>(sizeof(T)) * count));
+    return p;
+}
+
+std::string checkPolygons(const dtMeshHeader& h, const dtPoly* polys) {
+    for (int i = 0; i < h.polyCount; ++i) {
+        const dtPoly& p = polys[i];
+        if (p.vertCount < 3 || p.vertCount > DT_VERTS_PER_POLYGON)
+            return fmt::format("polygon {} has {} corners", i, p.vertCount);
+        if (p.getType() != DT_POLYTYPE_GROUND)
+            return fmt::format("polygon {} is not ground", i);
+        for (int j = 0; j < p.vertCount; ++j) {
+            if (p.verts[j] >= h.vertCount)
+                return fmt::format("polygon {} uses vertex {} of {}", i, p.verts[j], h.vertCount);
+            const unsigned short n = p.neis[j];
+            if ((n & DT_EXT_LINK) ? (n & 0xff) > 7 : n > h.polyCount)
+                return fmt::format("polygon {} has a bad neighbour {:#x}", i, n);
+        }
+    }
+    return {};
+}
+
+std::string checkDetail(const dtMeshHeader& h, const dtPoly* polys, const dtPolyDetail* meshes,
+                        const unsigned char* tris) {
+    for (int i = 0; i < h.detailMeshCount; ++i) {
+        const dtPolyDetail& d = meshes[i];
+        if (d.vertBase + d.vertCount > static_cast<unsigned>(h.detailVertCount) ||
+            d.triBase + d.triCount > static_cast<unsigned>(h.detailTriCount))
+            return fmt::format("detail mesh {} runs past its arrays", i);
+        const int corners = polys[i].vertCount + d.vertCount;
+        for (unsigned t = d.triBase; t < d.triBase + d.triCount; ++t)
+            for (int k = 0; k < 3; ++k)
+                if (tris[t * 4 + static_cast<unsigned>(k)] >= corners)
+                    return fmt::format("detail triangle {} uses a missing vertex", t);
+    }
+    return {};
+}
+
+std::string checkTree(const dtMeshHeader& h, const dtBVNode* nodes) {
+    if (h.bvNodeCount > 0 && !(std::isfinite(h.bvQuantFactor) && h.bvQuantFactor > 0))
+        return "its bounding-volume scale is not a positive number";
+    for (int i = 0; i < h.bvNodeCount; ++i) {
+        const int index = nodes[i].i;
+        // Leaves name a polygon; inner nodes hold how far to skip past their subtree.
+        if (index >= 0 ? index >= h.polyCount : index < -(h.bvNodeCount - i))
+            return fmt::format("bounding-volume node {} points outside the tile", i);
+    }
+    return {};
+}
+
+} // namespace
+
+std::string checkNavTile(const NavTile& tile) {
+    const std::vector<unsigned char>& data = tile.data;
+    if (data.size() < sizeof(dtMeshHeader))
+        return "the tile is shorter than its header";
+    dtMeshHeader h;
+    std::memcpy(&h, data.data(), sizeof h);
+    if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION)
+        return "the tile is not in this version's format";
+    if (h.x != tile.x || h.y != tile.z || h.layer != 0)
+        return fmt::format("tile ({}, {}) says it is ({}, {})", tile.x, tile.z, h.x, h.y);
+    for (int count : {h.polyCount, h.vertCount, h.maxLinkCount, h.detailMeshCount,
+                      h.detailVertCount, h.detailTriCount, h.bvNodeCount, h.offMeshConCount})
+        if (count < 0 || count > kMaxCount)
+            return "a count in the tile header is out of range";
+    if (h.polyCount == 0 || h.offMeshConCount != 0 || h.offMeshBase != h.polyCount ||
+        h.detailMeshCount != h.polyCount)
+        return "the tile header does not describe a baked tile";
+    if (!finite(h.bmin, 3) || !finite(h.bmax, 3) || !std::isfinite(h.walkableHeight) ||
+        !std::isfinite(h.walkableRadius) || !std::isfinite(h.walkableClimb))
+        return "the tile header holds a number that is not finite";
+    if (expectedSize(h) != data.size())
+        return fmt::format("the tile holds {} bytes where its header calls for {}", data.size(),
+                           expectedSize(h));
+
+    // The data of a vector is aligned for any of Detour's element types.
+    const unsigned char* base = data.data();
+    size_t offset = static_cast<size_t>(dtAlign4(sizeof(dtMeshHeader)));
+    const float* verts = sectionAt<float>(base, offset, h.vertCount * 3);
+    const dtPoly* polys = sectionAt<dtPoly>(base, offset, h.polyCount);
+    sectionAt<dtLink>(base, offset, h.maxLinkCount);
+    const dtPolyDetail* details = sectionAt<dtPolyDetail>(base, offset, h.detailMeshCount);
+    const float* detailVerts = sectionAt<float>(base, offset, h.detailVertCount * 3);
+    const unsigned char* detailTris = sectionAt<unsigned char>(base, offset, h.detailTriCount * 4);
+    const dtBVNode* nodes = sectionAt<dtBVNode>(base, offset, h.bvNodeCount);
+
+    if (!finite(verts, static_cast<size_t>(h.vertCount) * 3) ||
+        !finite(detailVerts, static_cast<size_t>(h.detailVertCount) * 3))
+        return "a vertex of the tile is not finite";
+    if (std::string why = checkPolygons(h, polys); !why.empty())
+        return why;
+    if (std::string why = checkDetail(h, polys, details, detailTris); !why.empty())
+        return why;
+    return checkTree(h, nodes);
+}
+
+} // namespace Zerk
