@@ -1,9 +1,113 @@
-// The game. Until the runtime loop lands this only parses its command line.
+// The game. Loads content/, builds the first scene of the build and runs the frame loop. Headless
+// runs step a fixed clock so that a seed and a frame count repeat a run exactly.
+#include "platform/content/LoadContent.h"
+#include "platform/content/TypeRegistry.h"
+#include "platform/core/Runtime.h"
+
 #include <CLI/CLI.hpp>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <random>
+#include <string>
+
+namespace {
+
+using namespace Zerk;
+
+constexpr double kHeadlessFrame = 1.0 / 60.0;
+constexpr uint64_t kProgressEvery = 600; // frames between progress lines: ten seconds of game time
+
+struct Options {
+    bool headless = false;
+    std::optional<uint64_t> seed;
+    uint64_t frames = 0;
+    std::string content;
+    std::string logLevel = "info";
+};
+
+std::filesystem::path defaultContentFolder() {
+    if (std::filesystem::is_directory("content"))
+        return "content";
+    return ZERK_DEFAULT_CONTENT_DIR;
+}
+
+// CLI11's number checks print their whole double range; say plainly what is wanted instead.
+std::string wholeFrameCount(std::string& text) {
+    const bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+    if (digits && text.find_first_not_of('0') != std::string::npos && text.size() < 19)
+        return {};
+    return "expected a whole number of frames from 1 up, found '" + text + "'";
+}
+
+uint64_t freshSeed() {
+    std::random_device device;
+    return (static_cast<uint64_t>(device()) << 32) | device();
+}
+
+int play(const Options& options) {
+    const uint64_t seed = options.seed ? *options.seed : freshSeed();
+    Runtime runtime(RuntimeOptions{"", seed, 1.0 / 50.0, 8});
+    Log& log = runtime.log();
+    LogLevel level = LogLevel::Info;
+    parseLogLevel(options.logLevel, level);
+    log.setLevel(level);
+
+    if (!options.headless)
+        log.info("[Zerk] No window layer in this build yet; running headless");
+
+    const std::filesystem::path folder =
+        options.content.empty() ? defaultContentFolder() : std::filesystem::path(options.content);
+    TypeRegistry registry;
+    ContentLoad loaded = loadContent(folder, registry, log);
+    if (!loaded) {
+        log.error("[Zerk] The content in {} has errors; not starting", folder.string());
+        return 2;
+    }
+    loaded.content->installInto(runtime);
+    if (runtime.scenes().sceneCountInBuild() == 0) {
+        log.error("[Zerk] {}: the build list has no scenes", folder.string());
+        return 2;
+    }
+
+    log.info("[Zerk] Seed {}; {}", seed,
+             options.frames ? fmt::format("running {} frames", options.frames)
+                            : std::string("running until the game quits"));
+    try {
+        runtime.scenes().loadScene(0);
+    } catch (const Error& e) {
+        log.error("{}", e.what());
+        return 2;
+    }
+
+    uint64_t frames = 0;
+    while (!runtime.quitRequested() && (options.frames == 0 || frames < options.frames)) {
+        runtime.step(kHeadlessFrame);
+        ++frames;
+        if (frames % kProgressEvery == 0)
+            log.info("[Zerk] Frame {} (game time {:.1f} s)", frames, runtime.time().now());
+    }
+    log.info("[Zerk] Stopped after {} frames ({:.1f} s of game time)", frames,
+             runtime.time().now());
+    runtime.shutdown();
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"Zerk: an online multiplayer first-person shooter"};
     app.set_version_flag("--version", "zerk 0.1.0");
+    Options options;
+    app.add_flag("--headless", options.headless, "Run without a window, on a fixed 1/60 s clock");
+    app.add_option("--seed", options.seed, "Seed of the random generator (repeats a run)");
+    app.add_option("--frames", options.frames,
+                   "Stop after this many frames (default: run until quit)")
+        ->check(CLI::Validator(wholeFrameCount, "N"));
+    app.add_option("--content", options.content, "Folder of the game's content (default: content/)")
+        ->check(CLI::ExistingDirectory);
+    app.add_option("--log-level", options.logLevel, "debug, info, warning, error or off")
+        ->check(CLI::IsMember({"debug", "info", "warning", "error", "off"}));
     CLI11_PARSE(app, argc, argv);
-    return 0;
+    return play(options);
 }
