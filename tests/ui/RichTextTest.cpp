@@ -4,8 +4,8 @@
 
 #include <cmath>
 #include <optional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -43,8 +43,8 @@ TEST_P(RichTextParse, GivesRuns) {
         if (runs[i].color) {
             const Color& got = *runs[i].color;
             const Color& want = *c.runs[i].color;
-            for (auto [g, w] : {std::pair{got.r, want.r}, {got.g, want.g}, {got.b, want.b},
-                                {got.a, want.a}})
+            for (auto [g, w] :
+                 {std::pair{got.r, want.r}, {got.g, want.g}, {got.b, want.b}, {got.a, want.a}})
                 EXPECT_NEAR(g, w, 1e-6f) << c.input << " run " << i;
         }
     }

@@ -6,6 +6,8 @@
 
 namespace Zerk {
 
+class TypeRegistry;
+
 enum class CanvasSpace { Screen, World };
 
 // The root of a widget tree. Its size is in canvas units; rectangles directly below it measure
@@ -18,6 +20,8 @@ public:
     glm::vec2 size() const { return size_; }
     // Rectangles below keep their anchored positions, so edge-anchored widgets follow the edges.
     void setSize(glm::vec2 size);
+
+    friend void registerUiTypes(TypeRegistry& registry);
 
 private:
     glm::vec2 size_{1920, 1080};

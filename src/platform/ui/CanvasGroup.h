@@ -4,6 +4,8 @@
 
 namespace Zerk {
 
+class TypeRegistry;
+
 class SceneObject;
 
 // Fades and locks a whole branch of widgets at once: its alpha multiplies into every graphic
@@ -17,6 +19,11 @@ public:
     float alpha() const { return alpha_; }
     // Clamped to 0..1; a value that is not a number is ignored.
     void setAlpha(float alpha);
+
+protected:
+    void onCreate() override { setAlpha(alpha_); }
+
+    friend void registerUiTypes(TypeRegistry& registry);
 
 private:
     float alpha_ = 1;

@@ -45,6 +45,12 @@ void Dropdown::refreshShownValue() {
         captionText->setText(optionText(value_));
 }
 
+void Dropdown::onCreate() {
+    // An authored choice may lie outside the authored options.
+    assign(value_, false);
+    refreshShownValue();
+}
+
 void Dropdown::remapRefs(const RefRemap& remap) {
     Selectable::remapRefs(remap);
     remap(captionText);

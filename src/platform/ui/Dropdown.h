@@ -9,6 +9,8 @@
 
 namespace Zerk {
 
+class TypeRegistry;
+
 // A choice list: options by index, one chosen. The chosen index stays inside the options (0 when
 // there are none), and setting it fires onValueChanged exactly when it changes. Option texts may
 // carry colour tags; the caption shows the chosen one.
@@ -31,6 +33,11 @@ public:
     void refreshShownValue();
 
     void remapRefs(const RefRemap& remap) override;
+
+    friend void registerUiTypes(TypeRegistry& registry);
+
+protected:
+    void onCreate() override;
 
 private:
     void assign(int value, bool notify);

@@ -11,6 +11,8 @@
 
 namespace Zerk {
 
+class TypeRegistry;
+
 // Something a canvas draws: a tinted element. The component's enabled flag shows or hides it.
 class Graphic : public Component {
 public:
@@ -35,6 +37,8 @@ public:
     // What a reader sees: the runs' texts joined.
     std::string visible() const;
 
+    friend void registerUiTypes(TypeRegistry& registry);
+
 private:
     std::string text_;
     mutable std::vector<TextRun> runs_;
@@ -53,6 +57,12 @@ public:
     float fillAmount() const { return fillAmount_; }
     // Clamped to 0..1; a value that is not a number is ignored.
     void setFillAmount(float amount);
+
+protected:
+    // Authored amounts may lie outside 0..1.
+    void onCreate() override { setFillAmount(fillAmount_); }
+
+    friend void registerUiTypes(TypeRegistry& registry);
 
 private:
     float fillAmount_ = 1;

@@ -9,6 +9,8 @@
 
 namespace Zerk {
 
+class TypeRegistry;
+
 enum class InputContent { Standard, Password };
 
 // A one-line text entry. Its text is shown literally (markup typed by the player stays text), or
@@ -43,6 +45,8 @@ protected:
     void onCreate() override { show(); }
     void onDisable() override { focused_ = false; }
     void onDeselect() override { focused_ = false; }
+
+    friend void registerUiTypes(TypeRegistry& registry);
 
 private:
     void show();

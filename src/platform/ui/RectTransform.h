@@ -8,6 +8,8 @@
 
 namespace Zerk {
 
+class TypeRegistry;
+
 class SceneObject;
 
 // An axis-aligned rectangle in some object's local space (y up).
@@ -52,6 +54,8 @@ public:
     void setAnchoredPosition(glm::vec2 position);
     glm::vec3 anchoredPosition3D() const;
     void setAnchoredPosition3D(const glm::vec3& position);
+
+    friend void registerUiTypes(TypeRegistry& registry);
 
 private:
     glm::vec2 parentSize() const;

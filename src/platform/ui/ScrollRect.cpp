@@ -18,6 +18,11 @@ void Scrollbar::setValue(float value) {
     onValueChanged.invoke(v);
 }
 
+void Scrollbar::onCreate() {
+    // An authored value may lie outside 0..1.
+    value_ = std::clamp(value_, 0.0f, 1.0f);
+}
+
 void ScrollRect::setVerticalScrollbarValue(float value) {
     if (std::isnan(value))
         return;

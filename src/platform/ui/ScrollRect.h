@@ -6,6 +6,8 @@
 
 namespace Zerk {
 
+class TypeRegistry;
+
 // A bar whose value (0..1) says how far a scroll view is moved; fires onValueChanged exactly when
 // the value changes.
 class Scrollbar : public Cloneable<Scrollbar, Selectable> {
@@ -17,6 +19,11 @@ public:
     float value() const { return value_; }
     // Clamped to 0..1; a value that is not a number is ignored.
     void setValue(float value);
+
+protected:
+    void onCreate() override;
+
+    friend void registerUiTypes(TypeRegistry& registry);
 
 private:
     float value_ = 1;
@@ -41,6 +48,8 @@ public:
 
 protected:
     void lateUpdate() override;
+
+    friend void registerUiTypes(TypeRegistry& registry);
 
 private:
     void placeContent();

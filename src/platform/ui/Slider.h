@@ -4,6 +4,8 @@
 
 namespace Zerk {
 
+class TypeRegistry;
+
 // A value between a minimum and a maximum, optionally whole numbers only. Every change of the
 // value, whether set or caused by a new range, fires onValueChanged exactly when the value
 // differs afterwards.
@@ -27,6 +29,12 @@ public:
     // The value as a fraction of the range; 0 for an empty range.
     float normalizedValue() const;
     void setNormalizedValue(float fraction);
+
+    friend void registerUiTypes(TypeRegistry& registry);
+
+protected:
+    // Authored values may lie outside the authored range.
+    void onCreate() override { assign(value_, false); }
 
 private:
     float constrain(float value) const;

@@ -6,6 +6,8 @@
 
 namespace Zerk {
 
+class TypeRegistry;
+
 // An on/off switch. Setting it fires onValueChanged exactly when the state changes, from code as
 // from the player; settings pages apply stored values through the same handlers.
 class Toggle : public Cloneable<Toggle, Selectable> {
@@ -24,6 +26,8 @@ public:
 
 protected:
     void onCreate() override { showCheckmark(); }
+
+    friend void registerUiTypes(TypeRegistry& registry);
 
 private:
     void showCheckmark();

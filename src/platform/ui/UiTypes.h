@@ -1,0 +1,13 @@
+#pragma once
+
+namespace Zerk {
+
+class TypeRegistry;
+
+// Makes the widget components authorable in content under their class names ("Text", "Button",
+// "LayoutGroup", ...), with their fields. Values that must stay in a range (a slider's value, a
+// choice, a fill or an alpha) are brought into it, without a notification, when the widget is
+// created. Click and change handlers are bound by code, not content.
+void registerUiTypes(TypeRegistry& registry);
+
+} // namespace Zerk
