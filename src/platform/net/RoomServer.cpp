@@ -393,7 +393,8 @@ void RoomServer::markListed(Room& r) {
 
 void RoomServer::pushRoomLists() {
     Limits limits = serverMessageLimits(config_.limits);
-    for (auto& [key, s] : spaces_) {
+    for (auto& entry : spaces_) {
+        Space* s = entry.second.get();
         if (s->changed.empty())
             continue;
         if (s->lobby.empty()) {
@@ -526,7 +527,8 @@ void RoomServer::onJoinRandomRoom(Peer& peer, MessageReader& in) {
     if (!canEnter(peer, ClientOp::JoinRandomRoom))
         return;
     Room* best = nullptr;
-    for (auto& [name, r] : space(peer).rooms) {
+    for (auto& entry : space(peer).rooms) {
+        Room* r = entry.second.get();
         bool full = r->maxPlayers > 0 && r->members.size() >= r->maxPlayers;
         if (!r->open || !r->visible || full || !r->password.empty())
             continue;
@@ -542,7 +544,7 @@ void RoomServer::onJoinRandomRoom(Peer& peer, MessageReader& in) {
             return v && *v == e.second;
         });
         if (matches && (!best || r->serial < best->serial))
-            best = r.get();
+            best = r;
     }
     if (!best)
         return fail(peer, ClientOp::JoinRandomRoom, ErrorCode::NoMatchFound);

@@ -36,11 +36,15 @@ const char* toString(ValueType type) {
     return "unknown";
 }
 
-Value::Value(Table v) : v_(std::vector<Table>{std::move(v)}) {}
+bool TableBox::operator==(const TableBox& other) const {
+    return *table == *other.table;
+}
+
+Value::Value(Table v) : v_(TableBox{std::make_shared<const Table>(std::move(v))}) {}
 
 const Table* Value::asTable() const {
-    const auto* t = std::get_if<std::vector<Table>>(&v_);
-    return t ? &t->front() : nullptr;
+    const auto* t = std::get_if<TableBox>(&v_);
+    return t ? t->table.get() : nullptr;
 }
 
 ValueType Value::type() const {

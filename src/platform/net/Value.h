@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -56,6 +57,12 @@ struct TableKey {
 
 class Table;
 
+// Holds a table inside a value. Values are immutable once built, so copies share the table.
+struct TableBox {
+    std::shared_ptr<const Table> table;
+    bool operator==(const TableBox& other) const;
+};
+
 // One value of the network vocabulary. Typed accessors return nullptr on a type mismatch, so a
 // reader of another client's data checks what it got instead of trusting it.
 class Value {
@@ -95,9 +102,8 @@ public:
     bool operator==(const Value& other) const;
 
 private:
-    // Table is held through a vector of one so that the variant can name an incomplete type.
     std::variant<std::monostate, int32_t, bool, float, uint8_t, double, std::string, IntArray,
-                 ValueList, std::vector<Table>, Vec3, Quat, Bytes>
+                 ValueList, TableBox, Vec3, Quat, Bytes>
         v_;
 };
 
