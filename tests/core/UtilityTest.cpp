@@ -46,6 +46,7 @@ TEST(Formats, RoundingAndTexts) {
     EXPECT_EQ(roundToInt(-1.5), -2);
     EXPECT_EQ(formatPadded(5, 2), "05");
     EXPECT_EQ(formatPadded(123, 2), "123");
+    EXPECT_EQ(formatPadded(-5, 2), "-05");
     EXPECT_EQ(formatFloat(150.0f), "150");
     EXPECT_EQ(formatFloat(1.5f), "1.5");
     EXPECT_EQ(formatFloat(-0.0f), "0");

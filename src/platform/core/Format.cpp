@@ -1,7 +1,6 @@
 #include "platform/core/Format.h"
 
 #include <cmath>
-#include <cstdlib>
 
 #include <fmt/format.h>
 
@@ -42,7 +41,7 @@ std::string formatFixed(double value, int decimals) {
 
 std::string formatPadded(long long value, int width) {
     if (value < 0)
-        return "-" + fmt::format("{:0{}}", std::llabs(value), width);
+        return fmt::format("-{:0{}}", 0ull - static_cast<unsigned long long>(value), width);
     return fmt::format("{:0{}}", value, width);
 }
 

@@ -278,6 +278,10 @@ void Runtime::physicsSteps() {
 void Runtime::step(double dt) {
     if (shutDown_)
         return;
+    if (inFrame_) {
+        log_.error("[Runtime] step() called from inside a frame; ignored");
+        return;
+    }
     if (!(dt >= 0))
         dt = 0; // NaN or negative: a frame without time
     inFrame_ = true;
@@ -303,15 +307,6 @@ void Runtime::step(double dt) {
     scenes_.advanceLoads();
     teardown();
     inFrame_ = false;
-}
-
-uint64_t Runtime::run(double dt, uint64_t maxFrames) {
-    uint64_t frames = 0;
-    while (!quitRequested_ && (maxFrames == 0 || frames < maxFrames)) {
-        step(dt);
-        ++frames;
-    }
-    return frames;
 }
 
 void Runtime::tearDownComponent(Component& c) {

@@ -124,7 +124,7 @@ public:
     SceneObject* findWithTag(std::string_view tag) const;
 
     // Runs one frame of `dt` unscaled seconds (a fixed step in tests and headless, the real clock's
-    // tick in the window).
+    // tick in the window). A call from inside a frame is refused with a log line.
     void step(double dt);
     bool inFrame() const { return inFrame_; }
 
@@ -139,10 +139,6 @@ public:
     // Sends onApplicationQuit to every created component, then destroys every object (their
     // onDisable and onDestroy run), stops every routine and destroys the services. Idempotent.
     void shutdown();
-
-    // The loop of the headless game: steps on the fixed clock until quit or `maxFrames` (0: no
-    // limit). Returns the number of frames stepped.
-    uint64_t run(double dt, uint64_t maxFrames = 0);
 
 private:
     void registerObject(SceneObject& object);
