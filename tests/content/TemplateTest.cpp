@@ -127,6 +127,10 @@ TEST_F(ContentTemplates, BadTreesAreRefused) {
         {R"({"name": "Gun", "components": [{"type": "TestLight", "enabled": "no"}]})",
          "/components/0/enabled: expected a boolean, found a string"},
         {R"({"components": []})", R"(/: missing required field "name")"},
+        {R"({"name": "Gun", "id": "g", "components": [
+             {"type": "TestForgetfulRenderer", "kept": "g", "forgotten": [null, "g"]}]})",
+         "/components/0/forgotten: TestForgetfulRenderer::remapRefs leaves this reference on the "
+         "original, so every copy would share it"},
     };
     for (const Case& c : cases) {
         // The weapon refers to "Gun": a template of another name also reports that.

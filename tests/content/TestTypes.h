@@ -89,6 +89,15 @@ protected:
     void onCreate() override { ++created; }
 };
 
+// Holds references but forgets to remap one of them when copied.
+class TestForgetfulRenderer : public Cloneable<TestForgetfulRenderer> {
+public:
+    Ref<SceneObject> kept;
+    std::vector<Ref<SceneObject>> forgotten;
+
+    void remapRefs(const RefRemap& remap) override { remap(kept); }
+};
+
 class TestRenderer : public Cloneable<TestRenderer> {
 public:
     std::vector<Attachment> attachmentSlots;
@@ -145,6 +154,9 @@ inline void registerTestTypes(TypeRegistry& r) {
         .field("muzzle", &TestRenderer::muzzle)
         .field("light", &TestRenderer::light)
         .field("weapon", &TestRenderer::weapon);
+    r.component<TestForgetfulRenderer>("TestForgetfulRenderer")
+        .field("kept", &TestForgetfulRenderer::kept)
+        .field("forgotten", &TestForgetfulRenderer::forgotten);
 }
 
 // Content built from in-memory documents (path inside the content folder -> text).

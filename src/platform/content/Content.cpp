@@ -1,5 +1,6 @@
 #include "platform/content/Content.h"
 
+#include "platform/content/ObjectCopy.h"
 #include "platform/core/Runtime.h"
 
 namespace Zerk {
@@ -27,38 +28,13 @@ void Content::installInto(Runtime& runtime) const {
     }
 }
 
-namespace {
-
-void copyObject(const SceneObject& source, SceneObject& copy, RefRemap& remap,
-                std::vector<Component*>& copied) {
-    remap.add(source, copy);
-    copy.setActive(source.activeSelf());
-    copy.setLayer(source.layer());
-    copy.setTag(source.tag());
-    Transform& t = copy.transform();
-    t.setLocalPosition(source.transform().localPosition());
-    t.setLocalRotation(source.transform().localRotation());
-    t.setLocalScale(source.transform().localScale());
-    for (Component* c : source.components()) {
-        Component& added = copy.addComponent(c->clone());
-        remap.add(*c, added);
-        copied.push_back(&added);
-    }
-    for (std::size_t i = 0; i < source.childCount(); ++i) {
-        const SceneObject& child = source.child(i);
-        copyObject(child, copy.createChild(child.name()), remap, copied);
-    }
-}
-
-} // namespace
-
 void buildScene(const SceneData& data, Scene& scene) {
     RefRemap remap;
-    std::vector<Component*> copied;
+    CopiedComponents copied;
     for (const auto& root : data.roots)
         copyObject(root->root(), scene.createObject(root->root().name()), remap, copied);
-    for (Component* c : copied)
-        c->remapRefs(remap);
+    for (auto& [original, copy] : copied)
+        copy->remapRefs(remap);
 }
 
 } // namespace Zerk

@@ -1,6 +1,7 @@
 #include "platform/content/ContentBuilder.h"
 
 #include "platform/content/FieldCodec.h"
+#include "platform/content/ObjectCopy.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/SceneObject.h"
 
@@ -28,6 +29,20 @@ const std::string* requireName(const Json& in, std::string_view key, ReadContext
         return nullptr;
     }
     return &it->get_ref<const std::string&>();
+}
+
+// requireName, and no other entry of `taken` may have that name yet.
+template <class Map>
+const std::string* newName(const Json& in, std::string_view key, const Map& taken,
+                           std::string_view what, ReadContext& ctx) {
+    const std::string* name = requireName(in, key, ctx);
+    if (name && taken.count(*name)) {
+        ReadContext::Step step(ctx, key);
+        ctx.error("another " + std::string(what) + " already has the " + std::string(key) + " \"" +
+                  *name + "\"");
+        return nullptr;
+    }
+    return name;
 }
 
 void checkKeys(const Json& in, std::string_view of, const std::vector<std::string_view>& known,
@@ -140,8 +155,12 @@ std::unique_ptr<Content> ContentBuilder::build() {
         ReadContext ctx(registry_, scope, p.document->shownAs, errors_, p.pointer);
         readFields(p.asset->type(), p.asset, *p.json, ctx, {"type", "id"});
     }
-    for (const Tree& tree : trees_)
+    for (const Tree& tree : trees_) {
+        std::size_t before = errors_.size();
         readFieldsOf(tree);
+        if (errors_.size() == before)
+            checkCopies(tree);
+    }
     checkBuildList();
     if (!errors_.empty())
         return nullptr;
@@ -196,14 +215,9 @@ void ContentBuilder::createAsset(const Document& doc, const Json& in, std::strin
         return;
     }
     const TypeInfo* type = readTypeName(in, TypeCategory::Asset, ctx);
-    const std::string* id = requireName(in, "id", ctx);
+    const std::string* id = newName(in, "id", content_->assetsById_, "asset", ctx);
     if (!type || !id)
         return;
-    if (content_->assetsById_.count(*id)) {
-        ReadContext::Step step(ctx, "id");
-        ctx.error("another asset already has the id \"" + *id + "\"");
-        return;
-    }
     std::unique_ptr<ModuleAsset> asset = type->createAsset();
     asset->id_ = *id;
     asset->type_ = type;
@@ -219,16 +233,11 @@ void ContentBuilder::createTemplate(const Document& doc) {
         ctx.expected("a template object", doc.json);
         return;
     }
-    const std::string* name = requireName(doc.json, "name", ctx);
+    const std::string* name = newName(doc.json, "name", content_->templates_, "template", ctx);
     if (!name)
         return;
-    if (content_->templates_.count(*name)) {
-        ReadContext::Step step(ctx, "name");
-        ctx.error("another template already has the name \"" + *name + "\"");
-        return;
-    }
     auto tpl = std::make_unique<Template>(*name);
-    Tree& tree = trees_.emplace_back(Tree{&doc, {}, {}});
+    Tree& tree = trees_.emplace_back(Tree{&doc, {&tpl->root()}, {}, {}});
     readObject(doc.json, tpl->root(), ctx, tree);
     content_->templates_[*name] = std::move(tpl);
 }
@@ -241,17 +250,12 @@ void ContentBuilder::createScene(const Document& doc) {
         return;
     }
     checkKeys(doc.json, "a scene", {"name", "objects"}, ctx);
-    const std::string* name = requireName(doc.json, "name", ctx);
+    const std::string* name = newName(doc.json, "name", content_->scenes_, "scene", ctx);
     if (!name)
         return;
-    if (content_->scenes_.count(*name)) {
-        ReadContext::Step step(ctx, "name");
-        ctx.error("another scene already has the name \"" + *name + "\"");
-        return;
-    }
     auto scene = std::make_unique<SceneData>();
     scene->name = *name;
-    Tree& tree = trees_.emplace_back(Tree{&doc, {}, {}});
+    Tree& tree = trees_.emplace_back(Tree{&doc, {}, {}, {}});
     if (auto it = doc.json.find("objects"); it != doc.json.end()) {
         ReadContext::Step step(ctx, "objects");
         if (!it->is_array()) {
@@ -261,6 +265,7 @@ void ContentBuilder::createScene(const Document& doc) {
                 ReadContext::Step at(ctx, i);
                 auto root = std::make_unique<Template>("Object");
                 readObject((*it)[i], root->root(), ctx, tree);
+                tree.roots.push_back(&root->root());
                 scene->roots.push_back(std::move(root));
             }
         }
@@ -367,6 +372,49 @@ void ContentBuilder::readFieldsOf(const Tree& tree) {
     for (const PendingComponent& p : tree.components) {
         ReadContext ctx(registry_, scope, tree.document->shownAs, errors_, p.pointer);
         readFields(*p.type, p.component, *p.json, ctx, {"type", "enabled"});
+    }
+}
+
+// Copies the tree the way instantiation and scene loading do and checks that no reference of a copy
+// still points into the original: a component class whose remapRefs misses a field would make every
+// copy share (and act on) the authored objects.
+void ContentBuilder::checkCopies(const Tree& tree) {
+    Template scratch("copy");
+    RefRemap remap;
+    CopiedComponents copied;
+    for (const SceneObject* root : tree.roots)
+        copyObject(*root, scratch.root().createChild(root->name()), remap, copied);
+    std::map<const Component*, Component*> copyOf;
+    for (auto& [original, copy] : copied) {
+        copy->remapRefs(remap);
+        copyOf[original] = copy;
+    }
+    std::set<const Liveness*> originals;
+    for (const SceneObject* root : tree.roots) {
+        root->visit([&](const SceneObject& o) {
+            originals.insert(o.liveness().get());
+            for (const Component* c : o.components())
+                originals.insert(c->liveness().get());
+            return true;
+        });
+    }
+    Scope scope(*content_, &tree);
+    for (const PendingComponent& p : tree.components) {
+        ReadContext ctx(registry_, scope, tree.document->shownAs, errors_, p.pointer);
+        for (const FieldInfo* field : p.type->fields()) {
+            if (!field->refs)
+                continue;
+            std::vector<const Liveness*> targets;
+            field->refs(copyOf.at(p.component), registry_, targets);
+            bool stale = std::any_of(targets.begin(), targets.end(),
+                                     [&](const Liveness* l) { return originals.count(l) > 0; });
+            if (stale) {
+                ReadContext::Step step(ctx, field->name);
+                ctx.error(p.type->name() +
+                          "::remapRefs leaves this reference on the original, so every copy would "
+                          "share it");
+            }
+        }
     }
 }
 

@@ -61,9 +61,10 @@ private:
         const Json* json;
         std::string pointer;
     };
-    // A template's or scene's objects, by "id", and the components to fill.
+    // A template's or scene's objects: its roots, its objects by "id", and the components to fill.
     struct Tree {
         const Document* document;
+        std::vector<const SceneObject*> roots;
         std::map<std::string, SceneObject*, std::less<>> ids;
         std::vector<PendingComponent> components;
     };
@@ -83,6 +84,7 @@ private:
     void readObject(const Json& in, SceneObject& target, ReadContext& ctx, Tree& tree);
     void readComponents(const Json& in, SceneObject& target, ReadContext& ctx, Tree& tree);
     void readFieldsOf(const Tree& tree);
+    void checkCopies(const Tree& tree);
     void checkBuildList();
 
     const TypeRegistry& registry_;

@@ -65,6 +65,7 @@ int readLayer(const Json& in, ReadContext& ctx);
 template <class T, class = void>
 struct FieldCodec {
     static_assert(std::is_class_v<T>, "no content reader for this field type");
+    using IsRecord = void;
     static std::string kind(const TypeRegistry& r) {
         return requireType(r, typeid(T), TypeCategory::Record).name();
     }
@@ -220,5 +221,44 @@ struct FieldCodec<Ref<T>> {
         }
     }
 };
+
+template <class T>
+struct IsRef : std::false_type {};
+template <class T>
+struct IsRef<Ref<T>> : std::true_type {};
+template <class T>
+struct IsVector : std::false_type {};
+template <class T>
+struct IsVector<std::vector<T>> : std::true_type {};
+
+// Whether a field of type T can hold references to objects (a Ref, or arrays and records of them).
+template <class T>
+constexpr bool mayHoldRefs() {
+    if constexpr (IsRef<T>::value)
+        return true;
+    else if constexpr (IsVector<T>::value)
+        return mayHoldRefs<typename T::value_type>();
+    else
+        return requires {
+            typename FieldCodec<T>::IsRecord;
+        };
+}
+
+// Adds the targets of every object reference inside `value` to `out`.
+template <class T>
+void collectRefs(const T& value, const TypeRegistry& registry, std::vector<const Liveness*>& out) {
+    if constexpr (IsRef<T>::value) {
+        if (value.identity())
+            out.push_back(value.identity());
+    } else if constexpr (IsVector<T>::value) {
+        for (const auto& v : value)
+            collectRefs(v, registry, out);
+    } else if constexpr (mayHoldRefs<T>()) {
+        const TypeInfo& info = requireType(registry, typeid(T), TypeCategory::Record);
+        for (const FieldInfo* f : info.fields())
+            if (f->refs)
+                f->refs(&value, registry, out);
+    }
+}
 
 } // namespace Zerk

@@ -14,6 +14,7 @@ namespace Zerk {
 
 class Component;
 class ModuleAsset;
+struct Liveness;
 class TypeInfo;
 class TypeRegistry;
 
@@ -31,11 +32,16 @@ struct FieldInfo {
     // checked.
     using Reader = std::function<void(void* object, const Json& value, ReadContext& ctx)>;
 
+    // Adds the targets of the object references the field holds; null for kinds that hold none.
+    using RefCollector = std::function<void(const void* object, const TypeRegistry& registry,
+                                            std::vector<const Liveness*>& out)>;
+
     std::string name;
     std::string kind; // "int", "float", "asset Zerk_MapInformation[]", ...
     bool required = false;
     const TypeInfo* owner = nullptr;
     Reader read;
+    RefCollector refs;
 };
 
 // A registered C++ class: its "type" name in content, what it derives from and its fields.

@@ -72,6 +72,8 @@ private:
 
     TypeInfo& add(std::string name, TypeCategory category, std::type_index type,
                   const TypeInfo* base);
+    template <class T, class Base>
+    TypeBuilder<T> derived(std::string name, TypeCategory category);
     const TypeInfo* requireBase(std::type_index base, TypeCategory category) const;
 
     std::vector<std::unique_ptr<TypeInfo>> types_;
@@ -124,6 +126,13 @@ private:
                 FieldCodec<M>::read(value, scratch, ctx);
             }
         };
+        if constexpr (mayHoldRefs<M>()) {
+            f.refs = [member](const void* object, const TypeRegistry& registry,
+                              std::vector<const Liveness*>& out) {
+                const Owner* owner = static_cast<const T*>(static_cast<const Root*>(object));
+                collectRefs(owner->*member, registry, out);
+            };
+        }
         info_.ownFields_.push_back(std::move(f));
         return *this;
     }
@@ -133,33 +142,26 @@ private:
 };
 
 template <class T, class Base>
-TypeBuilder<T> TypeRegistry::asset(std::string name) {
-    static_assert(!std::is_abstract_v<T>, "use abstractAsset for abstract classes");
-    TypeBuilder<T> builder = abstractAsset<T, Base>(std::move(name));
-    TypeInfo& info = *byType_.at(typeid(T));
-    info.createAsset_ = [] {
-        return std::make_unique<T>();
-    };
-    return builder;
+TypeBuilder<T> TypeRegistry::derived(std::string name, TypeCategory category) {
+    const TypeInfo* base = nullptr;
+    if constexpr (!std::is_void_v<Base>) {
+        static_assert(std::is_base_of_v<Base, T>, "T must derive from Base");
+        base = requireBase(typeid(Base), category);
+    }
+    return TypeBuilder<T>(*this, add(std::move(name), category, typeid(T), base));
 }
 
 template <class T, class Base>
 TypeBuilder<T> TypeRegistry::abstractAsset(std::string name) {
     static_assert(std::is_base_of_v<ModuleAsset, T>, "module assets derive from ModuleAsset");
-    const TypeInfo* base = nullptr;
-    if constexpr (!std::is_void_v<Base>) {
-        static_assert(std::is_base_of_v<Base, T>, "T must derive from Base");
-        base = requireBase(typeid(Base), TypeCategory::Asset);
-    }
-    return TypeBuilder<T>(*this, add(std::move(name), TypeCategory::Asset, typeid(T), base));
+    return derived<T, Base>(std::move(name), TypeCategory::Asset);
 }
 
 template <class T, class Base>
-TypeBuilder<T> TypeRegistry::component(std::string name) {
-    static_assert(!std::is_abstract_v<T>, "use abstractComponent for abstract classes");
-    TypeBuilder<T> builder = abstractComponent<T, Base>(std::move(name));
-    TypeInfo& info = *byType_.at(typeid(T));
-    info.createComponent_ = [] {
+TypeBuilder<T> TypeRegistry::asset(std::string name) {
+    static_assert(!std::is_abstract_v<T>, "use abstractAsset for abstract classes");
+    TypeBuilder<T> builder = abstractAsset<T, Base>(std::move(name));
+    byType_.at(typeid(T))->createAsset_ = [] {
         return std::make_unique<T>();
     };
     return builder;
@@ -168,12 +170,17 @@ TypeBuilder<T> TypeRegistry::component(std::string name) {
 template <class T, class Base>
 TypeBuilder<T> TypeRegistry::abstractComponent(std::string name) {
     static_assert(std::is_base_of_v<Component, T>, "components derive from Component");
-    const TypeInfo* base = nullptr;
-    if constexpr (!std::is_void_v<Base>) {
-        static_assert(std::is_base_of_v<Base, T>, "T must derive from Base");
-        base = requireBase(typeid(Base), TypeCategory::Component);
-    }
-    return TypeBuilder<T>(*this, add(std::move(name), TypeCategory::Component, typeid(T), base));
+    return derived<T, Base>(std::move(name), TypeCategory::Component);
+}
+
+template <class T, class Base>
+TypeBuilder<T> TypeRegistry::component(std::string name) {
+    static_assert(!std::is_abstract_v<T>, "use abstractComponent for abstract classes");
+    TypeBuilder<T> builder = abstractComponent<T, Base>(std::move(name));
+    byType_.at(typeid(T))->createComponent_ = [] {
+        return std::make_unique<T>();
+    };
+    return builder;
 }
 
 template <class T>
