@@ -75,12 +75,14 @@ TEST(Instantiate, LiveObjectIsCopiedWithItsCurrentState) {
     holder.transform().setPosition({0, 10, 0});
 
     SceneObject& copy = rt.instantiate(voice, &holder);
-    EXPECT_EQ(copy.getComponent<Pickup>()->ammo, 7);
+    auto* copied = copy.getComponent<Pickup>();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->ammo, 7);
     EXPECT_EQ(copy.transform().parent(), &holder.transform());
     // With a parent and no pose the local pose is kept.
     EXPECT_TRUE(
         glm::all(glm::epsilonEqual(copy.transform().position(), glm::vec3(5, 10, 0), 1e-5f)));
-    EXPECT_FALSE(copy.getComponent<Pickup>()->started());
+    EXPECT_FALSE(copied->started());
 }
 
 TEST(Instantiate, InactiveTemplateRootDefersCreation) {

@@ -113,9 +113,13 @@ TEST(SceneQuery, FindsActiveObjectsInHierarchyOrderNotCreationOrder) {
     for (Spawn* s : rt.findObjectsOfType<Spawn>())
         ids.push_back(s->id);
     EXPECT_EQ(ids, (std::vector<int>{0, 1, 2}));
-    EXPECT_EQ(rt.findObjectOfType<Spawn>()->id, 0);
+    Spawn* first = rt.findObjectOfType<Spawn>();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->id, 0);
     // Searches in children include inactive objects.
-    EXPECT_EQ(hidden.getComponentInChildren<Spawn>()->id, 99);
+    Spawn* inHidden = hidden.getComponentInChildren<Spawn>();
+    ASSERT_NE(inHidden, nullptr);
+    EXPECT_EQ(inHidden->id, 99);
 }
 
 } // namespace

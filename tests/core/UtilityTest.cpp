@@ -85,7 +85,9 @@ TEST(Services, OneSlotPerTypeDestroyedInReverseOrder) {
         ServiceMap services;
         services.set(std::make_unique<Tracked>(&gone, "net"));
         services.set(std::make_unique<Other>(&gone, "prefs"));
-        EXPECT_EQ(services.get<Tracked>()->name, "net");
+        Tracked* net = services.get<Tracked>();
+        ASSERT_NE(net, nullptr);
+        EXPECT_EQ(net->name, "net");
         EXPECT_EQ(services.get<int>(), nullptr);
         services.set(std::make_unique<Tracked>(&gone, "net2"));
         EXPECT_EQ(gone, (std::vector<std::string>{"net"}));
