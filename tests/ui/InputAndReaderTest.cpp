@@ -60,10 +60,13 @@ TEST_F(Dispatcher, PressesNeedAnEnabledDispatcherAndRaycaster) {
 
     canvasObject.getComponent<UiRaycaster>()->setEnabled(false);
     EXPECT_FALSE(input.press(send.object()));
+    canvasObject.getComponent<UiRaycaster>()->setEnabled(true);
+    canvas().setEnabled(false);
+    EXPECT_FALSE(input.press(send.object()));
+    canvas().setEnabled(true);
     EXPECT_EQ(clicks, 1);
 
     // A locked button swallows the press instead of passing it to the panel's button below.
-    canvasObject.getComponent<UiRaycaster>()->setEnabled(true);
     Button& inner = button("Inner", send.object(), "x");
     inner.interactable = false;
     EXPECT_FALSE(input.press(inner.object()));
@@ -75,9 +78,11 @@ TEST_F(Dispatcher, SelectionMovesKeyboardFocus) {
     field.activate();
     EXPECT_EQ(input.selected(), &field.object());
     EXPECT_TRUE(field.isFocused());
+    EXPECT_EQ(input.focusedField(), &field);
 
     input.clearSelection(); // the chat sends its line
     EXPECT_FALSE(field.isFocused());
+    EXPECT_EQ(input.focusedField(), nullptr);
     field.type("x");
     EXPECT_EQ(field.text(), "");
 
@@ -108,6 +113,25 @@ TEST_F(Dispatcher, PointerEnterAndExitAlongTheHierarchy) {
     input.pointerOver(nullptr);
     EXPECT_EQ(seen, (std::vector<std::string>{"enter Row0", "enter Icon", "exit Icon", "exit Row0",
                                               "enter Row1"}));
+}
+
+TEST_F(Dispatcher, ReaderSeesWhatThePlayerSees) {
+    // The team refusal: a text whose colour alpha fades out.
+    SceneObject& root = widget("ts_root");
+    auto& refusal = widget("CantJoin", root).addComponent<Text>();
+    refusal.setText("Could not join team");
+    UiReader reader(runtime);
+    EXPECT_TRUE(reader.isShown("ts_root/CantJoin"));
+
+    refusal.color.a = 0;
+    EXPECT_FALSE(reader.isShown("CantJoin"));
+    refusal.color.a = 0.4f;
+    refusal.setEnabled(false);
+    EXPECT_FALSE(reader.isShown("CantJoin"));
+    refusal.setEnabled(true);
+    root.setActive(false);
+    EXPECT_FALSE(reader.isShown("CantJoin"));
+    EXPECT_EQ(reader.text("CantJoin"), "Could not join team") << "still readable while hidden";
 }
 
 TEST_F(Dispatcher, ReaderNamesWhatIsMissing) {

@@ -101,6 +101,7 @@ TEST(RichTextEscape, NamesCannotOpenOrCloseTags) {
         EXPECT_EQ(runs[1], plain(": hi")) << name;
     }
     EXPECT_EQ(escapeRichText("plain name"), "plain name");
+    EXPECT_EQ(colorTagged({0, 0, 1, 0.2f}, "<b>"), "<color=#0000FF>&lt;b></color>");
 }
 
 TEST(RichTextEscape, VisibleTextDropsOnlyTags) {

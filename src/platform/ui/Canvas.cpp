@@ -6,6 +6,8 @@
 namespace Zerk {
 
 void Canvas::setSize(glm::vec2 size) {
+    if (size == size_)
+        return;
     reshapeRects(object(), [&] { size_ = size; });
 }
 

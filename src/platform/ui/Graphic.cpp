@@ -1,6 +1,7 @@
 #include "platform/ui/Graphic.h"
 
 #include "platform/core/SceneObject.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 
 #include <algorithm>
@@ -12,6 +13,11 @@ Color Graphic::drawnColor() const {
     Color c = color;
     c.a *= groupAlpha(object());
     return c;
+}
+
+bool Graphic::isVisible() const {
+    const Canvas* canvas = getComponentInParent<Canvas>();
+    return isActiveAndEnabled() && canvas && canvas->enabled() && drawnColor().a > 0;
 }
 
 void Text::setText(std::string text) {

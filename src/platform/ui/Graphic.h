@@ -20,6 +20,9 @@ public:
 
     // The tint with the alpha of the canvas groups above: what is drawn.
     Color drawnColor() const;
+    // Whether a player could see it: active and enabled, under an enabled canvas, and not fully
+    // transparent.
+    bool isVisible() const;
 };
 
 // A text element. With rich text on (the default) its colour tags are interpreted; see

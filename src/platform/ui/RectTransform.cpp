@@ -29,6 +29,8 @@ void reshapeRects(SceneObject& object, const std::function<void()>& change) {
 }
 
 void RectTransform::setAnchors(glm::vec2 min, glm::vec2 max) {
+    if (min == anchorMin_ && max == anchorMax_)
+        return;
     reshapeRects(object(), [&] {
         anchorMin_ = min;
         anchorMax_ = max;
@@ -36,10 +38,14 @@ void RectTransform::setAnchors(glm::vec2 min, glm::vec2 max) {
 }
 
 void RectTransform::setPivot(glm::vec2 pivot) {
+    if (pivot == pivot_)
+        return;
     reshapeRects(object(), [&] { pivot_ = pivot; });
 }
 
 void RectTransform::setSizeDelta(glm::vec2 delta) {
+    if (delta == sizeDelta_)
+        return;
     reshapeRects(object(), [&] { sizeDelta_ = delta; });
 }
 

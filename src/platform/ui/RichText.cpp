@@ -109,4 +109,8 @@ std::string escapeRichText(std::string_view text) {
     return out;
 }
 
+std::string colorTagged(const Color& color, std::string_view text) {
+    return "<color=#" + hexRgb(color) + ">" + escapeRichText(text) + "</color>";
+}
+
 } // namespace Zerk

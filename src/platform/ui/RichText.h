@@ -31,4 +31,8 @@ std::string visibleText(std::string_view text);
 // and can neither open nor close a tag.
 std::string escapeRichText(std::string_view text);
 
+// "<color=#RRGGBB>" + the escaped text + "</color>": a name or message in a colour, alpha left
+// out, as kill feed, chat and scoreboard lines compose them.
+std::string colorTagged(const Color& color, std::string_view text);
+
 } // namespace Zerk

@@ -34,7 +34,7 @@ void notify(SceneObject& object, Pick pick) {
 
 bool reachable(const SceneObject& target) {
     const Canvas* canvas = target.getComponentInParent<Canvas>();
-    if (!canvas)
+    if (!canvas || !canvas->enabled())
         return false;
     const UiRaycaster* raycaster = canvas->getComponent<UiRaycaster>();
     return raycaster && raycaster->enabled();
@@ -77,6 +77,12 @@ void UiInput::setSelected(SceneObject* object) {
     if (object)
         for (Selectable* s : object->getComponents<Selectable>())
             s->onSelect();
+}
+
+InputField* UiInput::focusedField() const {
+    SceneObject* o = selected_.get();
+    InputField* field = o ? o->getComponent<InputField>() : nullptr;
+    return field && field->isFocused() ? field : nullptr;
 }
 
 void UiInput::pointerOver(SceneObject* target) {

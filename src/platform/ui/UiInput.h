@@ -6,6 +6,7 @@
 
 namespace Zerk {
 
+class InputField;
 class SceneObject;
 
 // Pointer notifications for an object (a row that reacts to the pointer entering it). The
@@ -27,6 +28,9 @@ public:
     void setSelected(SceneObject* object);
     void clearSelection() { setSelected(nullptr); }
 
+    // The input field that typing goes to, or null.
+    InputField* focusedField() const;
+
     SceneObject* hovered() const { return hovered_.get(); }
     // The pointer is now over `target` (null: over nothing): pointer-exit for the objects it
     // left, innermost first, then pointer-enter for those it entered, outermost first.
@@ -34,7 +38,7 @@ public:
 
     // A press on `target`: the nearest button, toggle or input field at or above it that is
     // interactable acts (click, flip, focus). False when none did, when the dispatcher is
-    // disabled, or when the target's canvas has no enabled raycaster.
+    // disabled, or when the target's canvas is disabled or has no enabled raycaster.
     bool press(SceneObject& target);
 
 private:

@@ -86,6 +86,10 @@ bool UiReader::isActive(std::string_view path) const {
     return get(path).activeInHierarchy();
 }
 
+bool UiReader::isShown(std::string_view path) const {
+    return widget<Graphic>(path).isVisible();
+}
+
 bool UiReader::click(std::string_view path) const {
     return widget<Button>(path).click();
 }

@@ -28,6 +28,8 @@ public:
     // the first text element below it (a button's label).
     std::string text(std::string_view path) const;
     bool isActive(std::string_view path) const;
+    // Whether a player sees the text or image on the object (see Graphic::isVisible).
+    bool isShown(std::string_view path) const;
     // Presses the button on the object as the player would; false when it is not interactable.
     bool click(std::string_view path) const;
 
