@@ -93,7 +93,9 @@ NavMesh::NavMesh(NavTileSet set, const NavBakeSettings& settings)
     filter_->setExcludeFlags(0);
 }
 
-NavMesh::~NavMesh() = default;
+NavMesh::~NavMesh() {
+    life_->alive = false;
+}
 
 int NavMesh::tileCount() const {
     const dtNavMesh& mesh = *mesh_;

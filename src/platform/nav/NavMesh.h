@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Object.h"
 #include "platform/nav/NavBakeSettings.h"
 #include "platform/nav/NavGeometry.h"
 
@@ -86,6 +87,9 @@ public:
     // Largest number of polygons a planned corridor may hold.
     static constexpr int kMaxCorridorPolygons = 2048;
 
+    // Cleared when the mesh is destroyed, so that planners can tell a scene's mesh was replaced.
+    const std::shared_ptr<Liveness>& liveness() const { return life_; }
+
 private:
     // A planned corridor: the polygons from the start to the end, and both points on the mesh.
     struct Corridor {
@@ -109,6 +113,7 @@ private:
     std::unique_ptr<dtNavMesh, Deleters> mesh_;
     std::unique_ptr<dtNavMeshQuery, Deleters> query_;
     std::unique_ptr<dtQueryFilter> filter_;
+    std::shared_ptr<Liveness> life_ = std::make_shared<Liveness>();
 
     friend class NavPlanner;
 };
