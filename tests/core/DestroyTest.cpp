@@ -125,6 +125,16 @@ TEST(Destroy, OnDestroyMayCreateObjectsAndDestroyOthers) {
     EXPECT_EQ(j.back(), "smoke.onDestroy");
 }
 
+TEST(Destroy, RefsIntoATemplateDieWithIt) {
+    Ref<Crate> ref;
+    {
+        Template tpl("crate");
+        ref = tpl.root().addComponent<Crate>();
+        EXPECT_TRUE(ref);
+    }
+    EXPECT_FALSE(ref);
+}
+
 TEST(Destroy, TemplateObjectsAndDeadParentsAreRefused) {
     QuietRuntime rt;
     Template tpl("bullet");

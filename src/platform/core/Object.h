@@ -14,7 +14,9 @@ struct Liveness {
 // What scene objects and components have in common: an identity and a life.
 class Object {
 public:
-    virtual ~Object() = default;
+    // Also covers objects that go without a destroy call (a template's, at its end): no Ref may
+    // outlive its target reading as alive.
+    virtual ~Object() { life_->alive = false; }
     Object& operator=(const Object&) = delete;
 
     // False from the destroy call on.
