@@ -1,0 +1,137 @@
+#include "platform/physics/PrimitiveColliders.h"
+
+#include "platform/physics/BulletMath.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <btBulletCollisionCommon.h>
+
+namespace Zerk::Physics {
+
+namespace {
+
+// Shapes smaller than this in any direction are kept at this size.
+constexpr float kMinExtent = 1e-4f;
+
+// Bullet rounds box and cylinder corners by the collision margin, and shrinks the inner shape by
+// it; a margin over half the smallest extent would turn the inner shape inside out.
+template <class Shape>
+std::unique_ptr<btCollisionShape> withFittingMargin(std::unique_ptr<Shape> shape,
+                                                    const btVector3& halfExtents) {
+    float smallest = std::min({halfExtents.x(), halfExtents.y(), halfExtents.z()});
+    if (shape->getMargin() > smallest * 0.5f)
+        shape->setMargin(smallest * 0.5f);
+    return shape;
+}
+
+bool usable(float v) {
+    return std::isfinite(v);
+}
+
+} // namespace
+
+float axisScale(const glm::vec3& scale, Axis axis) {
+    return std::abs(scale[static_cast<int>(axis)]);
+}
+
+float crossScale(const glm::vec3& scale, Axis axis) {
+    int a = static_cast<int>(axis);
+    return std::max(std::abs(scale[(a + 1) % 3]), std::abs(scale[(a + 2) % 3]));
+}
+
+void BoxCollider::setSize(const glm::vec3& size) {
+    if (!finite(size))
+        return;
+    size_ = glm::abs(size);
+    shapeChanged();
+}
+
+std::unique_ptr<btCollisionShape> BoxCollider::makeShape(const glm::vec3& scale) {
+    glm::vec3 half = glm::max(size_ * glm::abs(scale) * 0.5f, glm::vec3(kMinExtent));
+    btVector3 h = toBt(half);
+    return withFittingMargin(std::make_unique<btBoxShape>(h), h);
+}
+
+void SphereCollider::setRadius(float radius) {
+    if (!usable(radius))
+        return;
+    radius_ = std::abs(radius);
+    shapeChanged();
+}
+
+std::unique_ptr<btCollisionShape> SphereCollider::makeShape(const glm::vec3& scale) {
+    float s = std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
+    return std::make_unique<btSphereShape>(std::max(radius_ * s, kMinExtent));
+}
+
+void CapsuleCollider::setRadius(float radius) {
+    if (!usable(radius))
+        return;
+    radius_ = std::abs(radius);
+    shapeChanged();
+}
+
+void CapsuleCollider::setHeight(float height) {
+    if (!usable(height))
+        return;
+    height_ = std::abs(height);
+    shapeChanged();
+}
+
+void CapsuleCollider::setDirection(Axis axis) {
+    direction_ = axis;
+    shapeChanged();
+}
+
+std::unique_ptr<btCollisionShape> CapsuleCollider::makeShape(const glm::vec3& scale) {
+    float r = std::max(radius_ * crossScale(scale, direction_), kMinExtent);
+    float cylinder = std::max(height_ * axisScale(scale, direction_) - 2 * r, 0.0f);
+    switch (direction_) {
+    case Axis::X:
+        return std::make_unique<btCapsuleShapeX>(r, cylinder);
+    case Axis::Z:
+        return std::make_unique<btCapsuleShapeZ>(r, cylinder);
+    case Axis::Y:
+        break;
+    }
+    return std::make_unique<btCapsuleShape>(r, cylinder);
+}
+
+void CylinderCollider::setRadius(float radius) {
+    if (!usable(radius))
+        return;
+    radius_ = std::abs(radius);
+    shapeChanged();
+}
+
+void CylinderCollider::setHeight(float height) {
+    if (!usable(height))
+        return;
+    height_ = std::abs(height);
+    shapeChanged();
+}
+
+void CylinderCollider::setDirection(Axis axis) {
+    direction_ = axis;
+    shapeChanged();
+}
+
+std::unique_ptr<btCollisionShape> CylinderCollider::makeShape(const glm::vec3& scale) {
+    float r = std::max(radius_ * crossScale(scale, direction_), kMinExtent);
+    float half = std::max(height_ * axisScale(scale, direction_) * 0.5f, kMinExtent);
+    switch (direction_) {
+    case Axis::X:
+        return withFittingMargin(std::make_unique<btCylinderShapeX>(btVector3(half, r, r)),
+                                 btVector3(half, r, r));
+    case Axis::Z:
+        return withFittingMargin(std::make_unique<btCylinderShapeZ>(btVector3(r, r, half)),
+                                 btVector3(r, r, half));
+    case Axis::Y:
+        break;
+    }
+    return withFittingMargin(std::make_unique<btCylinderShape>(btVector3(r, half, r)),
+                             btVector3(r, half, r));
+}
+
+} // namespace Zerk::Physics

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "platform/physics/Collider.h"
+
+namespace Zerk::Physics {
+
+// The axis of a capsule or a cylinder in its object's local space.
+enum class Axis { X = 0, Y = 1, Z = 2 };
+
+class BoxCollider : public Cloneable<BoxCollider, Collider> {
+public:
+    const glm::vec3& size() const { return size_; }
+    // Negative sizes count as their absolute value.
+    void setSize(const glm::vec3& size);
+
+protected:
+    std::unique_ptr<btCollisionShape> makeShape(const glm::vec3& scale) override;
+
+private:
+    glm::vec3 size_{1.0f};
+};
+
+class SphereCollider : public Cloneable<SphereCollider, Collider> {
+public:
+    float radius() const { return radius_; }
+    // Scaled by the largest axis of the object's scale.
+    void setRadius(float radius);
+
+protected:
+    std::unique_ptr<btCollisionShape> makeShape(const glm::vec3& scale) override;
+
+private:
+    float radius_ = 0.5f;
+};
+
+// Height is the whole length, caps included; a height below twice the radius makes a sphere.
+class CapsuleCollider : public Cloneable<CapsuleCollider, Collider> {
+public:
+    float radius() const { return radius_; }
+    void setRadius(float radius);
+    float height() const { return height_; }
+    void setHeight(float height);
+    Axis direction() const { return direction_; }
+    void setDirection(Axis axis);
+
+protected:
+    std::unique_ptr<btCollisionShape> makeShape(const glm::vec3& scale) override;
+
+private:
+    float radius_ = 0.5f;
+    float height_ = 2.0f;
+    Axis direction_ = Axis::Y;
+};
+
+class CylinderCollider : public Cloneable<CylinderCollider, Collider> {
+public:
+    float radius() const { return radius_; }
+    void setRadius(float radius);
+    float height() const { return height_; }
+    void setHeight(float height);
+    Axis direction() const { return direction_; }
+    void setDirection(Axis axis);
+
+protected:
+    std::unique_ptr<btCollisionShape> makeShape(const glm::vec3& scale) override;
+
+private:
+    float radius_ = 0.5f;
+    float height_ = 2.0f;
+    Axis direction_ = Axis::Y;
+};
+
+// Scales a length along `axis` and a radius across it by an object's scale.
+float axisScale(const glm::vec3& scale, Axis axis);
+float crossScale(const glm::vec3& scale, Axis axis);
+
+} // namespace Zerk::Physics
