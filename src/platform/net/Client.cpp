@@ -915,8 +915,10 @@ void Client::onStateMessage(MessageReader& in) {
 
 void Client::sendOutgoing(uint64_t nowMs) {
     nowMs_ = std::max(nowMs_, nowMs);
-    if (!link_)
+    if (!link_ || nowMs_ - lastSendMs_ < static_cast<uint64_t>(sendIntervalMs_))
         return;
+    lastSendMs_ = nowMs_;
+    // State is written on a send tick, so it leaves as soon as it is written.
     if (inRoom() && nowMs_ - lastSerializeMs_ >= static_cast<uint64_t>(serializeIntervalMs_)) {
         lastSerializeMs_ = nowMs_;
         serializeViews();
@@ -925,11 +927,8 @@ void Client::sendOutgoing(uint64_t nowMs) {
         lastPingMs_ = std::max<uint64_t>(nowMs_, 1);
         send(Channel::Unreliable, ClientOp::Ping, static_cast<double>(nowMs_) / 1000.0);
     }
-    if (nowMs_ - lastSendMs_ >= static_cast<uint64_t>(sendIntervalMs_)) {
-        lastSendMs_ = nowMs_;
-        outbox_.flush([&](Channel c, std::span<const uint8_t> d) { link_->send(c, d); });
-        link_->flush();
-    }
+    outbox_.flush([&](Channel c, std::span<const uint8_t> d) { link_->send(c, d); });
+    link_->flush();
 }
 
 // ---- interest groups and voice ----------------------------------------------------------------

@@ -88,6 +88,8 @@ T Stream::receive(T fallback) {
         p = v.asList();
     else if constexpr (std::is_same_v<T, Table>)
         p = v.asTable();
+    else if constexpr (std::is_same_v<T, Bytes>)
+        p = v.asBytes();
     else
         static_assert(sizeof(T) == 0, "not a wire type");
     if (!p) {

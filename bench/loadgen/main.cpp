@@ -1,0 +1,404 @@
+// zerk-loadgen: rooms of real clients (the game's client API over UDP) against a zerk-server.
+// Every client drives one view: S bytes of state at the send rate plus one reliable event a
+// second, each stamped with its send time. Receivers, in the same process and on the same clock,
+// measure one-way relay latency and count every (event, receiver) delivery, so `reliable_lost`
+// counts missing deliveries. Runs for --seconds, drains, prints progress to stderr and one JSON
+// object as its last line on stdout.
+#include "platform/core/Log.h"
+#include "platform/net/Client.h"
+#include "platform/net/EnetLink.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <thread>
+
+#include <fmt/format.h>
+#include <unistd.h>
+
+using namespace Zerk;
+using namespace Zerk::Net;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr uint8_t kLoadEvent = 1;
+constexpr int kBucketUs = 10;
+constexpr int kBuckets = 200000; // up to 2 s
+
+struct Options {
+    Endpoint server;
+    int rooms = 10;
+    int clientsPerRoom = 10;
+    int rate = 40;
+    int stateBytes = 64;
+    double seconds = 10;
+    int serverPid = 0;
+    int threads = 8;
+};
+
+// Latency histogram (10 us buckets) and delivery counters of one thread.
+struct Tally {
+    std::vector<uint32_t> buckets = std::vector<uint32_t>(kBuckets + 1, 0);
+    uint64_t samples = 0;
+    int64_t maxUs = 0;
+    uint64_t reliableSent = 0; // (event, receiver) pairs
+    uint64_t reliableReceived = 0;
+    uint64_t up = 0;
+    uint64_t down = 0;
+
+    void add(int64_t us) {
+        us = std::max<int64_t>(0, us);
+        ++buckets[static_cast<size_t>(std::min<int64_t>(us / kBucketUs, kBuckets))];
+        ++samples;
+        maxUs = std::max(maxUs, us);
+    }
+    void merge(const Tally& o) {
+        for (size_t i = 0; i < buckets.size(); ++i)
+            buckets[i] += o.buckets[i];
+        samples += o.samples;
+        maxUs = std::max(maxUs, o.maxUs);
+        reliableSent += o.reliableSent;
+        reliableReceived += o.reliableReceived;
+        up += o.up;
+        down += o.down;
+    }
+    double percentileMs(double p) const {
+        uint64_t want = static_cast<uint64_t>(p * static_cast<double>(samples));
+        uint64_t seen = 0;
+        for (size_t i = 0; i < buckets.size(); ++i) {
+            seen += buckets[i];
+            if (seen > want)
+                return static_cast<double>(i * kBucketUs + kBucketUs / 2) / 1000.0;
+        }
+        return static_cast<double>(maxUs) / 1000.0;
+    }
+};
+
+int64_t sinceUs(Clock::time_point epoch) {
+    return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - epoch).count();
+}
+
+Bytes stamp(int64_t us, size_t size) {
+    Bytes b(std::max<size_t>(size, sizeof us), 0xA5);
+    std::memcpy(b.data(), &us, sizeof us);
+    return b;
+}
+
+int64_t readStamp(const Bytes& b) {
+    int64_t us = 0;
+    if (b.size() >= sizeof us)
+        std::memcpy(&us, b.data(), sizeof us);
+    return us;
+}
+
+// Counts the payload bytes a client sends and receives at the link boundary.
+class CountingLink final : public ClientLink {
+public:
+    CountingLink(std::unique_ptr<ClientLink> inner, Tally& tally, const std::atomic<bool>& counting)
+        : inner_(std::move(inner)), tally_(tally), counting_(counting) {}
+    bool poll(LinkEvent& e) override {
+        bool got = inner_->poll(e);
+        if (got && e.kind == LinkEvent::Kind::Received && counting_)
+            tally_.down += e.data.size();
+        return got;
+    }
+    void send(Channel c, std::span<const uint8_t> d) override {
+        if (counting_)
+            tally_.up += d.size();
+        inner_->send(c, d);
+    }
+    void disconnect() override { inner_->disconnect(); }
+    void flush() override { inner_->flush(); }
+
+private:
+    std::unique_ptr<ClientLink> inner_;
+    Tally& tally_;
+    const std::atomic<bool>& counting_;
+};
+
+// One simulated player: its client, its own view (writer) and the views of the others (readers).
+class Bot final : public ClientListener {
+public:
+    Bot(const Options& o, int room, int seat, Tally& tally, Clock::time_point epoch,
+        const std::atomic<bool>& measuring, const std::atomic<bool>& sending)
+        : log_(fmt::format("load-{}-{}", room, seat)),
+          client_(log_,
+                  [&o, &tally, &measuring](const std::string&) -> std::unique_ptr<ClientLink> {
+                      std::string error;
+                      auto link = EnetClientLink::connect(o.server, 5000, &error);
+                      if (!link)
+                          return nullptr;
+                      return std::make_unique<CountingLink>(std::move(link), tally, measuring);
+                  }),
+          options_(o), room_(room), seat_(seat), tally_(tally), epoch_(epoch),
+          measuring_(measuring), sending_(sending), writer_(*this) {
+        log_.setLevel(LogLevel::Error);
+        log_.setConsole(false);
+        client_.setLocalNickname(log_.name());
+        client_.setSendRate(o.rate);
+        client_.setSerializationRate(o.rate);
+        client_.addCallbackTarget(this);
+    }
+
+    Client& client() { return client_; }
+    std::string roomName() const { return fmt::format("load-{}", room_); }
+    bool ready() const { return client_.isConnectedAndReady(); }
+    bool seated() const {
+        return client_.inRoom() && client_.room()->playerCount() == options_.clientsPerRoom;
+    }
+    bool viewsSeen() const {
+        return static_cast<int>(readers_.size()) == options_.clientsPerRoom - 1;
+    }
+    void spawn() {
+        view_ = client_.netInstantiate("LoadPlayer", {}, {}, 0, {});
+        client_.bindView(view_, &writer_);
+    }
+    void service() {
+        int64_t us = sinceUs(epoch_);
+        client_.service(static_cast<uint64_t>(us / 1000));
+    }
+
+    void onInstantiate(const ViewInfo& v, const MessageInfo&) override {
+        if (v.owner == client_.localActorNumber())
+            return;
+        auto& reader = readers_[v.id];
+        reader = std::make_unique<Reader>(*this);
+        client_.bindView(v.id, reader.get());
+    }
+    void onEvent(uint8_t code, const Value& content, int32_t) override {
+        const Bytes* b = content.asBytes();
+        if (code != kLoadEvent || !b)
+            return;
+        ++tally_.reliableReceived;
+        if (measuring_)
+            tally_.add(sinceUs(epoch_) - readStamp(*b));
+    }
+
+private:
+    struct Writer final : ViewHandler {
+        Bot& bot;
+        int64_t lastEventUs = 0;
+        explicit Writer(Bot& b) : bot(b) {}
+        // Runs right before the client's send tick, so the event leaves in the same batch.
+        void onSerialize(Stream& s, const MessageInfo&) override {
+            if (!s.isWriting())
+                return;
+            int64_t now = sinceUs(bot.epoch_);
+            s.send(Value(stamp(now, static_cast<size_t>(bot.options_.stateBytes))));
+            if (bot.sending_ && now - lastEventUs >= 1000000) {
+                lastEventUs = now;
+                RaiseOptions o;
+                if (bot.client_.raiseEvent(kLoadEvent, Value(stamp(now, 16)), o))
+                    bot.tally_.reliableSent +=
+                        static_cast<uint64_t>(bot.options_.clientsPerRoom - 1);
+            }
+        }
+    };
+    struct Reader final : ViewHandler {
+        Bot& bot;
+        explicit Reader(Bot& b) : bot(b) {}
+        void onSerialize(Stream& s, const MessageInfo&) override {
+            Bytes b = s.receive<Bytes>();
+            if (!s.failed() && bot.measuring_)
+                bot.tally_.add(sinceUs(bot.epoch_) - readStamp(b));
+        }
+    };
+
+    Log log_;
+    Client client_;
+    const Options& options_;
+    int room_;
+    int seat_;
+    Tally& tally_;
+    Clock::time_point epoch_;
+    const std::atomic<bool>& measuring_;
+    const std::atomic<bool>& sending_;
+    Writer writer_;
+    int32_t view_ = 0;
+    std::map<int32_t, std::unique_ptr<Reader>> readers_;
+};
+
+enum class Phase { Connect, Create, Join, Spawn, Run, Done };
+
+// CPU seconds (user + system) the process has used so far; -1 when unreadable.
+double processCpuSeconds(int pid) {
+    std::ifstream in(fmt::format("/proc/{}/stat", pid));
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto close = stat.rfind(')');
+    if (close == std::string::npos)
+        return -1;
+    std::istringstream fields(stat.substr(close + 2));
+    std::string f;
+    double utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> f; ++i) {
+        if (i == 14)
+            utime = std::stod(f);
+        if (i == 15)
+            stime = std::stod(f);
+    }
+    return (utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// Shared by the driver and the worker threads; each field has a single writer or is atomic.
+struct Run {
+    std::atomic<int> phase{static_cast<int>(Phase::Connect)};
+    std::atomic<bool> measuring{false};
+    std::atomic<bool> sending{true};
+    std::atomic<int> readyCount{0};
+    std::atomic<bool> failed{false};
+};
+
+void worker(const Options& o, Run& run, std::vector<int> rooms, Tally& tally,
+            Clock::time_point epoch) {
+    std::vector<std::unique_ptr<Bot>> bots;
+    for (int r : rooms)
+        for (int s = 0; s < o.clientsPerRoom; ++s)
+            bots.push_back(
+                std::make_unique<Bot>(o, r, s, tally, epoch, run.measuring, run.sending));
+    for (auto& b : bots)
+        if (!b->client().connectToRegion("eu"))
+            run.failed = true;
+    int reported = -1;
+    Phase acted = Phase::Connect;
+    while (run.phase != static_cast<int>(Phase::Done)) {
+        for (auto& b : bots)
+            b->service();
+        auto phase = static_cast<Phase>(run.phase.load());
+        if (phase != acted) {
+            acted = phase;
+            reported = -1;
+            for (auto& b : bots) {
+                bool host = b->client().localNickname().ends_with("-0");
+                if (phase == Phase::Create && host)
+                    b->client().createRoom(b->roomName(), RoomOptions{});
+                if (phase == Phase::Join && !host)
+                    b->client().joinRoom(b->roomName());
+                if (phase == Phase::Spawn)
+                    b->spawn();
+            }
+        }
+        int ready = 0;
+        for (auto& b : bots) {
+            bool done = phase == Phase::Connect ? b->ready()
+                        : phase == Phase::Create
+                            ? (!b->client().localNickname().ends_with("-0") || b->client().inRoom())
+                        : phase == Phase::Join  ? b->seated()
+                        : phase == Phase::Spawn ? b->viewsSeen()
+                                                : true;
+            ready += done ? 1 : 0;
+        }
+        if (ready != reported) {
+            run.readyCount += ready - std::max(reported, 0);
+            reported = ready;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    for (auto& b : bots)
+        b->client().disconnect();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"zerk-loadgen: load for zerk-server"};
+    Options o;
+    std::string server = "127.0.0.1:27500";
+    app.add_option("--server", server, "zerk-server address (HOST:PORT)")->capture_default_str();
+    app.add_option("--rooms", o.rooms, "rooms")->capture_default_str()->check(CLI::Range(1, 4000));
+    app.add_option("--clients-per-room", o.clientsPerRoom, "clients in each room")
+        ->capture_default_str()
+        ->check(CLI::Range(2, 255));
+    app.add_option("--rate", o.rate, "state sends per second per client")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 1000));
+    app.add_option("--state-bytes", o.stateBytes, "bytes of state per send")
+        ->capture_default_str()
+        ->check(CLI::Range(8, 4096));
+    app.add_option("--seconds", o.seconds, "measured seconds")
+        ->capture_default_str()
+        ->check(CLI::Range(1.0, 3600.0));
+    app.add_option("--server-pid", o.serverPid, "server process, for its CPU time");
+    app.add_option("--threads", o.threads, "client threads")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 64));
+    CLI11_PARSE(app, argc, argv);
+    std::string error;
+    if (!parseEndpoint(server, o.server, &error)) {
+        fmt::print(stderr, "[Loadgen] --server: {}\n", error);
+        return 2;
+    }
+
+    const int total = o.rooms * o.clientsPerRoom;
+    const auto epoch = Clock::now();
+    Run run;
+    int threads = std::min(o.threads, o.rooms);
+    std::vector<Tally> tallies(static_cast<size_t>(threads));
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t) {
+        std::vector<int> rooms;
+        for (int r = t; r < o.rooms; r += threads)
+            rooms.push_back(r);
+        pool.emplace_back(worker, std::cref(o), std::ref(run), rooms,
+                          std::ref(tallies[static_cast<size_t>(t)]), epoch);
+    }
+
+    auto waitFor = [&](Phase phase, const char* what, double limitS) {
+        run.readyCount = 0;
+        run.phase = static_cast<int>(phase);
+        auto deadline = Clock::now() + std::chrono::duration<double>(limitS);
+        while (run.readyCount < total && Clock::now() < deadline && !run.failed)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        bool ok = run.readyCount >= total;
+        fmt::print(stderr, "[Loadgen] {}: {}/{} clients\n", what, run.readyCount.load(), total);
+        return ok;
+    };
+    bool ok = waitFor(Phase::Connect, "connected", 60) &&
+              waitFor(Phase::Create, "rooms created", 30) &&
+              waitFor(Phase::Join, "rooms filled", 60) && waitFor(Phase::Spawn, "views seen", 30);
+    double cpuStart = o.serverPid ? processCpuSeconds(o.serverPid) : 0;
+    if (ok) {
+        run.phase = static_cast<int>(Phase::Run);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500)); // let the rates settle
+        for (auto& t : tallies)
+            t.reliableSent = t.reliableReceived = 0;
+        run.measuring = true;
+        auto start = Clock::now();
+        for (int s = 1; std::chrono::duration<double>(Clock::now() - start).count() < o.seconds;
+             ++s) {
+            std::this_thread::sleep_until(start + std::chrono::seconds(s));
+            fmt::print(stderr, "[Loadgen] {} s of {:.0f}\n", s, o.seconds);
+        }
+        run.sending = false; // no new events; state keeps flowing while the last ones land
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        run.measuring = false;
+    }
+    double cpuEnd = o.serverPid ? processCpuSeconds(o.serverPid) : 0;
+    run.phase = static_cast<int>(Phase::Done);
+    for (auto& t : pool)
+        t.join();
+
+    Tally all;
+    for (const auto& t : tallies)
+        all.merge(t);
+    double measured = o.seconds + 2;
+    double perClient = static_cast<double>(total) * measured;
+    std::string json = fmt::format(
+        "{{\"ok\": {}, \"clients\": {}, \"rooms\": {}, \"rate\": {}, \"state_bytes\": {}, "
+        "\"seconds\": {}, \"reliable_sent\": {}, \"reliable_lost\": {}, \"samples\": {}, "
+        "\"p50_ms\": {:.3f}, \"p99_ms\": {:.3f}, \"max_ms\": {:.3f}, "
+        "\"up_bytes_per_client_s\": {:.0f}, \"down_bytes_per_client_s\": {:.0f}",
+        ok ? "true" : "false", total, o.rooms, o.rate, o.stateBytes, o.seconds, all.reliableSent,
+        all.reliableSent > all.reliableReceived ? all.reliableSent - all.reliableReceived : 0,
+        all.samples, all.percentileMs(0.50), all.percentileMs(0.99),
+        static_cast<double>(all.maxUs) / 1000.0, static_cast<double>(all.up) / perClient,
+        static_cast<double>(all.down) / perClient);
+    if (o.serverPid)
+        json += fmt::format(", \"server_cpu_s\": {:.2f}", cpuEnd - cpuStart);
+    fmt::print("{}}}\n", json);
+    return ok ? 0 : 1;
+}
