@@ -1,8 +1,10 @@
 // The game. Loads content/, builds the first scene of the build and runs the frame loop. Headless
 // runs step a fixed clock so that a seed and a frame count repeat a run exactly.
+#include "match/MatchTypes.h"
 #include "platform/content/LoadContent.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Runtime.h"
+#include "platform/ui/UiTypes.h"
 
 #include <CLI/CLI.hpp>
 #include <cstdint>
@@ -59,6 +61,8 @@ int play(const Options& options) {
     const std::filesystem::path folder =
         options.content.empty() ? defaultContentFolder() : std::filesystem::path(options.content);
     TypeRegistry registry;
+    registerUiTypes(registry);
+    registerMatchTypes(registry);
     ContentLoad loaded = loadContent(folder, registry, log);
     if (!loaded) {
         log.error("[Zerk] The content in {} has errors; not starting", folder.string());
