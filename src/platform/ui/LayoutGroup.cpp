@@ -1,6 +1,7 @@
 #include "platform/ui/LayoutGroup.h"
 
 #include "platform/core/SceneObject.h"
+#include "platform/ui/Children.h"
 #include "platform/ui/RectTransform.h"
 
 #include <vector>
@@ -10,8 +11,8 @@ namespace Zerk {
 namespace {
 
 void rebuildBranch(SceneObject& object) {
-    for (size_t i = 0; i < object.childCount(); ++i)
-        rebuildBranch(object.child(i));
+    for (SceneObject* child : childrenOf(object))
+        rebuildBranch(*child);
     for (LayoutGroup* group : object.getComponents<LayoutGroup>())
         if (group->enabled())
             group->rebuild();
@@ -29,12 +30,10 @@ void LayoutGroup::rebuild() {
     const int cross = 1 - main;
 
     std::vector<RectTransform*> children;
-    for (size_t i = 0; i < object().childCount(); ++i) {
-        SceneObject& child = object().child(i);
-        if (child.activeSelf() && child.alive())
-            if (auto* rect = child.getComponent<RectTransform>())
+    for (SceneObject* child : childrenOf(object()))
+        if (child->activeSelf())
+            if (auto* rect = child->getComponent<RectTransform>())
                 children.push_back(rect);
-    }
 
     const float leadPad = vertical ? padding.top : padding.left;
     const float trailPad = vertical ? padding.bottom : padding.right;

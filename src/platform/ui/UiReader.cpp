@@ -2,6 +2,7 @@
 
 #include "platform/core/Error.h"
 #include "platform/core/Runtime.h"
+#include "platform/ui/Children.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/RichText.h"
@@ -30,9 +31,9 @@ SceneObject* descend(SceneObject& from, const std::vector<std::string_view>& par
     SceneObject* at = &from;
     for (size_t p = 1; p < parts.size() && at; ++p) {
         SceneObject* next = nullptr;
-        for (size_t i = 0; i < at->childCount() && !next; ++i)
-            if (at->child(i).alive() && at->child(i).name() == parts[p])
-                next = &at->child(i);
+        for (SceneObject* child : childrenOf(*at))
+            if (!next && child->name() == parts[p])
+                next = child;
         at = next;
     }
     return at;
