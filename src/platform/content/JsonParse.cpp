@@ -88,9 +88,11 @@ private:
         if (frames_.empty())
             return {};
         const Frame& top = frames_.back();
-        if (top.value->is_array())
-            return "/" + std::to_string(top.value->size());
-        return pointerToken(top.key);
+        if (!top.value->is_array())
+            return pointerToken(top.key);
+        std::string token = "/";
+        token += std::to_string(top.value->size());
+        return token;
     }
 
     std::string pointer() const {
@@ -150,9 +152,12 @@ std::string describeJson(const Json& value) {
         return "a number";
     case Json::value_t::string:
         return "a string";
-    case Json::value_t::array:
-        return "an array of " + std::to_string(value.size()) +
-               (value.size() == 1 ? " value" : " values");
+    case Json::value_t::array: {
+        std::string out = "an array of ";
+        out += std::to_string(value.size());
+        out += value.size() == 1 ? " value" : " values";
+        return out;
+    }
     case Json::value_t::object:
         return "an object";
     default:

@@ -28,8 +28,7 @@ std::string_view toString(TypeCategory category);
 // gives it (its documented default); a required field must be given.
 struct FieldInfo {
     // Reads `value` into the field of `object` (a pointer to the owning type's root: the
-    // ModuleAsset, the Component, or the record itself). With `object` null the value is only
-    // checked.
+    // ModuleAsset, the Component, or the record itself).
     using Reader = std::function<void(void* object, const Json& value, ReadContext& ctx)>;
 
     // Adds the targets of the object references the field holds; null for kinds that hold none.

@@ -118,13 +118,8 @@ private:
         f.required = required;
         f.owner = &info_;
         f.read = [member](void* object, const Json& value, ReadContext& ctx) {
-            if (object) {
-                Owner* owner = static_cast<T*>(static_cast<Root*>(object));
-                FieldCodec<M>::read(value, owner->*member, ctx);
-            } else {
-                M scratch{};
-                FieldCodec<M>::read(value, scratch, ctx);
-            }
+            Owner* owner = static_cast<T*>(static_cast<Root*>(object));
+            FieldCodec<M>::read(value, owner->*member, ctx);
         };
         if constexpr (mayHoldRefs<M>()) {
             f.refs = [member](const void* object, const TypeRegistry& registry,
