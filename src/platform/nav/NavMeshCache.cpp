@@ -256,8 +256,10 @@ std::filesystem::path navCachePath(const std::filesystem::path& cacheDir, std::s
         file += plain ? c : '_';
     }
     if (file.empty())
-        file = "_";
-    return cacheDir / (file + ".navmesh");
+        file.push_back('_');
+    std::filesystem::path path = cacheDir / file;
+    path += ".navmesh";
+    return path;
 }
 
 uint64_t navCacheKey(const NavGeometry& geometry, const NavBakeSettings& s) {
