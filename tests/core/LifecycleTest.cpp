@@ -138,6 +138,12 @@ TEST(Lifecycle, ThrowingCallbackIsLoggedAndTheFrameGoesOn) {
     EXPECT_TRUE(capture.contains("This scene has no spawns."));
     EXPECT_TRUE(capture.contains("Thrower on 'mode'"));
     EXPECT_EQ(j.back(), "after.lateUpdate");
+
+    // Hooks of later layers are guarded the same way.
+    rt.hooks(FramePhase::Send).subscribe([] { throw Error("[Net] send failed"); });
+    rt.step(kFrame);
+    EXPECT_TRUE(capture.contains("[Net] send failed (send hook)"));
+    EXPECT_FALSE(rt.inFrame());
 }
 
 TEST(Lifecycle, QuitNoticeReachesEveryComponentBeforeAnyTeardown) {

@@ -70,6 +70,18 @@ TEST(Event, HandlersMayUnsubscribeThemselvesAndOthersDuringInvoke) {
     EXPECT_EQ(event.size(), 1u);
 }
 
+TEST(Event, AThrowingHandlerLeavesTheEventUsable) {
+    Event<> event;
+    int calls = 0;
+    SubscriptionId bad = event.subscribe([] { throw std::runtime_error("boom"); });
+    event.subscribe([&] { ++calls; });
+    EXPECT_THROW(event.invoke(), std::runtime_error);
+    EXPECT_TRUE(event.unsubscribe(bad));
+    EXPECT_EQ(event.size(), 1u);
+    event.invoke();
+    EXPECT_EQ(calls, 1);
+}
+
 TEST(Services, OneSlotPerTypeDestroyedInReverseOrder) {
     std::vector<std::string> gone;
     struct Tracked {

@@ -35,16 +35,22 @@ public:
         return false;
     }
 
+    // A handler that throws ends this invoke; the event stays usable.
     void invoke(Args... args) {
-        ++depth_;
+        struct Depth {
+            Event& e;
+            explicit Depth(Event& ev) : e(ev) { ++e.depth_; }
+            ~Depth() {
+                --e.depth_;
+                e.compact();
+            }
+        } depth(*this);
         const size_t count = entries_.size();
         for (size_t i = 0; i < count; ++i) {
             std::shared_ptr<Entry> e = entries_[i]; // keeps the handler alive while it runs
             if (e->active)
                 e->handler(args...);
         }
-        --depth_;
-        compact();
     }
 
     size_t size() const {

@@ -41,6 +41,14 @@ void Runtime::call(Component& component, void (Component::*callback)(), const ch
     }
 }
 
+void Runtime::runHooks(FramePhase phase) {
+    static constexpr const char* names[kFramePhaseCount] = {
+        "input hook",        "network receive hook", "animation hook",
+        "physics step hook", "serialization hook",   "send hook",
+        "render hook"};
+    guarded(names[static_cast<size_t>(phase)], [&] { hooks(phase).invoke(); });
+}
+
 void Runtime::createAndEnable(Component& c) {
     if (!c.created_) {
         c.created_ = true;
@@ -267,7 +275,7 @@ void Runtime::physicsSteps() {
         ++steps;
         time_.inPhysicsStep_ = true;
         updatePass(&Component::fixedUpdate, "fixedUpdate");
-        hooks(FramePhase::PhysicsStep).invoke();
+        runHooks(FramePhase::PhysicsStep);
         scheduler_.resumePhysicsStep();
         time_.inPhysicsStep_ = false;
     }
@@ -292,17 +300,17 @@ void Runtime::step(double dt) {
     time_.realTime_ += dt;
 
     runDueDestroys();
-    hooks(FramePhase::Input).invoke();
-    hooks(FramePhase::ReceiveNetwork).invoke();
+    runHooks(FramePhase::Input);
+    runHooks(FramePhase::ReceiveNetwork);
     startPass();
     updatePass(&Component::update, "update");
     scheduler_.resumeFrame();
-    hooks(FramePhase::Animation).invoke();
+    runHooks(FramePhase::Animation);
     updatePass(&Component::lateUpdate, "lateUpdate");
     physicsSteps();
-    hooks(FramePhase::Serialize).invoke();
-    hooks(FramePhase::Send).invoke();
-    hooks(FramePhase::Render).invoke();
+    runHooks(FramePhase::Serialize);
+    runHooks(FramePhase::Send);
+    runHooks(FramePhase::Render);
     scheduler_.resumeEndOfFrame();
     scenes_.advanceLoads();
     teardown();

@@ -17,10 +17,12 @@
 
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Zerk {
@@ -128,8 +130,22 @@ public:
     void step(double dt);
     bool inFrame() const { return inFrame_; }
 
-    // Hooks of later layers; see FramePhase for where each runs.
+    // Hooks of later layers; see FramePhase for where each runs. What a hook throws is logged and
+    // ends that phase's hooks for the frame; the frame goes on.
     Event<>& hooks(FramePhase phase) { return hooks_[static_cast<size_t>(phase)]; }
+
+    // Runs `fn`, logging what it throws ("<text> (<context>)") instead of passing it on: the way
+    // every layer calls into game code (trigger callbacks, network handlers). False if it threw.
+    template <class F>
+    bool guarded(std::string_view context, F&& fn) {
+        try {
+            fn();
+            return true;
+        } catch (const std::exception& e) {
+            log_.error("{} ({})", e.what(), context);
+            return false;
+        }
+    }
 
     // Asks the loop to stop after the current frame.
     void quit() { quitRequested_ = true; }
@@ -163,6 +179,7 @@ private:
     void compactOrder();
     // Runs one callback, logging (not propagating) what it throws.
     void call(Component& component, void (Component::*callback)(), const char* what);
+    void runHooks(FramePhase phase);
 
     struct TimedDestroy {
         Ref<Object> target;
