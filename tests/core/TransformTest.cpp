@@ -77,10 +77,18 @@ TEST(TransformHierarchy, WorldValuesFollowParentsAndConversionsInvert) {
         near(parent.transform().inverseTransformPoint(parent.transform().transformPoint(p)), p));
     EXPECT_TRUE(near(parent.transform().inverseTransformDirection({1, 0, 0}), {0, 0, 1}));
 
+    EXPECT_TRUE(near(parent.transform().inverseTransformVector({2, 0, 0}), {0, 0, 1}));
+
     child.transform().setPosition({10, 5, 0});
     EXPECT_TRUE(near(child.transform().localPosition(), {0, 2.5f, 0}));
     child.transform().setRotation(glm::quat(1, 0, 0, 0));
     EXPECT_NEAR(angleDistance(child.transform().localEulerAngles().y, 270), 0, 1e-3f);
+
+    // A flattened parent: positions under it stay finite.
+    parent.transform().setLocalScale({1, 0, 1});
+    child.transform().setPosition({10, 3, 0});
+    const glm::vec3 local = child.transform().localPosition();
+    EXPECT_TRUE(std::isfinite(local.x) && std::isfinite(local.y) && std::isfinite(local.z));
 }
 
 TEST(TransformHierarchy, ReparentKeepsWorldOrLocalPose) {

@@ -17,6 +17,11 @@ float safeDivide(float a, float b) {
 }
 } // namespace
 
+glm::vec3 Transform::divideByScale(const glm::vec3& v) const {
+    return {safeDivide(v.x, localScale_.x), safeDivide(v.y, localScale_.y),
+            safeDivide(v.z, localScale_.z)};
+}
+
 void Transform::setLocalRotation(const glm::quat& q) {
     localRotation_ = glm::normalize(q);
 }
@@ -115,8 +120,12 @@ void Transform::rotate(const glm::vec3& degrees, bool local) {
 glm::vec3 Transform::transformPoint(const glm::vec3& p) const {
     return glm::vec3(localToWorld() * glm::vec4(p, 1.0f));
 }
+// Inverses undo one level at a time (parent first), so that a zero scale gives 0 instead of the
+// NaNs of inverting a singular matrix.
 glm::vec3 Transform::inverseTransformPoint(const glm::vec3& p) const {
-    return glm::vec3(worldToLocal() * glm::vec4(p, 1.0f));
+    const Transform* parentT = parent();
+    const glm::vec3 inParent = parentT ? parentT->inverseTransformPoint(p) : p;
+    return divideByScale(glm::inverse(localRotation_) * (inParent - localPosition_));
 }
 glm::vec3 Transform::transformDirection(const glm::vec3& d) const {
     return rotation() * d;
@@ -128,7 +137,9 @@ glm::vec3 Transform::transformVector(const glm::vec3& v) const {
     return glm::mat3(localToWorld()) * v;
 }
 glm::vec3 Transform::inverseTransformVector(const glm::vec3& v) const {
-    return glm::mat3(worldToLocal()) * v;
+    const Transform* parentT = parent();
+    const glm::vec3 inParent = parentT ? parentT->inverseTransformVector(v) : v;
+    return divideByScale(glm::inverse(localRotation_) * inParent);
 }
 
 Transform* Transform::parent() const {

@@ -90,6 +90,8 @@ public:
     void setAsLastSibling();
 
 private:
+    glm::vec3 divideByScale(const glm::vec3& v) const;
+
     SceneObject* object_;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
