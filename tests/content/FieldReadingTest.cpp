@@ -143,6 +143,11 @@ TEST(ContentRegistry, RegistrationMistakesThrow) {
     EXPECT_THROW(r.asset<TestMap>("OtherMap"), std::logic_error);
     EXPECT_THROW(r.asset<TestMap>("TestMap").field("sceneName", &TestMap::sceneName),
                  std::logic_error);
+    // A field called "enabled" would never be read: content sets the component's flag with it.
+    EXPECT_THROW(r.component<TestLight>("Light2"), std::logic_error);
+    TypeRegistry fresh;
+    EXPECT_THROW(fresh.component<TestLight>("TestLight").field("enabled", &TestLight::range),
+                 std::logic_error);
 
     TypeRegistry empty;
     // A field of a record type nobody registered has no reader.

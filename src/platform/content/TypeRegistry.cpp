@@ -46,6 +46,18 @@ std::vector<const TypeInfo*> TypeRegistry::types() const {
     return out;
 }
 
+bool isReservedKey(TypeCategory category, std::string_view key) {
+    switch (category) {
+    case TypeCategory::Asset:
+        return key == "type" || key == "id";
+    case TypeCategory::Component:
+        return key == "type" || key == "enabled";
+    case TypeCategory::Record:
+        return false;
+    }
+    return false;
+}
+
 const TypeInfo* findType(const TypeRegistry& registry, std::type_index type) {
     return registry.find(type);
 }

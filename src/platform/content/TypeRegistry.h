@@ -22,6 +22,10 @@ namespace Zerk {
 template <class T>
 class TypeBuilder;
 
+// Keys content gives a meaning of their own: "type" everywhere, "id" on assets, "enabled" on
+// components. No field may take these names.
+bool isReservedKey(TypeCategory category, std::string_view key);
+
 // Maps each "type" name of content to its C++ class and fields. One registry per runtime (or a
 // plain value shared by the runtimes of one build); the code that owns a class registers it, before
 // content loads:
@@ -112,6 +116,9 @@ private:
         static_assert(std::is_base_of_v<Owner, T>, "the field must be a member of the type");
         if (info_.findField(name))
             throw std::logic_error("field " + name + " of " + info_.name() + " registered twice");
+        if (isReservedKey(info_.category(), name))
+            throw std::logic_error("field " + name + " of " + info_.name() +
+                                   " has a name content uses for itself");
         FieldInfo f;
         f.name = std::move(name);
         f.kind = FieldCodec<M>::kind(registry_);
