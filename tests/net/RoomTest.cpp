@@ -1,4 +1,5 @@
 #include "NetHarness.h"
+#include "platform/net/LocalService.h"
 
 #include <gtest/gtest.h>
 
@@ -247,4 +248,37 @@ TEST(Time, NetworkTimeAgreesAcrossClientsAndNeverGoesBack) {
     h.net.setToClient({0, 0, 0, 0, 0}); // a faster answer moves the estimate back; time holds
     h.step(400);
     EXPECT_GE(a.networkTime(), before);
+}
+
+TEST(Offline, TheEmbeddedServerRunsAWholeRoomForOneClient) {
+    Zerk::Log log("offline");
+    log.setConsole(false);
+    LocalService service(log);
+    Client client(log, service.connector());
+    Recorder rec;
+    rec.client = &client;
+    client.addCallbackTarget(&rec);
+    uint64_t now = 0;
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            now += 16;
+            service.update(now);
+            client.service(now);
+        }
+    };
+    ASSERT_TRUE(client.connectToRegion("any stored region"));
+    frames(5);
+    ASSERT_TRUE(client.createRoom("", {}));
+    frames(5);
+    ASSERT_TRUE(client.inRoom());
+    EXPECT_TRUE(client.isMasterClient());
+    EXPECT_EQ(client.room()->name, "room-1") << "a generated name";
+    EXPECT_NE(client.netInstantiateRoomObject("BotManager", {}, {}, 0, {}), 0);
+    RaiseOptions all;
+    all.receivers = Receivers::All;
+    client.raiseEvent(3, Value(), all);
+    client.setRoomProperties({{"bots", Value(true)}});
+    frames(5);
+    EXPECT_TRUE(rec.has("event 3 from 1"));
+    EXPECT_EQ(*client.room()->customProperties.find("bots")->asBool(), true);
 }

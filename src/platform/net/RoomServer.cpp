@@ -231,6 +231,10 @@ void RoomServer::onReceived(PeerId id, Channel channel, std::span<const uint8_t>
         ++stats_.messagesIn;
         if (!spend(peer, fields.size() + 3))
             continue;
+        if (fields.size() + 1 > config_.limits.maxBytes) {
+            strike(peer, fmt::format("message of {} bytes over the limit", fields.size() + 1));
+            continue;
+        }
         MessageReader in(fields, config_.limits);
         handle(peer, channel, op, in);
     }
@@ -588,7 +592,7 @@ void RoomServer::enterRoom(Peer& peer, Room& r, Table playerProps, bool created)
     build(scratch_, ServerOp::PlayerEntered, limits, actor, self.nickname, self.userId, self.props);
     broadcast(r, Channel::Reliable, scratch_, actor);
     markListed(r);
-    log_.info("[Room Server] '{}' joined room '{}' as actor {}", peer.nickname, r.name, actor);
+    log_.debug("[Room Server] '{}' joined room '{}' as actor {}", peer.nickname, r.name, actor);
 }
 
 void RoomServer::removeMember(Room& r, int32_t actor, DisconnectCause cause) {
