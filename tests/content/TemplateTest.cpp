@@ -84,7 +84,8 @@ TEST_F(ContentTemplates, InstantiatedTwiceGivesIndependentCopies) {
 
 TEST_F(ContentTemplates, ScenesBuildWithReferencesToTheirOwnObjects) {
     Built b = withGun(kGun, R"({"name": "Arena", "objects": [
-        {"name": "Gun rack", "components": [{"type": "TestRenderer", "muzzle": "lamp", "light": "lamp"}]},
+        {"name": "Gun rack", "components": [{"type": "TestRenderer", "muzzle": "lamp", "light": "lamp",
+                                             "switches": "lamp"}]},
         {"name": "Lamp", "id": "lamp", "position": [1, 2, 3], "components": [{"type": "TestLight"}]}]})");
     ASSERT_TRUE(b.content) << b.text();
     Runtime runtime;
@@ -104,6 +105,7 @@ TEST_F(ContentTemplates, ScenesBuildWithReferencesToTheirOwnObjects) {
     // A reference to another root of the scene reaches the loaded copy, not the authored one.
     EXPECT_EQ(rack->light.get(), lamp);
     EXPECT_EQ(rack->muzzle.get(), &lamp->object());
+    EXPECT_EQ(rack->switches.get(), static_cast<TestSwitchable*>(lamp)); // an interface works too
     EXPECT_EQ(lamp->transform().position(), glm::vec3(1, 2, 3));
 }
 
@@ -117,6 +119,8 @@ TEST_F(ContentTemplates, BadTreesAreRefused) {
          R"(/components/0/muzzle: no object with id "barrel" here)"},
         {R"({"name": "Gun", "id": "root", "components": [{"type": "TestRenderer", "light": "root"}]})",
          R"(/components/0/light: object "root" has no TestLight)"},
+        {R"({"name": "Gun", "id": "r", "components": [{"type": "TestRenderer", "switches": "r"}]})",
+         R"(/components/0/switches: object "r" has no Testing::TestSwitchable)"},
         {R"({"name": "Gun", "id": "a", "children": [{"id": "a"}]})",
          R"(/children/0/id: another object here already has the id "a")"},
         {R"({"name": "Gun", "children": [{"postion": [0, 0, 0]}]})",

@@ -79,11 +79,20 @@ public:
     AssetRef<TestWeapon> defaultWeapon;
 };
 
+// An interface a component may implement, referred to like a component.
+class TestSwitchable {
+public:
+    virtual ~TestSwitchable() = default;
+    virtual void toggle() = 0;
+};
+
 // Counts creation callbacks per runtime-independent instance.
-class TestLight : public Cloneable<TestLight> {
+class TestLight : public Cloneable<TestLight>, public TestSwitchable {
 public:
     float range = 5;
     int created = 0;
+
+    void toggle() override { setEnabled(!enabled()); }
 
 protected:
     void onCreate() override { ++created; }
@@ -103,12 +112,14 @@ public:
     std::vector<Attachment> attachmentSlots;
     Ref<SceneObject> muzzle;
     Ref<TestLight> light;
+    Ref<TestSwitchable> switches;
     AssetRef<TestWeapon> weapon;
     int created = 0;
 
     void remapRefs(const RefRemap& remap) override {
         remap(muzzle);
         remap(light);
+        remap(switches);
     }
 
 protected:
@@ -153,6 +164,7 @@ inline void registerTestTypes(TypeRegistry& r) {
         .field("attachmentSlots", &TestRenderer::attachmentSlots)
         .field("muzzle", &TestRenderer::muzzle)
         .field("light", &TestRenderer::light)
+        .field("switches", &TestRenderer::switches)
         .field("weapon", &TestRenderer::weapon);
     r.component<TestForgetfulRenderer>("TestForgetfulRenderer")
         .field("kept", &TestForgetfulRenderer::kept)
