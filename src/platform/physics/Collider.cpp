@@ -15,6 +15,8 @@
 
 namespace Zerk::Physics {
 
+Collider::Collider() = default;
+
 Collider::Collider(const Collider& other)
     : Component(other), trigger_(other.trigger_), center_(other.center_) {}
 

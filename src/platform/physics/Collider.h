@@ -47,7 +47,7 @@ public:
     virtual glm::quat shapeRotation() const;
 
 protected:
-    Collider() = default;
+    Collider();
     // Copies the settings; the copy joins a world when it is enabled.
     Collider(const Collider& other);
 

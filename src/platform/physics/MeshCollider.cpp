@@ -59,6 +59,8 @@ std::string TriangleMesh::problem() const {
     return {};
 }
 
+MeshCollider::MeshCollider() = default;
+
 MeshCollider::MeshCollider(const MeshCollider& other)
     : Cloneable(other), mesh_(other.mesh_), convex_(other.convex_) {}
 

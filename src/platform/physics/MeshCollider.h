@@ -26,7 +26,7 @@ struct TriangleMesh {
 // mesh that cannot be used is reported in the log and collides with nothing.
 class MeshCollider : public Cloneable<MeshCollider, Collider> {
 public:
-    MeshCollider() = default;
+    MeshCollider();
     MeshCollider(const MeshCollider& other);
     ~MeshCollider() override;
 

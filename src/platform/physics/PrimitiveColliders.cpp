@@ -14,14 +14,10 @@ namespace {
 // Shapes smaller than this in any direction are kept at this size.
 constexpr float kMinExtent = 1e-4f;
 
-// Bullet rounds box and cylinder corners by the collision margin, and shrinks the inner shape by
-// it; a margin over half the smallest extent would turn the inner shape inside out.
 template <class Shape>
 std::unique_ptr<btCollisionShape> withFittingMargin(std::unique_ptr<Shape> shape,
                                                     const btVector3& halfExtents) {
-    float smallest = std::min({halfExtents.x(), halfExtents.y(), halfExtents.z()});
-    if (shape->getMargin() > smallest * 0.5f)
-        shape->setMargin(smallest * 0.5f);
+    shape->setMargin(boxMargin(halfExtents));
     return shape;
 }
 
@@ -30,6 +26,11 @@ bool usable(float v) {
 }
 
 } // namespace
+
+float boxMargin(const btVector3& halfExtents) {
+    float smallest = std::min({halfExtents.x(), halfExtents.y(), halfExtents.z()});
+    return std::min(kBoxMargin, smallest * 0.5f);
+}
 
 float axisScale(const glm::vec3& scale, Axis axis) {
     return std::abs(scale[static_cast<int>(axis)]);

@@ -2,6 +2,8 @@
 
 #include "platform/physics/Collider.h"
 
+class btVector3;
+
 namespace Zerk::Physics {
 
 // The axis of a capsule or a cylinder in its object's local space.
@@ -69,6 +71,12 @@ private:
     float height_ = 2.0f;
     Axis direction_ = Axis::Y;
 };
+
+// Bullet rounds box and cylinder edges by their collision margin (and keeps the shape's size by
+// shrinking an inner shape). The margin is kept small, so edges are within a few millimetres of
+// sharp, and at most half the smallest extent, so thin shapes keep an inner shape.
+constexpr float kBoxMargin = 0.01f;
+float boxMargin(const btVector3& halfExtents);
 
 // Scales a length along `axis` and a radius across it by an object's scale.
 float axisScale(const glm::vec3& scale, Axis axis);

@@ -6,6 +6,7 @@
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/PrimitiveColliders.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WorldBullet.h"
 
@@ -183,7 +184,7 @@ btBoxShape queryBox(const glm::vec3& halfExtents) {
     glm::vec3 h =
         finite(halfExtents) ? glm::max(glm::abs(halfExtents), glm::vec3(1e-4f)) : glm::vec3(1e-4f);
     btBoxShape box(toBt(h));
-    box.setMargin(std::min(box.getMargin(), std::min({h.x, h.y, h.z}) * 0.5f));
+    box.setMargin(boxMargin(toBt(h)));
     return box;
 }
 

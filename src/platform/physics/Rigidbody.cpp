@@ -13,6 +13,8 @@
 
 namespace Zerk::Physics {
 
+Rigidbody::Rigidbody() = default;
+
 Rigidbody::Rigidbody(const Rigidbody& other)
     : Cloneable(other), mass_(other.mass_), drag_(other.drag_), angularDrag_(other.angularDrag_),
       useGravity_(other.useGravity_), kinematic_(other.kinematic_), velocity_(other.velocity()),

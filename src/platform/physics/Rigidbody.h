@@ -21,7 +21,7 @@ class World;
 // A dynamic body whose object is moved by code is placed there before the next step.
 class Rigidbody : public Cloneable<Rigidbody> {
 public:
-    Rigidbody() = default;
+    Rigidbody();
     Rigidbody(const Rigidbody& other);
     ~Rigidbody() override;
 
