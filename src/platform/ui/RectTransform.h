@@ -18,10 +18,6 @@ struct Rect {
     glm::vec2 size{0};
 
     glm::vec2 max() const { return min + size; }
-    glm::vec2 center() const { return min + size * 0.5f; }
-    bool contains(glm::vec2 p) const {
-        return p.x >= min.x && p.y >= min.y && p.x <= min.x + size.x && p.y <= min.y + size.y;
-    }
 };
 
 // The layout rectangle of a widget, measured against its parent's rectangle (or the canvas).
@@ -47,8 +43,6 @@ public:
     Rect rect() const;
     glm::vec2 size() const { return rect().size; }
     void setSize(glm::vec2 size);
-    void setWidth(float width) { setSize({width, size().y}); }
-    void setHeight(float height) { setSize({size().x, height}); }
 
     glm::vec2 anchoredPosition() const;
     void setAnchoredPosition(glm::vec2 position);

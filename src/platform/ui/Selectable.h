@@ -22,8 +22,7 @@ public:
     bool isSelected() const;
 
 protected:
-    // The dispatcher's selection moved to or away from this object.
-    virtual void onSelect() {}
+    // The dispatcher's selection moved away from this object.
     virtual void onDeselect() {}
 
     friend class UiInput;

@@ -52,9 +52,4 @@ float Slider::normalizedValue() const {
     return min_ == max_ ? 0.0f : (value_ - min_) / (max_ - min_);
 }
 
-void Slider::setNormalizedValue(float fraction) {
-    if (!std::isnan(fraction))
-        setValue(min_ + (max_ - min_) * std::clamp(fraction, 0.0f, 1.0f));
-}
-
 } // namespace Zerk

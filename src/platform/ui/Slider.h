@@ -26,9 +26,8 @@ public:
     void setMaxValue(float max);
     void setWholeNumbers(bool whole);
 
-    // The value as a fraction of the range; 0 for an empty range.
+    // The value as a fraction of the range (where a drawn handle sits); 0 for an empty range.
     float normalizedValue() const;
-    void setNormalizedValue(float fraction);
 
     friend void registerUiTypes(TypeRegistry& registry);
 

@@ -74,9 +74,6 @@ void UiInput::setSelected(SceneObject* object) {
     if (previous)
         for (Selectable* s : previous->getComponents<Selectable>())
             s->onDeselect();
-    if (object)
-        for (Selectable* s : object->getComponents<Selectable>())
-            s->onSelect();
 }
 
 InputField* UiInput::focusedField() const {

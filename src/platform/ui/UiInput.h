@@ -17,14 +17,14 @@ public:
     UiEvent<> onPointerExit;
 };
 
-// The scene's UI input dispatcher: which object is selected (keyboard focus), what the pointer is
+// The runtime's UI input dispatcher: which object is selected (keyboard focus), what the pointer is
 // over, and presses. Disabled (while a map loads), it ignores the pointer and presses; code may
 // still move the selection. Which widget lies under a screen point is the drawing side's to say:
 // it hands the dispatcher the object it hit.
 class UiInput : public Cloneable<UiInput> {
 public:
     SceneObject* selected() const { return selected_.get(); }
-    // Tells the selectables of the old and the new selection.
+    // Tells the selectables of the old selection that they lost it.
     void setSelected(SceneObject* object);
     void clearSelection() { setSelected(nullptr); }
 
@@ -36,9 +36,10 @@ public:
     // left, innermost first, then pointer-enter for those it entered, outermost first.
     void pointerOver(SceneObject* target);
 
-    // A press on `target`: the nearest button, toggle or input field at or above it that is
-    // interactable acts (click, flip, focus). False when none did, when the dispatcher is
-    // disabled, or when the target's canvas is disabled or has no enabled raycaster.
+    // A press on `target`: the nearest button, toggle or input field at or above it acts (click,
+    // flip, focus) if it is interactable; a locked one swallows the press. False when nothing
+    // acted, when the dispatcher is disabled, or when the target's canvas is disabled or has no
+    // enabled raycaster.
     bool press(SceneObject& target);
 
 private:
