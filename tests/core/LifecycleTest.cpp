@@ -190,3 +190,28 @@ TEST(Lifecycle, ComponentAddedAtRunTimeIsUsableAndRemovableAlone) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Lifecycle, PhysicsStepsFollowGameTimeAtTheFixedRate) {
+    Journal j;
+    QuietRuntime rt;
+    auto& body = rt.createObject("body").addComponent<Probe>(&j);
+    std::vector<double> stepDeltas;
+    rt.hooks(FramePhase::PhysicsStep).subscribe([&] { stepDeltas.push_back(rt.time().delta()); });
+    for (int i = 0; i < 60; ++i)
+        rt.step(1.0 / 60.0); // one second of 60 Hz frames
+    EXPECT_EQ(body.fixedUpdates, 50);
+    ASSERT_EQ(stepDeltas.size(), 50u);
+    EXPECT_DOUBLE_EQ(stepDeltas.front(), 1.0 / 50.0);
+    EXPECT_DOUBLE_EQ(rt.time().delta(), 1.0 / 60.0); // outside the step: the frame time
+
+    rt.time().setTimeScale(0);
+    for (int i = 0; i < 10; ++i)
+        rt.step(1.0 / 60.0);
+    EXPECT_EQ(body.fixedUpdates, 50);
+    EXPECT_EQ(rt.time().delta(), 0.0);
+    EXPECT_NEAR(rt.time().realTime(), 70.0 / 60.0, 1e-9);
+}
+
+} // namespace
