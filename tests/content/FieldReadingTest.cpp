@@ -44,7 +44,8 @@ TEST_F(ContentFields, ReadsEveryKindOfValue) {
     Built b = weapon(R"("fireRate": 12, "magazine": -3, "slots": 255, "automatic": true,
         "mode": "Burst", "offset": [1, 2.5, 3], "aim": [0, 90, 0], "tint": "#00FF0080",
         "dropOff": [[0, 1], [10, 0]], "hitLayers": ["Player", "Glass"],
-        "attachments": [{"name": "Scope", "slot": 1}, {"name": "Grip"}])");
+        "attachments": [{"name": "Scope", "slot": 1}, {"name": "Grip"}],
+        "burstPattern": [true, false], "damageByZone": {"head": 2.5, "legs": 0.5})");
     ASSERT_TRUE(b.content) << b.text();
     const TestWeapon& w = *b.content->asset<TestWeapon>("ak");
     EXPECT_EQ(w.fireRate, 12); // a whole number is a fine float
@@ -65,6 +66,8 @@ TEST_F(ContentFields, ReadsEveryKindOfValue) {
     EXPECT_EQ(w.attachments[0].name, "Scope");
     EXPECT_EQ(w.attachments[0].slot, 1);
     EXPECT_EQ(w.attachments[1].slot, 0); // records keep their defaults too
+    EXPECT_EQ(w.burstPattern, (std::vector<bool>{true, false}));
+    EXPECT_EQ(w.damageByZone, (std::map<std::string, float>{{"head", 2.5f}, {"legs", 0.5f}}));
 }
 
 TEST_F(ContentFields, WrongValuesNameThePointerAndWhatWasExpected) {
@@ -103,6 +106,10 @@ TEST_F(ContentFields, WrongValuesNameThePointerAndWhatWasExpected) {
          R"(/attachments/0: missing required field "name" of Attachment)"},
         {R"("attachments": [{"name": "A", "slto": 1}])",
          R"(/attachments/0/slto: unknown field "slto" of Attachment (did you mean "slot"?))"},
+        {R"("damageByZone": {"head": "2"})",
+         "/damageByZone/head: expected a number, found a string"},
+        {R"("damageByZone": [2])", "/damageByZone: expected an object, found an array of 1 value"},
+        {R"("burstPattern": [true, 0])", "/burstPattern/1: expected a boolean, found an integer"},
         {R"("fireRat": 3)",
          R"(/fireRat: unknown field "fireRat" of TestWeapon (did you mean "fireRate"?))"},
         {R"("colour": 3)", R"(/colour: unknown field "colour" of TestWeapon)"},

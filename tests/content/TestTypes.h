@@ -68,6 +68,8 @@ public:
     Curve dropOff = Curve::easeInOut(0, 1, 100, 0.5f);
     LayerMask hitLayers = LayerMask::everything();
     std::vector<Attachment> attachments;
+    std::vector<bool> burstPattern;
+    std::map<std::string, float> damageByZone;
     TemplateRef firstPerson;
 };
 
@@ -153,6 +155,8 @@ inline void registerTestTypes(TypeRegistry& r) {
         .field("dropOff", &TestWeapon::dropOff)
         .field("hitLayers", &TestWeapon::hitLayers)
         .field("attachments", &TestWeapon::attachments)
+        .field("burstPattern", &TestWeapon::burstPattern)
+        .field("damageByZone", &TestWeapon::damageByZone)
         .field("firstPerson", &TestWeapon::firstPerson);
     r.asset<TestDatabase>("TestDatabase")
         .field("gameVersion", &TestDatabase::gameVersion)

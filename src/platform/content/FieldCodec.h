@@ -3,7 +3,8 @@
 // How each C++ field type is read from content. A field's kind follows from its member type:
 //   bool, integers (range-checked), float/double (finite), std::string,
 //   glm::vec2/3/4 ([x, y, z]), enums registered by name ("Both"),
-//   std::vector<T> (arrays of any kind), registered records (nested objects),
+//   std::vector<T> (arrays of any kind), std::map<std::string, T> (objects keyed by name),
+//   registered records (nested objects),
 //   AssetRef<T> (an asset id), TemplateRef (a template name), Curve ([[time, value], ...]),
 //   glm::quat (Euler degrees [x, y, z] or a quaternion [x, y, z, w]), Color ("#RRGGBB"),
 //   LayerMask (layer names), Ref<T> (the "id" of an object of the same scene or template; for a
@@ -26,6 +27,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 #include <limits>
+#include <map>
 #include <string>
 #include <type_traits>
 #include <typeindex>
@@ -147,10 +149,30 @@ struct FieldCodec<std::vector<T>> {
             ctx.expected("an array", in);
             return;
         }
-        std::vector<T> values(in.size());
+        std::vector<T> values;
+        values.reserve(in.size());
         for (std::size_t i = 0; i < in.size(); ++i) {
             ReadContext::Step step(ctx, i);
-            FieldCodec<T>::read(in[i], values[i], ctx);
+            T value{}; // not values[i]: std::vector<bool> has no bool& to read into
+            FieldCodec<T>::read(in[i], value, ctx);
+            values.push_back(std::move(value));
+        }
+        out = std::move(values);
+    }
+};
+
+template <class T>
+struct FieldCodec<std::map<std::string, T>> {
+    static std::string kind(const TypeRegistry& r) { return "map of " + FieldCodec<T>::kind(r); }
+    static void read(const Json& in, std::map<std::string, T>& out, ReadContext& ctx) {
+        if (!in.is_object()) {
+            ctx.expected("an object", in);
+            return;
+        }
+        std::map<std::string, T> values;
+        for (const auto& [key, value] : in.items()) {
+            ReadContext::Step step(ctx, key);
+            FieldCodec<T>::read(value, values[key], ctx);
         }
         out = std::move(values);
     }
@@ -230,6 +252,10 @@ template <class T>
 struct IsVector : std::false_type {};
 template <class T>
 struct IsVector<std::vector<T>> : std::true_type {};
+template <class T>
+struct IsMap : std::false_type {};
+template <class T>
+struct IsMap<std::map<std::string, T>> : std::true_type {};
 
 // Whether a field of type T can hold references to objects (a Ref, or arrays and records of them).
 template <class T>
@@ -238,6 +264,8 @@ constexpr bool mayHoldRefs() {
         return true;
     else if constexpr (IsVector<T>::value)
         return mayHoldRefs<typename T::value_type>();
+    else if constexpr (IsMap<T>::value)
+        return mayHoldRefs<typename T::mapped_type>();
     else
         return requires {
             typename FieldCodec<T>::IsRecord;
@@ -252,6 +280,9 @@ void collectRefs(const T& value, const TypeRegistry& registry, std::vector<const
             out.push_back(value.identity());
     } else if constexpr (IsVector<T>::value) {
         for (const auto& v : value)
+            collectRefs(v, registry, out);
+    } else if constexpr (IsMap<T>::value) {
+        for (const auto& [key, v] : value)
             collectRefs(v, registry, out);
     } else if constexpr (mayHoldRefs<T>()) {
         const TypeInfo& info = requireType(registry, typeid(T), TypeCategory::Record);
