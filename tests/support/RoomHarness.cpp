@@ -126,9 +126,32 @@ bool RoomHarness::createRoom(int client, Net::Table properties, const std::strin
     return c.createRoom(name, options) && stepUntil([&] { return c.inRoom(); });
 }
 
-bool RoomHarness::join(int client, const std::string& name) {
+namespace {
+
+// Pauses the client's incoming messages the moment it has joined.
+struct HoldOnJoin : Net::ClientListener {
+    explicit HoldOnJoin(Net::Client& c) : client(c) { client.addCallbackTarget(this); }
+    ~HoldOnJoin() override { client.removeCallbackTarget(this); }
+    void onJoinedRoom() override { client.setMessageQueueRunning(false); }
+    Net::Client& client;
+};
+
+} // namespace
+
+bool RoomHarness::join(int client, const std::string& name, const std::string& scene) {
     Net::Client& c = net(client);
-    return connect(client) && c.joinRoom(name) && stepUntil([&] { return c.inRoom(); });
+    if (!connect(client))
+        return false;
+    std::unique_ptr<HoldOnJoin> hold;
+    if (!scene.empty())
+        hold = std::make_unique<HoldOnJoin>(c);
+    if (!c.joinRoom(name) || !stepUntil([&] { return c.inRoom(); }))
+        return false;
+    if (!scene.empty()) {
+        loadScene(client, scene);
+        c.setMessageQueueRunning(true);
+    }
+    return true;
 }
 
 void RoomHarness::loadScene(int client, const std::string& scene) {

@@ -74,8 +74,10 @@ public:
     // Connects the client (if it is not) and creates a room with these properties; it joins it
     // as master client. False when that did not happen within the frame limit.
     bool createRoom(int client, Net::Table properties, const std::string& name = "room");
-    // Connects the client (if it is not) and joins the room.
-    bool join(int client, const std::string& name = "room");
+    // Connects the client (if it is not) and joins the room. With a scene, the client holds
+    // incoming messages from the moment it is in, loads the scene and only then goes on, as a
+    // late joiner does: what the room cached (objects, events) reaches the loaded map.
+    bool join(int client, const std::string& name = "room", const std::string& scene = "");
     // Loads the scene on every client in a room (or on one), synchronously.
     void loadScene(const std::string& scene);
     void loadScene(int client, const std::string& scene);

@@ -1,0 +1,92 @@
+#include "MatchFixture.h"
+#include "match/NetworkKeys.h"
+
+namespace Zerk::Testing {
+namespace {
+
+// The match state the master client drives: timer, stage and start flag reach the others by the
+// controller's state serialization.
+class MatchStateTest : public MatchFixture {
+protected:
+    void SetUp() override {
+        start(3);
+        ASSERT_TRUE(room->stepUntil([&] { return allInTeamSelection(); }));
+    }
+};
+
+TEST_F(MatchStateTest, OnlyTheMastersTimerCountsDownTheOthersFollowSerialization) {
+    ASSERT_TRUE(main(0).hasGameModeStarted); // no players needed: started at start-up
+    const float before = main(0).timer;
+    room->step(10);
+    EXPECT_NEAR(main(0).timer, before - 10 * 0.02f, 1e-4);
+    EXPECT_NEAR(main(1).timer, main(0).timer, 0.15f);
+
+    // With nothing arriving, a client that is not the master keeps its timer.
+    room->net(1).setMessageQueueRunning(false);
+    const float held = main(1).timer;
+    room->step(20);
+    EXPECT_EQ(main(1).timer, held);
+    room->net(1).setMessageQueueRunning(true);
+    room->step(5);
+    EXPECT_NEAR(main(1).timer, main(0).timer, 0.15f);
+}
+
+TEST_F(MatchStateTest, TheNewMasterContinuesFromTheLastSerializedTimerAndStage) {
+    // The pre-game runs out: stage 1 with the room's duration (300 s).
+    ASSERT_TRUE(
+        room->stepUntil([&] { return main(1).gameModeStage == 1 && main(2).gameModeStage == 1; }));
+    room->step(25);
+    const float lastSeen = main(1).timer;
+    ASSERT_LT(lastSeen, 300.0f);
+    room->net(0).leaveRoom();
+    ASSERT_TRUE(room->stepUntil([&] { return room->net(1).isMasterClient(); }));
+    EXPECT_TRUE(room->logs(1).contains("We are the new Master Client"));
+    room->step(50);
+    EXPECT_EQ(main(1).gameModeStage, 1);
+    EXPECT_LT(main(1).timer, lastSeen - 0.9f);
+    EXPECT_GT(main(1).timer, lastSeen - 1.2f);
+    // The remaining client follows the new master.
+    EXPECT_NEAR(main(2).timer, main(1).timer, 0.15f);
+    EXPECT_EQ(main(2).gameModeStage, 1);
+}
+
+TEST_F(MatchStateTest, TheStageFallingBackToZeroRunsTheStartUpAgainOnEveryClient) {
+    for (int i = 0; i < 3; ++i)
+        main(i).JoinTeam(i % 2);
+    ASSERT_TRUE(room->stepUntil([&] { return !allInTeamSelection() && bool(main(2).myPlayer); }));
+    main(0).gameModeStage = 1;
+    room->step(10);
+    main(0).gameModeStage = 0;
+    ASSERT_TRUE(room->stepUntil([&] { return allInTeamSelection(); }));
+    room->step(10);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(room->logs(i).count("[TestMode] GamemodeSetup"), 2u);
+        EXPECT_EQ(main(i).assignedTeamID, 2);
+        EXPECT_EQ(property(0, room->actor(i), PlayerKeys::team), 2);
+    }
+}
+
+TEST_F(MatchStateTest, AClientJoiningDuringTheVictoryScreenDoesNotSeeTeamSelection) {
+    room->net(2).leaveRoom();
+    room->step(5);
+    main(0).EndGame(Zerk_Player{false, room->actor(1)});
+    ASSERT_TRUE(room->stepUntil([&] { return bool(main(1).currentVictoryScreen); }));
+
+    ASSERT_TRUE(room->join(2, "room", "Greybox"));
+    ASSERT_TRUE(room->stepUntil([&] { return main(2).currentGameModeBehaviour != nullptr; }));
+    room->step(5);
+    EXPECT_TRUE(main(2).currentVictoryScreen);
+    EXPECT_FALSE(room->ui(2).isActive("ts_root"));
+}
+
+TEST_F(MatchStateTest, EndGameOnAClientThatIsNotTheMasterDoesNothing) {
+    main(1).EndGame(1);
+    main(1).EndGame(0, 3, 4);
+    room->step(10);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(main(i).currentVictoryScreen);
+}
+
+} // namespace
+} // namespace Zerk::Testing
