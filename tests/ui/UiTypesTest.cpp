@@ -26,6 +26,8 @@ constexpr const char* settingsRow = R"({
   "name": "SettingsRow",
   "components": [{"type": "RectTransform", "sizeDelta": [400, 40]}],
   "children": [
+    {"name": "Reset", "components": [{"type": "RectTransform", "anchorMin": [1, 0],
+                                      "anchorMax": [1, 0], "anchoredPosition": [-60, 30]}]},
     {"name": "Label", "components": [{"type": "Text", "text": "<color=#FF000080>FOV</color>",
                                       "color": "#FFFFFF", "fontSize": 18}]},
     {"name": "Fov", "components": [{"type": "Slider", "minValue": 60, "maxValue": 90,
@@ -58,6 +60,10 @@ TEST(UiTypes, WidgetsLoadFromContent) {
                 reader.get("Vsync/Check").getComponent<Graphic>());
     EXPECT_EQ(reader.widget<Dropdown>("Shadows").value(), 2);
     EXPECT_EQ(reader.text("Shadows/Caption"), "Soft");
+    // Placed from the row's bottom-right corner: the row spans ±200 by ±20 around its centre.
+    const glm::vec3 reset = reader.get("SettingsRow/Reset").transform().localPosition();
+    EXPECT_FLOAT_EQ(reset.x, 200 - 60);
+    EXPECT_FLOAT_EQ(reset.y, -20 + 30);
 }
 
 TEST(UiTypes, BadWidgetFieldsAreRefused) {

@@ -3,6 +3,8 @@
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Canvas.h"
 
+#include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -51,6 +53,13 @@ void RectTransform::setSizeDelta(glm::vec2 delta) {
 
 void RectTransform::setSize(glm::vec2 size) {
     setSizeDelta(size - parentSize() * (anchorMax_ - anchorMin_));
+}
+
+void RectTransform::onCreate() {
+    if (std::isnan(authoredPosition_.x))
+        return;
+    setAnchoredPosition(authoredPosition_);
+    authoredPosition_ = glm::vec2(std::numeric_limits<float>::quiet_NaN());
 }
 
 Rect RectTransform::rect() const {

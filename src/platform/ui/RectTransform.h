@@ -5,6 +5,7 @@
 #include <functional>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <limits>
 
 namespace Zerk {
 
@@ -51,6 +52,9 @@ public:
 
     friend void registerUiTypes(TypeRegistry& registry);
 
+protected:
+    void onCreate() override;
+
 private:
     glm::vec2 parentSize() const;
     // The anchor point in the parent's local space.
@@ -60,6 +64,9 @@ private:
     glm::vec2 anchorMax_{0.5f};
     glm::vec2 pivot_{0.5f};
     glm::vec2 sizeDelta_{100, 100};
+    // The anchored position content gives (designers place widgets from their anchors); it
+    // becomes the transform's position when the widget is created. Not a number when not given.
+    glm::vec2 authoredPosition_{std::numeric_limits<float>::quiet_NaN()};
 };
 
 // The rectangle an object's children measure against: its RectTransform's, else its canvas's

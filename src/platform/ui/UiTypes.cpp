@@ -38,7 +38,8 @@ void registerUiTypes(TypeRegistry& r) {
         .field("anchorMin", &RectTransform::anchorMin_)
         .field("anchorMax", &RectTransform::anchorMax_)
         .field("pivot", &RectTransform::pivot_)
-        .field("sizeDelta", &RectTransform::sizeDelta_);
+        .field("sizeDelta", &RectTransform::sizeDelta_)
+        .field("anchoredPosition", &RectTransform::authoredPosition_);
     r.component<CanvasGroup>("CanvasGroup")
         .field("alpha", &CanvasGroup::alpha_)
         .field("interactable", &CanvasGroup::interactable)
