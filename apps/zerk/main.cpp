@@ -7,18 +7,24 @@
 #include "platform/ui/UiTypes.h"
 
 #include <CLI/CLI.hpp>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <random>
 #include <string>
 
+#include <pthread.h>
+#include <signal.h>
+
 namespace {
 
 using namespace Zerk;
 
 constexpr double kHeadlessFrame = 1.0 / 60.0;
-constexpr uint64_t kProgressEvery = 600; // frames between progress lines: ten seconds of game time
+// Progress lines are for people watching: one every few seconds of wall time, however fast the
+// fixed clock runs.
+constexpr std::chrono::seconds kProgressEvery{5};
 
 struct Options {
     bool headless = false;
@@ -41,6 +47,26 @@ std::string wholeFrameCount(std::string& text) {
         return {};
     return "expected a whole number of frames from 1 up, found '" + text + "'";
 }
+
+// Ctrl-C and SIGTERM are held and polled between frames, so a stopped run still sends the quit
+// notice and tears its objects down; no handler, no global flag.
+class StopSignals {
+public:
+    StopSignals() {
+        sigemptyset(&set_);
+        sigaddset(&set_, SIGINT);
+        sigaddset(&set_, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &set_, nullptr);
+    }
+    bool pending() const {
+        sigset_t now;
+        sigpending(&now);
+        return sigismember(&now, SIGINT) == 1 || sigismember(&now, SIGTERM) == 1;
+    }
+
+private:
+    sigset_t set_;
+};
 
 uint64_t freshSeed() {
     std::random_device device;
@@ -84,12 +110,21 @@ int play(const Options& options) {
         return 2;
     }
 
+    const StopSignals stop;
+    auto nextProgress = std::chrono::steady_clock::now() + kProgressEvery;
     uint64_t frames = 0;
     while (!runtime.quitRequested() && (options.frames == 0 || frames < options.frames)) {
+        if (stop.pending()) {
+            log.info("[Zerk] Stop requested");
+            runtime.quit();
+            break;
+        }
         runtime.step(kHeadlessFrame);
         ++frames;
-        if (frames % kProgressEvery == 0)
+        if (frames % 64 == 0 && std::chrono::steady_clock::now() >= nextProgress) {
+            nextProgress += kProgressEvery;
             log.info("[Zerk] Frame {} (game time {:.1f} s)", frames, runtime.time().now());
+        }
     }
     log.info("[Zerk] Stopped after {} frames ({:.1f} s of game time)", frames,
              runtime.time().now());
