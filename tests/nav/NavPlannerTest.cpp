@@ -93,6 +93,20 @@ TEST_F(NavPlannerTest, WithoutAPathEverythingReadsAsNone) {
     planner.setPosition({0, 40, 0});
     EXPECT_FALSE(planner.setDestination(kNorth));
     expectNone("body far above the mesh");
+
+    // Whatever a physics blow-up reports never reaches Detour's arithmetic.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (glm::vec3 bad : {glm::vec3(nan, 0, 0), glm::vec3(0, kInf, 0), glm::vec3(0, 0, 4e29f)}) {
+        planner.setPosition(kSouth);
+        ASSERT_TRUE(planner.setDestination(kNorth));
+        EXPECT_FALSE(planner.setDestination(bad));
+        expectNone("destination not a sane point");
+        ASSERT_TRUE(planner.setDestination(kNorth));
+        planner.setPosition(bad);
+        expectNone("body not at a sane point");
+        EXPECT_FALSE(planner.isOnMesh());
+        EXPECT_FALSE(mesh_->nearestPoint(bad, mesh_->destinationExtents()));
+    }
 }
 
 TEST_F(NavPlannerTest, DestinationsSnapToTheMeshAndUnreachableOnesGiveAPartialPath) {

@@ -28,6 +28,7 @@ struct TileView {
         details = reinterpret_cast<dtPolyDetail*>(p);
         p += dtAlign4(static_cast<int>(sizeof(dtPolyDetail)) * header->detailMeshCount);
         p += dtAlign4(static_cast<int>(sizeof(float)) * 3 * header->detailVertCount);
+        detailTris = p;
         p += dtAlign4(4 * header->detailTriCount);
         nodes = reinterpret_cast<dtBVNode*>(p);
     }
@@ -35,6 +36,7 @@ struct TileView {
     dtMeshHeader* header;
     dtPoly* polys;
     dtPolyDetail* details;
+    unsigned char* detailTris;
     dtBVNode* nodes;
 };
 
@@ -88,6 +90,11 @@ TEST(NavTileCheck, AcceptsBakedTilesAndRefusesEachKindOfDamage) {
         {"detail past its array",
          [](TileView& v) {
              v.details[0].vertBase = 1u << 30;
+         }},
+        {"detail outline lost",
+         [](TileView& v) {
+             for (unsigned t = 0; t < v.details[0].triCount; ++t)
+                 v.detailTris[(v.details[0].triBase + t) * 4 + 3] = 0;
          }},
         {"tree skips past its end",
          [](TileView& v) {

@@ -2,6 +2,7 @@
 
 #include "platform/core/Error.h"
 #include "platform/nav/NavBake.h"
+#include "platform/nav/NavTileCheck.h"
 
 #include <algorithm>
 #include <cstring>
@@ -21,6 +22,15 @@ namespace {
 
 // Search nodes of the shared query: enough for a corridor across a large map.
 constexpr int kQueryNodes = 4096;
+// Search boxes larger than this would walk more tiles than any map has.
+constexpr float kMaxSearchExtent = 1000;
+
+bool isSearchBox(const glm::vec3& center, const glm::vec3& halfExtents) {
+    for (float e : {halfExtents.x, halfExtents.y, halfExtents.z})
+        if (!(e >= 0 && e <= kMaxSearchExtent))
+            return false;
+    return isNavCoordinate(center);
+}
 
 } // namespace
 
@@ -117,6 +127,8 @@ int NavMesh::polygonCount() const {
 
 std::optional<glm::vec3> NavMesh::nearestPoint(const glm::vec3& point,
                                                const glm::vec3& halfExtents) const {
+    if (!isSearchBox(point, halfExtents))
+        return std::nullopt;
     dtPolyRef ref = 0;
     glm::vec3 nearest;
     query_->findNearestPoly(&point.x, &halfExtents.x, filter_.get(), &ref, &nearest.x);
@@ -138,6 +150,8 @@ NavMesh::Corridor NavMesh::planCorridor(const glm::vec3& from, const glm::vec3& 
                                         const glm::vec3& toExtents) const {
     Corridor corridor;
     const glm::vec3 fromExtents = agentExtents();
+    if (!isSearchBox(from, fromExtents) || !isSearchBox(to, toExtents))
+        return corridor;
     dtPolyRef startRef = 0, endRef = 0;
     query_->findNearestPoly(&from.x, &fromExtents.x, filter_.get(), &startRef, &corridor.start.x);
     query_->findNearestPoly(&to.x, &toExtents.x, filter_.get(), &endRef, &corridor.end.x);

@@ -155,9 +155,8 @@ std::variant<NavTileSet, Refusal> decode(const std::vector<unsigned char>& bytes
         return Refusal{"its checksum does not match its contents"};
     set.origin = {*ox, *oy, *oz};
     set.tileWidth = *width;
-    if (!std::isfinite(set.origin.x) || !std::isfinite(set.origin.y) ||
-        !std::isfinite(set.origin.z) || !(std::isfinite(set.tileWidth) && set.tileWidth > 0))
-        return Refusal{"its grid is not made of finite numbers"};
+    if (!isNavCoordinate(set.origin) || !(set.tileWidth >= 0.1f && set.tileWidth <= 1e4f))
+        return Refusal{"its tile grid is out of range"};
     if (*count > kMaxTiles)
         return Refusal{fmt::format("it claims {} tiles", *count)};
     for (uint32_t i = 0; i < *count; ++i) {

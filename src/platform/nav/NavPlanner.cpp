@@ -1,5 +1,7 @@
 #include "platform/nav/NavPlanner.h"
 
+#include "platform/nav/NavTileCheck.h"
+
 #include <algorithm>
 #include <cmath>
 #include <glm/geometric.hpp>
@@ -27,6 +29,12 @@ NavPlanner::~NavPlanner() = default;
 
 void NavPlanner::setPosition(const glm::vec3& position) {
     position_ = position;
+    if (!isNavCoordinate(position)) {
+        // A body that reports no sane position (a physics blow-up) is nowhere on the mesh.
+        onMesh_ = false;
+        clearPath();
+        return;
+    }
     const NavBakeSettings& agent = mesh_.settings();
     auto nearest = mesh_.nearestPoint(position, mesh_.agentExtents());
     onMesh_ = nearest && horizontalDistance(*nearest, position) <= agent.agentRadius &&

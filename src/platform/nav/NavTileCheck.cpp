@@ -14,9 +14,9 @@ namespace {
 // More than any tile of a bake holds; keeps the size arithmetic below far from overflow.
 constexpr int kMaxCount = 1 << 20;
 
-bool finite(const float* values, size_t count) {
+bool inRange(const float* values, size_t count) {
     for (size_t i = 0; i < count; ++i)
-        if (!std::isfinite(values[i]))
+        if (!(std::abs(values[i]) <= kNavMaxCoordinate)) // false for NaN too
             return false;
     return true;
 }
@@ -67,17 +67,27 @@ std::string checkDetail(const dtMeshHeader& h, const dtPoly* polys, const dtPoly
             d.triBase + d.triCount > static_cast<unsigned>(h.detailTriCount))
             return fmt::format("detail mesh {} runs past its arrays", i);
         const int corners = polys[i].vertCount + d.vertCount;
-        for (unsigned t = d.triBase; t < d.triBase + d.triCount; ++t)
+        // The nearest point of a polygon is searched along the edges flagged as its outline; a
+        // polygon without one would leave Detour with no edge at all.
+        bool outlined = false;
+        for (unsigned t = d.triBase; t < d.triBase + d.triCount; ++t) {
+            const unsigned char* tri = tris + t * 4;
             for (int k = 0; k < 3; ++k)
-                if (tris[t * 4 + static_cast<unsigned>(k)] >= corners)
+                if (tri[k] >= corners)
                     return fmt::format("detail triangle {} uses a missing vertex", t);
+            for (int edge = 0; edge < 3; ++edge)
+                outlined |= dtGetDetailTriEdgeFlags(tri[3], edge) & DT_DETAIL_EDGE_BOUNDARY;
+        }
+        if (!outlined)
+            return fmt::format("detail mesh {} has no outline", i);
     }
     return {};
 }
 
 std::string checkTree(const dtMeshHeader& h, const dtBVNode* nodes) {
-    if (h.bvNodeCount > 0 && !(std::isfinite(h.bvQuantFactor) && h.bvQuantFactor > 0))
-        return "its bounding-volume scale is not a positive number";
+    // One over the cell size of the bake: quantized bounds must fit their 16 bits.
+    if (h.bvNodeCount > 0 && !(h.bvQuantFactor > 0 && h.bvQuantFactor <= 1000))
+        return "its bounding-volume scale is out of range";
     for (int i = 0; i < h.bvNodeCount; ++i) {
         const int index = nodes[i].i;
         // Leaves name a polygon; inner nodes hold how far to skip past their subtree.
@@ -88,6 +98,10 @@ std::string checkTree(const dtMeshHeader& h, const dtBVNode* nodes) {
 }
 
 } // namespace
+
+bool isNavCoordinate(const glm::vec3& point) {
+    return inRange(&point.x, 1) && inRange(&point.y, 1) && inRange(&point.z, 1);
+}
 
 std::string checkNavTile(const NavTile& tile) {
     const std::vector<unsigned char>& data = tile.data;
@@ -106,9 +120,11 @@ std::string checkNavTile(const NavTile& tile) {
     if (h.polyCount == 0 || h.offMeshConCount != 0 || h.offMeshBase != h.polyCount ||
         h.detailMeshCount != h.polyCount)
         return "the tile header does not describe a baked tile";
-    if (!finite(h.bmin, 3) || !finite(h.bmax, 3) || !std::isfinite(h.walkableHeight) ||
-        !std::isfinite(h.walkableRadius) || !std::isfinite(h.walkableClimb))
-        return "the tile header holds a number that is not finite";
+    if (!inRange(h.bmin, 3) || !inRange(h.bmax, 3) || !inRange(&h.walkableHeight, 1) ||
+        !inRange(&h.walkableRadius, 1) || !inRange(&h.walkableClimb, 1))
+        return "the tile header holds a number out of range";
+    if (h.bmin[0] > h.bmax[0] || h.bmin[1] > h.bmax[1] || h.bmin[2] > h.bmax[2])
+        return "the tile's bounds are inside out";
     if (expectedSize(h) != data.size())
         return fmt::format("the tile holds {} bytes where its header calls for {}", data.size(),
                            expectedSize(h));
@@ -124,9 +140,9 @@ std::string checkNavTile(const NavTile& tile) {
     const unsigned char* detailTris = sectionAt<unsigned char>(base, offset, h.detailTriCount * 4);
     const dtBVNode* nodes = sectionAt<dtBVNode>(base, offset, h.bvNodeCount);
 
-    if (!finite(verts, static_cast<size_t>(h.vertCount) * 3) ||
-        !finite(detailVerts, static_cast<size_t>(h.detailVertCount) * 3))
-        return "a vertex of the tile is not finite";
+    if (!inRange(verts, static_cast<size_t>(h.vertCount) * 3) ||
+        !inRange(detailVerts, static_cast<size_t>(h.detailVertCount) * 3))
+        return "a vertex of the tile is out of range";
     if (std::string why = checkPolygons(h, polys); !why.empty())
         return why;
     if (std::string why = checkDetail(h, polys, details, detailTris); !why.empty())
