@@ -40,7 +40,7 @@ TEST_F(ContentReferences, ResolveAcrossFilesToTheSharedInstances) {
     EXPECT_EQ(dm->fragLimit, 30);
     EXPECT_EQ(db.modes[1]->teams(), 2);
     EXPECT_EQ(db.modes[0]->id(), "dm");
-    EXPECT_EQ(db.modes[0]->type().name(), "TestDeathmatch");
+    EXPECT_EQ(db.modes[0]->type()->name(), "TestDeathmatch");
     // Every reference reaches the one asset the content holds.
     EXPECT_EQ(db.modes[0]->maps[0].get(), c.asset<TestMap>("dust"));
     EXPECT_EQ(db.modes[1]->maps[0].get(), c.asset<TestMap>("dust"));

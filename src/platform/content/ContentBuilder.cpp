@@ -153,7 +153,7 @@ std::unique_ptr<Content> ContentBuilder::build() {
     for (const PendingAsset& p : pendingAssets_) {
         Scope scope(*content_, nullptr);
         ReadContext ctx(registry_, scope, p.document->shownAs, errors_, p.pointer);
-        readFields(p.asset->type(), p.asset, *p.json, ctx, {"type", "id"});
+        readFields(*p.asset->type(), p.asset, *p.json, ctx, {"type", "id"});
     }
     for (const Tree& tree : trees_) {
         std::size_t before = errors_.size();

@@ -41,7 +41,7 @@ public:
     // An error that is not about one value (an unreadable file).
     void addError(ContentError error) { errors_.push_back(std::move(error)); }
 
-    // The checked content, or null when anything was wrong; errors() says what.
+    // The checked content, or null when anything was wrong; errors() says what. Call it once.
     std::unique_ptr<Content> build();
     const ContentErrors& errors() const { return errors_; }
     // What is allowed but probably a mistake (a scene left out of the build list).

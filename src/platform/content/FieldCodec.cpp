@@ -22,8 +22,8 @@ const ModuleAsset* readAssetId(const Json& in, const TypeInfo& expected, ReadCon
         ctx.error("no asset with id \"" + id + "\"");
         return nullptr;
     }
-    if (!asset->type().isA(expected)) {
-        ctx.error("asset \"" + id + "\" is a " + asset->type().name() + ", expected a " +
+    if (!asset->type()->isA(expected)) {
+        ctx.error("asset \"" + id + "\" is a " + asset->type()->name() + ", expected a " +
                   expected.name());
         return nullptr;
     }

@@ -18,8 +18,9 @@ public:
 
     // The asset's id in content, which is also its name in texts ("Game mode " + id + ...).
     const std::string& id() const { return id_; }
-    // The registered type the asset was created as (its "type" in content).
-    const TypeInfo& type() const { return *type_; }
+    // The registered type the asset was created as (its "type" in content); null for an asset a
+    // test or tool made in code.
+    const TypeInfo* type() const { return type_; }
 
 private:
     friend class ContentBuilder;
