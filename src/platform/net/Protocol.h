@@ -155,7 +155,7 @@ public:
 
 private:
     Bytes& out_;
-    const Limits& limits_;
+    Limits limits_;
     size_t start_;
     bool ok_ = true;
     bool finished_ = false;
@@ -190,7 +190,7 @@ private:
     T take(const T* (Value::*get)() const, ValueType expected);
 
     ByteReader in_;
-    const Limits& limits_;
+    Limits limits_;
     bool ok_ = true;
     std::string error_;
 };
