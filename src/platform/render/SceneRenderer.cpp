@@ -1,0 +1,509 @@
+#include "platform/render/SceneRenderer.h"
+
+#include "platform/core/Math.h"
+#include "platform/core/Runtime.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Graphics.h"
+#include "platform/render/Lighting.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/PrimitiveMeshes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/matrix.hpp>
+
+namespace Zerk {
+
+namespace {
+
+constexpr int kMaxPointLights = 4;
+
+const char* kLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProjection;
+out vec3 vWorld;
+out vec3 vNormal;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* kLitFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+uniform vec4 uColor;
+uniform vec3 uEmissive;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform int uPointCount;
+uniform vec4 uPointLights[4]; // position, range
+uniform vec3 uPointColors[4];
+uniform vec3 uCameraPosition;
+uniform int uFogMode;
+uniform vec3 uFogColor;
+uniform vec3 uFog; // start, end, density
+out vec4 fragColor;
+void main() {
+    vec3 n = normalize(vNormal);
+    vec3 light = uAmbient + uSunColor * max(dot(n, -uSunDirection), 0.0);
+    for (int i = 0; i < uPointCount; ++i) {
+        vec3 d = uPointLights[i].xyz - vWorld;
+        float dist = max(length(d), 1e-4);
+        float fade = clamp(1.0 - dist / uPointLights[i].w, 0.0, 1.0);
+        light += uPointColors[i] * max(dot(n, d / dist), 0.0) * fade * fade;
+    }
+    vec3 color = uColor.rgb * light + uEmissive;
+    float dist = length(vWorld - uCameraPosition);
+    float visible = 1.0;
+    if (uFogMode == 1)
+        visible = clamp((uFog.y - dist) / max(uFog.y - uFog.x, 1e-4), 0.0, 1.0);
+    else if (uFogMode == 2)
+        visible = exp(-uFog.z * dist);
+    fragColor = vec4(mix(uFogColor, color, visible), uColor.a);
+}
+)";
+
+const char* kEffectVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kEffectFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform int uRound;
+out vec4 fragColor;
+void main() {
+    float alpha = vColor.a;
+    if (uRound == 1)
+        alpha *= 1.0 - smoothstep(0.5, 1.0, length(vUv * 2.0 - 1.0));
+    fragColor = vec4(vColor.rgb, alpha);
+}
+)";
+
+glm::vec4 rgba(const Color& c) {
+    return {c.r, c.g, c.b, c.a};
+}
+
+glm::vec3 rgb(const Color& c, float scale = 1) {
+    return glm::vec3(c.r, c.g, c.b) * scale;
+}
+
+glm::vec4 mix(const Color& a, const Color& b, float t) {
+    return {lerp(a.r, b.r, t), lerp(a.g, b.g, t), lerp(a.b, b.b, t), lerp(a.a, b.a, t)};
+}
+
+} // namespace
+
+// Everything a frame draws, gathered once and filtered per camera.
+struct SceneRenderer::Frame {
+    std::vector<Solid> solids;
+    glm::vec3 sunDirection{0, -1, 0};
+    glm::vec3 sunColor{0};
+    std::vector<glm::vec4> points;
+    std::vector<glm::vec3> pointColors;
+    const RenderSettings* settings = nullptr;
+};
+
+SceneRenderer::SceneRenderer()
+    : lit_(std::make_unique<GlProgram>("lit", kLitVertex, kLitFragment)),
+      effects_(std::make_unique<GlProgram>("effect", kEffectVertex, kEffectFragment)) {
+    for (size_t i = 0; i < meshes_.size(); ++i) {
+        const MeshData data = buildPrimitive(static_cast<PrimitiveMesh>(i));
+        GpuMesh& m = meshes_[i];
+        glGenVertexArrays(1, &m.vao);
+        glGenBuffers(1, &m.vbo);
+        glGenBuffers(1, &m.ibo);
+        glBindVertexArray(m.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                     data.vertices.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
+                     data.indices.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        m.indexCount = static_cast<GLsizei>(data.indices.size());
+    }
+    glGenVertexArrays(1, &effectVao_);
+    glGenBuffers(1, &effectVbo_);
+    glBindVertexArray(effectVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, effectVbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(EffectVertex),
+                          reinterpret_cast<void*>(offsetof(EffectVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(EffectVertex),
+                          reinterpret_cast<void*>(offsetof(EffectVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(EffectVertex),
+                          reinterpret_cast<void*>(offsetof(EffectVertex, color)));
+    glBindVertexArray(0);
+}
+
+SceneRenderer::~SceneRenderer() {
+    for (GpuMesh& m : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    glDeleteVertexArrays(1, &effectVao_);
+    glDeleteBuffers(1, &effectVbo_);
+    glDeleteTextures(1, &capture_);
+    for (auto& entry : targets_)
+        entry.second.used = false;
+    releaseUnusedTargets();
+}
+
+void SceneRenderer::gather(Runtime& runtime, Frame& frame) const {
+    for (MeshRenderer* r : runtime.findObjectsOfType<MeshRenderer>())
+        if (r->visibleToCameras())
+            frame.solids.push_back(
+                {r->mesh, r->transform().localToWorld(), r->material, r->object().layer()});
+    for (ModelRenderer* r : runtime.findObjectsOfType<ModelRenderer>()) {
+        if (!r->visibleToCameras())
+            continue;
+        const glm::mat4 base = r->transform().localToWorld();
+        for (const ModelPart& part : r->parts) {
+            const glm::mat4 local = glm::translate(glm::mat4(1), part.position) *
+                                    glm::mat4_cast(part.rotation) *
+                                    glm::scale(glm::mat4(1), part.scale);
+            frame.solids.push_back(
+                {part.mesh, base * local, r->partMaterial(part), r->object().layer()});
+        }
+    }
+    bool sun = false;
+    for (Light* light : runtime.findObjectsOfType<Light>()) {
+        if (!light->enabled())
+            continue;
+        const glm::vec3 color = rgb(light->color, std::max(light->intensity, 0.0f));
+        if (light->type == LightType::Directional && !sun) {
+            sun = true;
+            frame.sunDirection = light->transform().forward();
+            frame.sunColor = color;
+        } else if (light->type == LightType::Point &&
+                   static_cast<int>(frame.points.size()) < kMaxPointLights) {
+            frame.points.emplace_back(light->transform().position(), std::max(light->range, 0.01f));
+            frame.pointColors.push_back(color);
+        }
+    }
+    for (RenderSettings* s : runtime.findObjectsOfType<RenderSettings>()) {
+        if (s->enabled()) {
+            frame.settings = s;
+            break;
+        }
+    }
+}
+
+void SceneRenderer::render(Runtime& runtime, glm::ivec2 windowSize) {
+    stats_ = {};
+    std::vector<Camera*> cameras;
+    for (Camera* c : runtime.findObjectsOfType<Camera>())
+        if (c->enabled())
+            cameras.push_back(c);
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+
+    for (auto& entry : targets_)
+        entry.second.used = false;
+    Frame frame;
+    gather(runtime, frame);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, windowSize.x, windowSize.y);
+    if (cameras.empty()) {
+        // Nothing looks at the world: show an empty screen rather than last frame's leftovers.
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    Graphics& g = graphics(runtime);
+    for (Camera* camera : cameras) {
+        // A handler of an earlier camera may have destroyed this one.
+        if (!camera->alive())
+            continue;
+        drawCamera(runtime, *camera, frame, windowSize);
+        ++stats_.cameras;
+        g.cameraRendered.invoke(*camera);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, windowSize.x, windowSize.y);
+    glDisable(GL_SCISSOR_TEST);
+    releaseUnusedTargets();
+}
+
+void SceneRenderer::drawCamera(Runtime& runtime, Camera& camera, const Frame& frame,
+                               glm::ivec2 windowSize) {
+    glm::ivec4 viewport;
+    if (camera.targetSize.x >= 1 && camera.targetSize.y >= 1) {
+        Target& target = targetFor(camera);
+        glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+        viewport = {0, 0, target.size};
+        camera.setTargetTexture({target.texture, target.size});
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        const glm::vec4 r = glm::clamp(camera.viewportRect, glm::vec4(0), glm::vec4(1));
+        const glm::vec2 size(windowSize);
+        viewport = {static_cast<int>(std::lround(r.x * size.x)),
+                    static_cast<int>(std::lround(r.y * size.y)),
+                    static_cast<int>(std::lround(std::min(r.z, 1 - r.x) * size.x)),
+                    static_cast<int>(std::lround(std::min(r.w, 1 - r.y) * size.y))};
+    }
+    if (viewport.z <= 0 || viewport.w <= 0)
+        return;
+    camera.setAspect(static_cast<float>(viewport.z) / static_cast<float>(viewport.w));
+    glViewport(viewport.x, viewport.y, viewport.z, viewport.w);
+    glScissor(viewport.x, viewport.y, viewport.z, viewport.w);
+    glEnable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    switch (camera.clearFlags) {
+    case CameraClear::Skybox:
+    case CameraClear::SolidColor: {
+        const Color& c = camera.backgroundColor;
+        glClearColor(c.r, c.g, c.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        break;
+    }
+    case CameraClear::DepthOnly:
+        glClear(GL_DEPTH_BUFFER_BIT);
+        break;
+    case CameraClear::Nothing:
+        break;
+    }
+
+    const CameraView view = camera.cameraView();
+    const glm::mat4 viewProjection = view.projection * view.view;
+    lit_->use();
+    lit_->set("uViewProjection", viewProjection);
+    lit_->set("uCameraPosition", camera.transform().position());
+    lit_->set("uSunDirection", frame.sunDirection);
+    lit_->set("uSunColor", frame.sunColor);
+    const RenderSettings fallback;
+    const RenderSettings& s = frame.settings ? *frame.settings : fallback;
+    lit_->set("uAmbient", rgb(s.ambientLight));
+    lit_->set("uFogMode", static_cast<int>(s.fog));
+    lit_->set("uFogColor", rgb(s.fogColor));
+    lit_->set("uFog", glm::vec3(s.fogStart, s.fogEnd, std::max(s.fogDensity, 0.0f)));
+    const int points = static_cast<int>(frame.points.size());
+    lit_->set("uPointCount", points);
+    if (points > 0) {
+        glUniform4fv(lit_->uniform("uPointLights"), points, &frame.points[0].x);
+        glUniform3fv(lit_->uniform("uPointColors"), points, &frame.pointColors[0].x);
+    }
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+    drawSolids(frame, camera, false);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    drawSolids(frame, camera, true);
+    glDisable(GL_CULL_FACE);
+    drawEffects(runtime, camera, viewProjection);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+void SceneRenderer::drawSolids(const Frame& frame, const Camera& camera, bool transparent) {
+    for (const Solid& solid : frame.solids) {
+        if (!camera.cullingMask.contains(solid.layer) ||
+            (solid.material.color.a < 1) != transparent)
+            continue;
+        const glm::mat3 linear(solid.model);
+        // A mirrored object turns its triangles around.
+        glFrontFace(glm::determinant(linear) < 0 ? GL_CCW : GL_CW);
+        lit_->set("uModel", solid.model);
+        lit_->set("uNormalMatrix", glm::transpose(glm::inverse(linear)));
+        lit_->set("uColor", rgba(solid.material.color));
+        lit_->set("uEmissive", rgb(solid.material.emissive));
+        const GpuMesh& mesh = meshes_[static_cast<size_t>(solid.mesh)];
+        glBindVertexArray(mesh.vao);
+        glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+        stats_.triangles += mesh.indexCount / 3;
+    }
+}
+
+namespace {
+
+void addQuad(std::vector<SceneRenderer::EffectVertex>& out, const glm::vec3 corners[4],
+             const glm::vec4 colors[4]) {
+    static constexpr glm::vec2 kUv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int i : {0, 1, 2, 0, 2, 3})
+        out.push_back({corners[i], kUv[i], colors[i]});
+}
+
+} // namespace
+
+void SceneRenderer::drawEffects(Runtime& runtime, const Camera& camera,
+                                const glm::mat4& viewProjection) {
+    effects_->use();
+    effects_->set("uViewProjection", viewProjection);
+    const glm::vec3 eye = camera.transform().position();
+    const glm::vec3 right = camera.transform().right();
+    const glm::vec3 up = camera.transform().up();
+    const auto seen = [&](const Component& c) {
+        return camera.cullingMask.contains(c.object().layer());
+    };
+
+    std::vector<EffectVertex> batch;
+    for (Decal* d : runtime.findObjectsOfType<Decal>()) {
+        if (!d->visibleToCameras() || !seen(*d))
+            continue;
+        const Transform& t = d->transform();
+        const glm::vec2 h = d->size * 0.5f;
+        const glm::vec3 corners[4] = {
+            t.transformPoint({-h.x, -h.y, 0}), t.transformPoint({h.x, -h.y, 0}),
+            t.transformPoint({h.x, h.y, 0}), t.transformPoint({-h.x, h.y, 0})};
+        const glm::vec4 c = rgba(d->color);
+        const glm::vec4 colors[4] = {c, c, c, c};
+        addQuad(batch, corners, colors);
+    }
+    // Decals sit on their surface: pull them forward in depth rather than in space.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1, -4);
+    drawEffectBatch(batch, false, false);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+
+    batch.clear();
+    for (LineRenderer* line : runtime.findObjectsOfType<LineRenderer>()) {
+        const int n = line->positionCount();
+        if (!line->visibleToCameras() || !seen(*line) || n < 2)
+            continue;
+        for (int i = 0; i + 1 < n; ++i) {
+            const float t0 = static_cast<float>(i) / static_cast<float>(n - 1);
+            const float t1 = static_cast<float>(i + 1) / static_cast<float>(n - 1);
+            const glm::vec3 a = line->worldPosition(i), b = line->worldPosition(i + 1);
+            const glm::vec3 along = b - a;
+            glm::vec3 side = glm::cross(along, eye - (a + b) * 0.5f);
+            const float length = glm::length(side);
+            if (length < 1e-6f)
+                continue;
+            side /= length;
+            const float w0 = 0.5f * lerp(line->startWidth, line->endWidth, t0);
+            const float w1 = 0.5f * lerp(line->startWidth, line->endWidth, t1);
+            const glm::vec4 c0 = mix(line->startColor, line->endColor, t0);
+            const glm::vec4 c1 = mix(line->startColor, line->endColor, t1);
+            const glm::vec3 corners[4] = {a - side * w0, a + side * w0, b + side * w1,
+                                          b - side * w1};
+            const glm::vec4 colors[4] = {c0, c0, c1, c1};
+            addQuad(batch, corners, colors);
+        }
+    }
+    drawEffectBatch(batch, false, false);
+
+    std::vector<EffectVertex> additive;
+    batch.clear();
+    for (ParticleSystem* system : runtime.findObjectsOfType<ParticleSystem>()) {
+        if (!system->enabled() || !seen(*system))
+            continue;
+        auto& out = system->blend == ParticleBlend::Additive ? additive : batch;
+        for (const ParticleSystem::Particle& p : system->particles()) {
+            const float h = 0.5f * system->sizeOf(p);
+            const glm::vec4 c = rgba(system->colorOf(p));
+            const glm::vec3 corners[4] = {
+                p.position - (right + up) * h, p.position + (right - up) * h,
+                p.position + (right + up) * h, p.position - (right - up) * h};
+            const glm::vec4 colors[4] = {c, c, c, c};
+            addQuad(out, corners, colors);
+        }
+    }
+    drawEffectBatch(batch, true, false);
+    drawEffectBatch(additive, true, true);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void SceneRenderer::drawEffectBatch(const std::vector<EffectVertex>& vertices, bool round,
+                                    bool additive) {
+    if (vertices.empty())
+        return;
+    glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+    effects_->set("uRound", round ? 1 : 0);
+    glBindVertexArray(effectVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, effectVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(EffectVertex)),
+                 vertices.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+    ++stats_.drawCalls;
+    stats_.triangles += static_cast<int64_t>(vertices.size() / 3);
+}
+
+SceneRenderer::Target& SceneRenderer::targetFor(const Camera& camera) {
+    const glm::ivec2 size{std::clamp(static_cast<int>(camera.targetSize.x), 1, 4096),
+                          std::clamp(static_cast<int>(camera.targetSize.y), 1, 4096)};
+    Target& t = targets_[camera.instanceId()];
+    t.used = true;
+    if (t.framebuffer && t.size == size)
+        return t;
+    if (!t.framebuffer) {
+        glGenFramebuffers(1, &t.framebuffer);
+        glGenTextures(1, &t.texture);
+        glGenRenderbuffers(1, &t.depth);
+    }
+    t.size = size;
+    glBindTexture(GL_TEXTURE_2D, t.texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.texture, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    return t;
+}
+
+void SceneRenderer::releaseUnusedTargets() {
+    for (auto it = targets_.begin(); it != targets_.end();) {
+        if (it->second.used) {
+            ++it;
+            continue;
+        }
+        glDeleteFramebuffers(1, &it->second.framebuffer);
+        glDeleteTextures(1, &it->second.texture);
+        glDeleteRenderbuffers(1, &it->second.depth);
+        it = targets_.erase(it);
+    }
+}
+
+TextureRef SceneRenderer::captureScreen(glm::ivec2 windowSize) {
+    if (!capture_)
+        glGenTextures(1, &capture_);
+    glBindTexture(GL_TEXTURE_2D, capture_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 0, 0, windowSize.x, windowSize.y, 0);
+    return {capture_, windowSize};
+}
+
+} // namespace Zerk

@@ -1,0 +1,389 @@
+#include "platform/render/UiDrawer.h"
+
+#include "platform/core/Runtime.h"
+#include "platform/render/ScreenEffects.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Dropdown.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/RichText.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/UiInput.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <unordered_set>
+
+#include <imgui.h>
+
+namespace Zerk {
+
+namespace {
+
+constexpr float kLineSpacing = 1.15f; // line height over font size
+constexpr float kWheelStep = 0.1f;    // scroll bar travel per wheel notch
+constexpr int kRadialSegments = 48;
+
+ImU32 toU32(const Color& c, float alpha = 1) {
+    return ImGui::ColorConvertFloat4ToU32(
+        ImVec4(c.r, c.g, c.b, std::clamp(c.a * alpha, 0.0f, 1.0f)));
+}
+
+ImVec2 im(glm::vec2 v) {
+    return {v.x, v.y};
+}
+
+// Pieces a text wraps between: words with their trailing spaces, and line breaks alone.
+template <class Fn>
+void forEachPiece(const std::string& text, Fn&& fn) {
+    size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == '\n') {
+            fn(std::string_view(text).substr(i, 1));
+            ++i;
+            continue;
+        }
+        size_t end = text.find_first_of(" \n", i);
+        end = end == std::string::npos ? text.size() : text.find_first_not_of(' ', end);
+        end = end == std::string::npos ? text.size() : end;
+        fn(std::string_view(text).substr(i, end - i));
+        i = end;
+    }
+}
+
+void appendUtf8(std::string& out, unsigned code) {
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xc0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3f));
+    } else {
+        out += static_cast<char>(0xe0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3f));
+        out += static_cast<char>(0x80 | (code & 0x3f));
+    }
+}
+
+} // namespace
+
+void UiDrawer::draw(Runtime& runtime, glm::vec2 windowSize) {
+    list_ = ImGui::GetBackgroundDrawList();
+    hits_.clear();
+    drawScreenEffects(runtime, windowSize);
+
+    std::unordered_set<int64_t> seen;
+    for (Canvas* canvas : runtime.findObjectsOfType<Canvas>()) {
+        const SceneObject* parent = canvas->object().parent();
+        if (!canvas->enabled() || canvas->space != CanvasSpace::Screen ||
+            (parent && parent->getComponentInParent<Canvas>()))
+            continue;
+        seen.insert(canvas->instanceId());
+        drawCanvas(*canvas, windowSize);
+    }
+    std::erase_if(referenceSizes_, [&](const auto& entry) { return !seen.count(entry.first); });
+
+    drawDropdownList();
+    handlePointer(runtime);
+    handleKeyboard(runtime);
+}
+
+void UiDrawer::drawScreenEffects(Runtime& runtime, glm::vec2 windowSize) {
+    const glm::vec2 centre = windowSize * 0.5f;
+    for (ScopeOverlay* scope : runtime.findObjectsOfType<ScopeOverlay>()) {
+        if (!scope->enabled())
+            continue;
+        const float r = std::max(scope->radius, 0.0f) * windowSize.y;
+        const float outer = glm::length(centre) + 2;
+        // A ring from the circle out past the corners covers all but the view.
+        list_->AddCircle(im(centre), (r + outer) * 0.5f, toU32(scope->color), 96, outer - r);
+        if (scope->crosshair) {
+            const ImU32 line = toU32(scope->color);
+            list_->AddLine({centre.x - r, centre.y}, {centre.x + r, centre.y}, line, 2);
+            list_->AddLine({centre.x, centre.y - r}, {centre.x, centre.y + r}, line, 2);
+        }
+        break;
+    }
+    for (BlindFlash* flash : runtime.findObjectsOfType<BlindFlash>())
+        if (flash->enabled() && flash->amount() > 0)
+            list_->AddRectFilled({0, 0}, im(windowSize), toU32(flash->color, flash->amount()));
+}
+
+void UiDrawer::drawCanvas(Canvas& canvas, glm::vec2 windowSize) {
+    auto [it, added] = referenceSizes_.try_emplace(canvas.instanceId(), canvas.size());
+    const glm::vec2 reference = glm::max(it->second, glm::vec2(1));
+    const float scale = std::min(windowSize.x / reference.x, windowSize.y / reference.y);
+    const glm::vec2 size = windowSize / scale;
+    if (glm::any(glm::greaterThan(glm::abs(canvas.size() - size), glm::vec2(0.01f))))
+        canvas.setSize(size);
+    const UiRaycaster* raycaster = canvas.getComponent<UiRaycaster>();
+    drawObject(canvas.object(), canvas, CanvasPlacement{size, scale, glm::vec2(0)},
+               raycaster && raycaster->enabled());
+}
+
+void UiDrawer::drawObject(SceneObject& object, const Canvas& canvas, const CanvasPlacement& space,
+                          bool raycast) {
+    if (!object.activeInHierarchy())
+        return;
+    const Transform& canvasTransform = canvas.transform();
+    const auto toScreen = [&](glm::vec2 local) {
+        const glm::vec3 world = object.transform().transformPoint(glm::vec3(local, 0));
+        const glm::vec3 p = canvasTransform.inverseTransformPoint(world);
+        return space.offset +
+               glm::vec2(p.x + space.size.x * 0.5f, space.size.y * 0.5f - p.y) * space.scale;
+    };
+    const RectTransform* rect = object.getComponent<RectTransform>();
+    const Rect r = rect ? rect->rect() : Rect{};
+    const glm::vec2 a = toScreen(r.min), b = toScreen(r.max());
+    const glm::vec2 min = glm::min(a, b), max = glm::max(a, b);
+    const float alpha = groupAlpha(object);
+
+    bool target = false;
+    for (Component* c : object.components()) {
+        if (!c->enabled())
+            continue;
+        if (auto* image = dynamic_cast<Image*>(c)) {
+            target = true;
+            const ImU32 color = toU32(image->drawnColor());
+            const float fill = image->fillAmount();
+            switch (image->type) {
+            case ImageType::Simple:
+                list_->AddRectFilled(im(min), im(max), color);
+                break;
+            case ImageType::FilledHorizontal:
+                list_->AddRectFilled(im(min), {min.x + (max.x - min.x) * fill, max.y}, color);
+                break;
+            case ImageType::FilledVertical:
+                list_->AddRectFilled({min.x, max.y - (max.y - min.y) * fill}, im(max), color);
+                break;
+            case ImageType::FilledRadial: {
+                // Clockwise from the top, as a fan around the centre.
+                const glm::vec2 centre = (min + max) * 0.5f, half = (max - min) * 0.5f;
+                const int steps = static_cast<int>(std::ceil(fill * kRadialSegments));
+                for (int i = 0; i < steps; ++i) {
+                    const float t0 = fill * static_cast<float>(i) / static_cast<float>(steps);
+                    const float t1 = fill * static_cast<float>(i + 1) / static_cast<float>(steps);
+                    const auto at = [&](float t) {
+                        const float angle = t * 6.2831853f;
+                        return ImVec2(centre.x + std::sin(angle) * half.x,
+                                      centre.y - std::cos(angle) * half.y);
+                    };
+                    list_->AddTriangleFilled(im(centre), at(t0), at(t1), color);
+                }
+                break;
+            }
+            }
+        } else if (auto* raw = dynamic_cast<RawImage*>(c)) {
+            target = true;
+            if (raw->texture)
+                // Textures the renderer makes run bottom to top.
+                list_->AddImage(
+                    reinterpret_cast<ImTextureID>(static_cast<intptr_t>(raw->texture.id)), im(min),
+                    im(max), {0, 1}, {1, 0}, toU32(raw->drawnColor()));
+            else
+                list_->AddRectFilled(im(min), im(max), toU32(raw->drawnColor()));
+        } else if (dynamic_cast<Text*>(c)) {
+            target = true;
+            drawText(object, min, max, space.scale);
+        } else if (auto* slider = dynamic_cast<Slider*>(c)) {
+            target = true;
+            const float y = (min.y + max.y) * 0.5f;
+            const float x = min.x + (max.x - min.x) * slider->normalizedValue();
+            const float thick = std::max(2.0f, (max.y - min.y) * 0.25f);
+            list_->AddLine({min.x, y}, {max.x, y}, toU32({0.25f, 0.25f, 0.28f, 1}, alpha), thick);
+            list_->AddLine({min.x, y}, {x, y}, toU32({0.85f, 0.85f, 0.9f, 1}, alpha), thick);
+            list_->AddCircleFilled({x, y}, thick * 1.6f, toU32(Colors::white, alpha));
+        } else if (auto* bar = dynamic_cast<Scrollbar*>(c)) {
+            target = true;
+            const float h = max.y - min.y, handle = h * std::clamp(bar->size, 0.05f, 1.0f);
+            const float top = min.y + (h - handle) * (1 - bar->value());
+            list_->AddRectFilled(im(min), im(max), toU32({0.1f, 0.1f, 0.12f, 0.6f}, alpha));
+            list_->AddRectFilled({min.x, top}, {max.x, top + handle},
+                                 toU32({0.8f, 0.8f, 0.85f, 0.9f}, alpha));
+        } else if (dynamic_cast<Dropdown*>(c)) {
+            target = true;
+            const float s = (max.y - min.y) * 0.25f;
+            const glm::vec2 tip{max.x - s * 2, (min.y + max.y) * 0.5f + s * 0.5f};
+            list_->AddTriangleFilled({tip.x - s, tip.y - s}, {tip.x + s, tip.y - s}, im(tip),
+                                     toU32(Colors::white, alpha));
+        }
+    }
+    if (raycast && target && rect)
+        hits_.push_back({min, max, &object});
+
+    // A scroll view shows its content only inside its window: its viewport, or itself.
+    const ScrollRect* scroll = object.getComponent<ScrollRect>();
+    const bool ownWindow = scroll && scroll->enabled() && !scroll->viewport && rect;
+    const bool isViewport = [&] {
+        const SceneObject* parent = object.parent();
+        if (!parent || !rect)
+            return false;
+        const ScrollRect* owner = parent->getComponentInParent<ScrollRect>();
+        return owner && owner->enabled() && owner->viewport.get() == rect;
+    }();
+    const bool clipped = ownWindow || isViewport;
+    if (clipped)
+        list_->PushClipRect(im(min), im(max), true);
+    for (size_t i = 0; i < object.childCount(); ++i)
+        drawObject(object.child(i), canvas, space, raycast);
+    if (clipped)
+        list_->PopClipRect();
+}
+
+void UiDrawer::drawText(SceneObject& object, glm::vec2 min, glm::vec2 max, float scale) {
+    const Text* text = object.getComponent<Text>();
+    const float size = static_cast<float>(text->fontSize) * scale;
+    if (size < 1)
+        return;
+    const Color base = text->drawnColor();
+    const bool wrap = max.x - min.x > size;
+    float x = min.x, y = min.y;
+    for (const TextRun& run : text->runs()) {
+        Color c = run.color ? *run.color : base;
+        const ImU32 color = toU32(c, run.color ? base.a : 1.0f);
+        forEachPiece(run.text, [&](std::string_view piece) {
+            if (piece == "\n") {
+                x = min.x;
+                y += size * kLineSpacing;
+                return;
+            }
+            const char* begin = piece.data();
+            const char* end = begin + piece.size();
+            const float width = font_->CalcTextSizeA(size, FLT_MAX, 0, begin, end).x;
+            if (wrap && x > min.x && x + width > max.x + 0.5f) {
+                x = min.x;
+                y += size * kLineSpacing;
+            }
+            list_->AddText(font_, size, {x, y}, color, begin, end);
+            x += width;
+        });
+    }
+}
+
+void UiDrawer::drawDropdownList() {
+    Dropdown* dropdown = openDropdown_.get();
+    if (!dropdown || !dropdown->isActiveAndEnabled()) {
+        openDropdown_.reset();
+        return;
+    }
+    ImDrawList* top = ImGui::GetForegroundDrawList();
+    const float row = dropdownMax_.y - dropdownMin_.y;
+    const float size = row * 0.6f;
+    const ImVec2 mouse = ImGui::GetIO().MousePos;
+    const int count = dropdown->optionCount();
+    top->AddRectFilled({dropdownMin_.x, dropdownMax_.y},
+                       {dropdownMax_.x, dropdownMax_.y + row * static_cast<float>(count)},
+                       IM_COL32(24, 26, 30, 240));
+    int picked = -1;
+    for (int i = 0; i < count; ++i) {
+        const glm::vec2 lo{dropdownMin_.x, dropdownMax_.y + row * static_cast<float>(i)};
+        const glm::vec2 hi{dropdownMax_.x, lo.y + row};
+        const bool over = mouse.x >= lo.x && mouse.x < hi.x && mouse.y >= lo.y && mouse.y < hi.y;
+        if (over || i == dropdown->value())
+            top->AddRectFilled(im(lo), im(hi),
+                               over ? IM_COL32(70, 90, 130, 255) : IM_COL32(50, 55, 65, 255));
+        if (over)
+            picked = i;
+        float x = lo.x + size * 0.4f;
+        for (const TextRun& run : parseRichText(dropdown->optionText(i))) {
+            const ImU32 color = toU32(run.color ? *run.color : Colors::white);
+            top->AddText(font_, size, {x, lo.y + (row - size) * 0.5f}, color, run.text.c_str());
+            x += font_->CalcTextSizeA(size, FLT_MAX, 0, run.text.c_str()).x;
+        }
+    }
+    if (ImGui::IsMouseClicked(0)) {
+        // Any click closes the list; one on an option chooses it.
+        openDropdown_.reset();
+        if (picked >= 0) {
+            dropdown->setValue(picked);
+            dropdown->refreshShownValue();
+        }
+        dragging_.reset();
+        hits_.clear(); // the click is the list's, not the widgets' below it
+    }
+}
+
+void UiDrawer::handlePointer(Runtime& runtime) {
+    const ImGuiIO& io = ImGui::GetIO();
+    const glm::vec2 mouse{io.MousePos.x, io.MousePos.y};
+    const Hit* hit = nullptr;
+    for (auto it = hits_.rbegin(); it != hits_.rend(); ++it) {
+        if (mouse.x >= it->min.x && mouse.y >= it->min.y && mouse.x <= it->max.x &&
+            mouse.y <= it->max.y) {
+            hit = &*it;
+            break;
+        }
+    }
+    SceneObject* target = hit ? hit->object : nullptr;
+    UiInput* input = runtime.findObjectOfType<UiInput>();
+    const bool live = input && input->isActiveAndEnabled();
+    if (live)
+        input->pointerOver(target);
+    hovered_ = Ref<SceneObject>(target);
+
+    const auto rectOf = [&](const SceneObject& o) -> const Hit* {
+        for (const Hit& h : hits_)
+            if (h.object == &o)
+                return &h;
+        return nullptr;
+    };
+
+    if (ImGui::IsMouseClicked(0) && target && live) {
+        auto* slider = target->getComponentInParent<Slider>();
+        auto* bar = target->getComponentInParent<Scrollbar>();
+        auto* dropdown = target->getComponentInParent<Dropdown>();
+        if (slider && slider->isInteractable()) {
+            dragging_ = Ref<Selectable>(slider);
+        } else if (bar && bar->isInteractable()) {
+            dragging_ = Ref<Selectable>(bar);
+        } else if (dropdown && dropdown->isInteractable()) {
+            if (const Hit* h = rectOf(dropdown->object())) {
+                openDropdown_ = Ref<Dropdown>(dropdown);
+                dropdownMin_ = h->min;
+                dropdownMax_ = h->max;
+                input->setSelected(&dropdown->object());
+            }
+        } else {
+            input->press(*target);
+        }
+    }
+    if (Selectable* held = dragging_.get()) {
+        const Hit* h = rectOf(held->object());
+        if (!ImGui::IsMouseDown(0) || !h) {
+            dragging_.reset();
+        } else if (auto* slider = dynamic_cast<Slider*>(held)) {
+            const float f =
+                std::clamp((mouse.x - h->min.x) / std::max(h->max.x - h->min.x, 1.0f), 0.0f, 1.0f);
+            slider->setValue(slider->minValue() + f * (slider->maxValue() - slider->minValue()));
+        } else if (auto* bar = dynamic_cast<Scrollbar*>(held)) {
+            bar->setValue(1 - (mouse.y - h->min.y) / std::max(h->max.y - h->min.y, 1.0f));
+        }
+    }
+    if (io.MouseWheel != 0 && target && live) {
+        if (ScrollRect* scroll = target->getComponentInParent<ScrollRect>())
+            scroll->setVerticalScrollbarValue(scroll->verticalScrollbarValue() +
+                                              io.MouseWheel * kWheelStep);
+    }
+}
+
+void UiDrawer::handleKeyboard(Runtime& runtime) {
+    InputField* field = nullptr;
+    for (InputField* f : runtime.findObjectsOfType<InputField>())
+        if (f->isFocused())
+            field = f;
+    if (!field)
+        return;
+    const ImGuiIO& io = ImGui::GetIO();
+    std::string typed;
+    for (int i = 0; i < io.InputQueueCharacters.Size; ++i)
+        appendUtf8(typed, io.InputQueueCharacters[i]);
+    if (!typed.empty())
+        field->type(typed);
+    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Backspace)))
+        field->backspace();
+}
+
+} // namespace Zerk

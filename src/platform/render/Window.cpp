@@ -1,0 +1,195 @@
+#include "platform/render/Window.h"
+
+#include "platform/core/Log.h"
+#include "platform/render/GlApi.h"
+#include "platform/render/SceneRenderer.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include <SDL.h>
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+#include <imgui_impl_sdl.h>
+
+namespace Zerk {
+
+namespace {
+
+constexpr float kFontPixels = 32; // the atlas size; widgets scale it to their font size
+
+Uint32 fullScreenFlag(bool on) {
+    return on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+}
+
+} // namespace
+
+Window::Window(Log& log) : log_(log) {}
+
+Window::~Window() {
+    close();
+}
+
+std::string Window::open(const WindowSettings& settings, bool& noDisplay) {
+    noDisplay = false;
+    // Touches stay touches: the input layer reads them as such.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        noDisplay = true;
+        return std::string("no display: ") + SDL_GetError();
+    }
+    sdlStarted_ = true;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    const glm::ivec2 size = glm::max(settings.size, glm::ivec2(1));
+    window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, size.x, size.y,
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                   fullScreenFlag(settings.fullScreen));
+    if (!window_)
+        return std::string("cannot create the window: ") + SDL_GetError();
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_)
+        return std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+    SDL_GL_MakeCurrent(window_, context_);
+    setVSync(settings.vsync);
+
+    IMGUI_CHECKVERSION();
+    imgui_ = ImGui::CreateContext();
+    ImGui::SetCurrentContext(imgui_);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr; // the widgets' layout is the scene's, nothing to remember
+    if (!settings.fontFile.empty() && std::filesystem::is_regular_file(settings.fontFile))
+        font_ = io.Fonts->AddFontFromFileTTF(settings.fontFile.c_str(), kFontPixels);
+    if (!font_) {
+        log_.warning("[Render] Cannot read the font {}; using the built-in one", settings.fontFile);
+        ImFontConfig config;
+        config.SizePixels = kFontPixels;
+        font_ = io.Fonts->AddFontDefault(&config);
+    }
+    ImGui_ImplSDL2_InitForOpenGL(window_, context_);
+    ImGui_ImplOpenGL3_Init("#version 330 core");
+    backendsStarted_ = true;
+
+    const glm::ivec2 drawable = drawableSize();
+    log_.info("[Render] Window {}x{}{} on {} ({})", drawable.x, drawable.y,
+              settings.fullScreen ? ", full screen" : "",
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+              reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    return {};
+}
+
+void Window::close() {
+    if (backendsStarted_) {
+        ImGui_ImplOpenGL3_Shutdown();
+        ImGui_ImplSDL2_Shutdown();
+        backendsStarted_ = false;
+    }
+    if (imgui_) {
+        ImGui::DestroyContext(imgui_);
+        imgui_ = nullptr;
+    }
+    if (context_) {
+        SDL_GL_DeleteContext(context_);
+        context_ = nullptr;
+    }
+    if (window_) {
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+    }
+    if (sdlStarted_) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        sdlStarted_ = false;
+    }
+}
+
+bool Window::pollEvents(const std::function<void(const SDL_Event&)>& handler) {
+    bool open = true;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        ImGui_ImplSDL2_ProcessEvent(&event);
+        if (event.type == SDL_QUIT ||
+            (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE &&
+             event.window.windowID == SDL_GetWindowID(window_)))
+            open = false;
+        if (handler)
+            handler(event);
+    }
+    return open;
+}
+
+glm::ivec2 Window::drawableSize() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    return {std::max(w, 1), std::max(h, 1)};
+}
+
+void Window::beginUi() {
+    ImGui::SetCurrentContext(imgui_);
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+}
+
+void Window::endUi() {
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+void Window::present() {
+    SDL_GL_SwapWindow(window_);
+}
+
+Resolution Window::currentResolution() const {
+    const glm::ivec2 size = drawableSize();
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    const int refresh = SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
+    return {size.x, size.y, refresh};
+}
+
+std::vector<Resolution> Window::resolutions() const {
+    std::vector<Resolution> out;
+    const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+    const int count = SDL_GetNumDisplayModes(display);
+    for (int i = 0; i < count; ++i) {
+        SDL_DisplayMode mode;
+        if (SDL_GetDisplayMode(display, i, &mode) == 0) {
+            const Resolution r{mode.w, mode.h, mode.refresh_rate};
+            if (std::find(out.begin(), out.end(), r) == out.end())
+                out.push_back(r);
+        }
+    }
+    return out;
+}
+
+bool Window::fullScreen() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void Window::setResolution(int width, int height, bool fullScreen, int refreshRate) {
+    (void)refreshRate; // desktop full screen keeps the display's own mode
+    if (SDL_SetWindowFullscreen(window_, fullScreenFlag(fullScreen)) != 0)
+        log_.warning("[Render] Cannot switch full screen {}: {}", fullScreen ? "on" : "off",
+                     SDL_GetError());
+    if (!fullScreen)
+        SDL_SetWindowSize(window_, width, height);
+    log_.info("[Render] Screen {}x{}{}", width, height, fullScreen ? ", full screen" : "");
+}
+
+void Window::setVSync(bool on) {
+    // Adaptive sync first where the driver has it; some drivers have neither.
+    if (on && SDL_GL_SetSwapInterval(-1) == 0)
+        return;
+    if (SDL_GL_SetSwapInterval(on ? 1 : 0) != 0 && on)
+        log_.info("[Render] Vertical sync is not available here: {}", SDL_GetError());
+}
+
+TextureRef Window::captureScreen() {
+    return renderer_ ? renderer_->captureScreen(drawableSize()) : TextureRef{};
+}
+
+} // namespace Zerk

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "platform/render/Graphics.h"
+
+#include <functional>
+#include <glm/vec2.hpp>
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+union SDL_Event;
+struct ImGuiContext;
+struct ImFont;
+
+namespace Zerk {
+
+class Log;
+class SceneRenderer;
+
+struct WindowSettings {
+    std::string title = "Zerk";
+    glm::ivec2 size{1280, 720};
+    bool fullScreen = false;
+    bool vsync = true;
+    // A TrueType font for the widgets; the built-in bitmap font when it cannot be read.
+    std::string fontFile;
+};
+
+// An SDL2 window with an OpenGL 3.3 core context and Dear ImGui on it. open() reports why a
+// window could not be had ("no display", a driver without OpenGL 3.3); everything else needs an
+// open window. It is the screen back end of Graphics while it lives.
+class Window : public ScreenBackend {
+public:
+    explicit Window(Log& log);
+    ~Window() override;
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Empty on success, else the reason. `noDisplay` tells a missing display from other failures.
+    std::string open(const WindowSettings& settings, bool& noDisplay);
+
+    // Hands every pending event to ImGui and then to `handler`. Returns false once the window is
+    // asked to close.
+    bool pollEvents(const std::function<void(const SDL_Event&)>& handler);
+
+    // Pixels of the drawable area.
+    glm::ivec2 drawableSize() const;
+    ImFont* font() const { return font_; }
+
+    void beginUi();
+    void endUi();
+    void present();
+
+    // The renderer whose capture captureScreen() returns.
+    void setRenderer(SceneRenderer* renderer) { renderer_ = renderer; }
+
+    // ScreenBackend
+    Resolution currentResolution() const override;
+    std::vector<Resolution> resolutions() const override;
+    bool fullScreen() const override;
+    void setResolution(int width, int height, bool fullScreen, int refreshRate) override;
+    void setVSync(bool on) override;
+    TextureRef captureScreen() override;
+
+private:
+    void close();
+
+    Log& log_;
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    ImGuiContext* imgui_ = nullptr;
+    ImFont* font_ = nullptr;
+    SceneRenderer* renderer_ = nullptr;
+    bool sdlStarted_ = false;
+    bool backendsStarted_ = false;
+};
+
+} // namespace Zerk
