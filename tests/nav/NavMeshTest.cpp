@@ -4,6 +4,8 @@
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace Zerk;
@@ -78,4 +80,71 @@ TEST_F(NavMeshTest, NoPathToOrFromFarOffTheMesh) {
     EXPECT_EQ(mesh_->findPath(kSouth, {100, 0, 100}).status, NavPathStatus::None);
     EXPECT_EQ(mesh_->findPath({0, 40, 0}, kNorth).status, NavPathStatus::None);
     EXPECT_TRUE(mesh_->findPath(kSouth, {100, 0, 100}).corners.empty());
+}
+
+TEST(NavBakeInput, BadGeometryOrSettingsAreRefusedByName) {
+    Log log;
+    log.setConsole(false);
+    struct Case {
+        const char* expected; // part of the error text
+        std::function<void(NavGeometry&, NavBakeSettings&)> spoil;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"index 3 is 99",
+         [](NavGeometry& g, NavBakeSettings&) {
+             g.indices[3] = 99;
+         }},
+        {"whole number of triangles",
+         [](NavGeometry& g, NavBakeSettings&) {
+             g.indices.pop_back();
+         }},
+        {"vertex 2",
+         [=](NavGeometry& g, NavBakeSettings&) {
+             g.vertices[2].y = nan;
+         }},
+        {"vertex 5",
+         [](NavGeometry& g, NavBakeSettings&) {
+             g.vertices[5].x = 3e5f;
+         }},
+        {"no static geometry",
+         [](NavGeometry& g, NavBakeSettings&) {
+             g = NavGeometry();
+         }},
+        {"stray geometry",
+         [](NavGeometry& g, NavBakeSettings&) {
+             g.addTriangle({9e4f, 0, 9e4f}, {9e4f, 0, 9e4f + 1}, {9e4f + 1, 0, 9e4f});
+         }},
+        {"agentRadius",
+         [](NavGeometry&, NavBakeSettings& s) {
+             s.agentRadius = -0.5f;
+         }},
+        {"agentMaxSlope",
+         [](NavGeometry&, NavBakeSettings& s) {
+             s.agentMaxSlope = 90;
+         }},
+        {"cellSize",
+         [=](NavGeometry&, NavBakeSettings& s) {
+             s.cellSize = nan;
+         }},
+        {"tileSize",
+         [](NavGeometry&, NavBakeSettings& s) {
+             s.tileSize = 8;
+         }},
+        {"three cellHeight",
+         [](NavGeometry&, NavBakeSettings& s) {
+             s.cellHeight = 1;
+         }},
+    };
+    for (const Case& c : cases) {
+        NavGeometry geometry = greybox();
+        NavBakeSettings settings;
+        c.spoil(geometry, settings);
+        try {
+            NavMesh::bake(geometry, settings, log);
+            ADD_FAILURE() << "baked despite: " << c.expected;
+        } catch (const Error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
+        }
+    }
 }

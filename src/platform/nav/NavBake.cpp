@@ -112,6 +112,11 @@ TileGrid binTriangles(const NavGeometry& geometry, const TileConfig& config) {
     const int ts = config.rc.tileSize;
     grid.columns = std::max(1, (cellsX + ts - 1) / ts);
     grid.rows = std::max(1, (cellsZ + ts - 1) / ts);
+    if (static_cast<size_t>(grid.columns) * static_cast<size_t>(grid.rows) > kMaxNavTiles)
+        raiseError(fmt::format("[Nav] The geometry spans {:.0f} x {:.0f} m, {} x {} tiles, more "
+                               "than one nav mesh holds; look for stray geometry far out",
+                               grid.bmax.x - grid.bmin.x, grid.bmax.z - grid.bmin.z, grid.columns,
+                               grid.rows));
     grid.triangles.resize(static_cast<size_t>(grid.columns) * static_cast<size_t>(grid.rows));
     grid.areas.resize(grid.triangles.size());
     const float minUp = std::cos(glm::radians(config.rc.walkableSlopeAngle));

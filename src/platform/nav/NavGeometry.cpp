@@ -56,6 +56,13 @@ void NavGeometry::addMesh(std::span<const glm::vec3> meshVertices,
         indices.push_back(base + i);
 }
 
+bool isNavCoordinate(const glm::vec3& point) {
+    for (float c : {point.x, point.y, point.z})
+        if (!(std::abs(c) <= kNavMaxCoordinate)) // false for NaN too
+            return false;
+    return true;
+}
+
 void validate(const NavGeometry& geometry) {
     if (geometry.indices.size() % 3 != 0)
         raiseError(fmt::format("[Nav] Geometry has {} indices, which is not a whole number of "
@@ -67,8 +74,10 @@ void validate(const NavGeometry& geometry) {
                                    i, geometry.indices[i], geometry.vertices.size()));
     for (size_t i = 0; i < geometry.vertices.size(); ++i) {
         const glm::vec3& v = geometry.vertices[i];
-        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
-            raiseError(fmt::format("[Nav] Geometry vertex {} is not finite", i));
+        if (!isNavCoordinate(v))
+            raiseError(fmt::format("[Nav] Geometry vertex {} ({}, {}, {}) is not a finite point "
+                                   "within {} m of the origin",
+                                   i, v.x, v.y, v.z, kNavMaxCoordinate));
     }
 }
 

@@ -8,6 +8,13 @@
 
 namespace Zerk {
 
+// Nothing of a map lies farther from the origin than this many metres. Detour squares distances
+// in single precision, so geometry, tiles and query points beyond it are refused, not overflowed.
+inline constexpr float kNavMaxCoordinate = 1e5f;
+
+// True for a point the nav mesh may be asked about: finite and within kNavMaxCoordinate.
+bool isNavCoordinate(const glm::vec3& point);
+
 // The triangle soup a nav mesh is baked from: the static colliders of a map, already in world
 // space. Winding does not matter; every triangle counts as solid and its slope decides whether the
 // top of it is walkable.
@@ -28,7 +35,7 @@ struct NavGeometry {
 };
 
 // Throws Error when an index is out of range, the index count is not a multiple of three or a
-// vertex is not finite.
+// vertex is not a nav coordinate.
 void validate(const NavGeometry& geometry);
 
 } // namespace Zerk

@@ -2,7 +2,6 @@
 
 #include "platform/core/Error.h"
 #include "platform/nav/NavBake.h"
-#include "platform/nav/NavTileCheck.h"
 
 #include <algorithm>
 #include <cstring>

@@ -41,6 +41,9 @@ struct NavTile {
     std::vector<unsigned char> data;
 };
 
+// Most tiles one mesh holds; a map wider than this many tiles is refused.
+inline constexpr size_t kMaxNavTiles = size_t{1} << 16;
+
 struct NavTileSet {
     glm::vec3 origin{0.0f}; // world position of the grid's corner
     float tileWidth = 0;    // metres per tile along x and z

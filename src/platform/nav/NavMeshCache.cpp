@@ -7,7 +7,6 @@
 
 #include <array>
 #include <bit>
-#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <optional>
@@ -29,7 +28,6 @@ constexpr std::array<char, 8> kMagic = {'Z', 'E', 'R', 'K', 'N', 'A', 'V', '\n'}
 constexpr uint32_t kFormatVersion = 1;
 // No map comes near this; a larger file is not one of ours.
 constexpr uintmax_t kMaxFileBytes = uintmax_t{1} << 30;
-constexpr uint32_t kMaxTiles = 1u << 16;
 
 // FNV-1a, 64 bits: plenty to tell one map's input from another's, and fast enough to hash a map's
 // geometry on every load.
@@ -157,7 +155,7 @@ std::variant<NavTileSet, Refusal> decode(const std::vector<unsigned char>& bytes
     set.tileWidth = *width;
     if (!isNavCoordinate(set.origin) || !(set.tileWidth >= 0.1f && set.tileWidth <= 1e4f))
         return Refusal{"its tile grid is out of range"};
-    if (*count > kMaxTiles)
+    if (*count > kMaxNavTiles)
         return Refusal{fmt::format("it claims {} tiles", *count)};
     for (uint32_t i = 0; i < *count; ++i) {
         NavTile tile;

@@ -1,7 +1,5 @@
 #include "platform/nav/NavPlanner.h"
 
-#include "platform/nav/NavTileCheck.h"
-
 #include <algorithm>
 #include <cmath>
 #include <glm/geometric.hpp>
@@ -46,23 +44,19 @@ void NavPlanner::setPosition(const glm::vec3& position) {
     const glm::vec3 onPath(corridor_->getPos()[0], corridor_->getPos()[1], corridor_->getPos()[2]);
     if (horizontalDistance(onPath, position) > agent.agentRadius ||
         std::abs(onPath.y - position.y) > agent.agentHeight) {
-        plan(requested_);
+        setDestination(requested_);
         return;
     }
     refresh();
 }
 
-bool NavPlanner::setDestination(const glm::vec3& target) {
-    return plan(target);
-}
-
 void NavPlanner::clearPath() {
-    status_ = NavPathStatus::None;
+    path_.status = NavPathStatus::None;
     corridor_->reset(0, &position_.x);
     refresh();
 }
 
-bool NavPlanner::plan(const glm::vec3& target) {
+bool NavPlanner::setDestination(const glm::vec3& target) {
     requested_ = target;
     destination_ = target;
     NavMesh::Corridor found = mesh_.planCorridor(position_, target, mesh_.destinationExtents());
@@ -73,28 +67,25 @@ bool NavPlanner::plan(const glm::vec3& target) {
     corridor_->reset(found.polygons.front(), &found.start.x);
     corridor_->setCorridor(&found.end.x, found.polygons.data(),
                            static_cast<int>(found.polygons.size()));
-    status_ = found.status;
+    path_.status = found.status;
     destination_ = found.end;
     refresh();
     return true;
 }
 
 void NavPlanner::refresh() {
-    corners_.clear();
+    path_.corners.clear();
     remaining_ = std::numeric_limits<float>::infinity();
     if (!hasPath())
         return;
     const float* pos = corridor_->getPos();
     const float* end = corridor_->getTarget();
-    corners_ = mesh_.straightPath({pos[0], pos[1], pos[2]}, {end[0], end[1], end[2]},
-                                  corridor_->getPath(), corridor_->getPathCount());
-    if (corners_.empty()) {
-        status_ = NavPathStatus::None;
-        return;
-    }
-    remaining_ = 0;
-    for (size_t i = 1; i < corners_.size(); ++i)
-        remaining_ += glm::distance(corners_[i - 1], corners_[i]);
+    path_.corners = mesh_.straightPath({pos[0], pos[1], pos[2]}, {end[0], end[1], end[2]},
+                                       corridor_->getPath(), corridor_->getPathCount());
+    if (path_.corners.empty())
+        path_.status = NavPathStatus::None;
+    else
+        remaining_ = path_.length();
 }
 
 glm::vec3 NavPlanner::desiredVelocity(float speed, float stoppingDistance) const {
@@ -102,14 +93,15 @@ glm::vec3 NavPlanner::desiredVelocity(float speed, float stoppingDistance) const
         return glm::vec3(0.0f);
     // The first corner that is not where the body already is.
     constexpr float kReached = 1e-3f;
-    auto next = std::find_if(corners_.begin() + 1, corners_.end(), [&](const glm::vec3& c) {
-        return glm::distance(c, corners_.front()) > kReached;
+    const std::vector<glm::vec3>& corners = path_.corners;
+    auto next = std::find_if(corners.begin() + 1, corners.end(), [&](const glm::vec3& c) {
+        return glm::distance(c, corners.front()) > kReached;
     });
-    if (next == corners_.end())
+    if (next == corners.end())
         return glm::vec3(0.0f);
     const float braking = 2 * mesh_.settings().agentRadius;
     const float scale = std::clamp((remaining_ - stoppingDistance) / braking, 0.0f, 1.0f);
-    return glm::normalize(*next - corners_.front()) * speed * scale;
+    return glm::normalize(*next - corners.front()) * speed * scale;
 }
 
 } // namespace Zerk

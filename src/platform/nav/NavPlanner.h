@@ -36,13 +36,13 @@ public:
     bool setDestination(const glm::vec3& target);
     void clearPath();
 
-    NavPathStatus pathStatus() const { return status_; }
+    NavPathStatus pathStatus() const { return path_.status; }
     // A complete or partial path.
-    bool hasPath() const { return status_ != NavPathStatus::None; }
+    bool hasPath() const { return path_.status != NavPathStatus::None; }
     // Where the path ends (the snapped destination); the requested point while there is no path.
     const glm::vec3& destination() const { return destination_; }
     // The turning points from the body's place on the mesh to the end; empty without a path.
-    const std::vector<glm::vec3>& corners() const { return corners_; }
+    const std::vector<glm::vec3>& corners() const { return path_.corners; }
     // Along the path from the body to its end; +infinity without a path.
     float remainingDistance() const { return remaining_; }
     // Towards the next corner at `speed`, slowing over the last two agent radii before
@@ -50,17 +50,16 @@ public:
     glm::vec3 desiredVelocity(float speed, float stoppingDistance = 0) const;
 
 private:
-    bool plan(const glm::vec3& target);
+    // Recomputes the corners and the remaining distance from the corridor.
     void refresh();
 
     const NavMesh& mesh_;
     std::unique_ptr<dtPathCorridor> corridor_;
     glm::vec3 position_{0.0f};
     bool onMesh_ = false;
-    NavPathStatus status_ = NavPathStatus::None;
     glm::vec3 requested_{0.0f};
     glm::vec3 destination_{0.0f};
-    std::vector<glm::vec3> corners_;
+    NavPath path_;
     float remaining_ = std::numeric_limits<float>::infinity();
 };
 

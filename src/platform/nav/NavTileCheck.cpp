@@ -99,10 +99,6 @@ std::string checkTree(const dtMeshHeader& h, const dtBVNode* nodes) {
 
 } // namespace
 
-bool isNavCoordinate(const glm::vec3& point) {
-    return inRange(&point.x, 1) && inRange(&point.y, 1) && inRange(&point.z, 1);
-}
-
 std::string checkNavTile(const NavTile& tile) {
     const std::vector<unsigned char>& data = tile.data;
     if (data.size() < sizeof(dtMeshHeader))
