@@ -97,6 +97,25 @@ TEST(Instantiate, InactiveTemplateRootDefersCreation) {
     EXPECT_EQ(j, (std::vector<std::string>{"menu.onCreate", "menu.onEnable"}));
 }
 
+TEST(Instantiate, AFailedCopyLeavesNothingBehind) {
+    QuietRuntime rt;
+    struct Uncopyable : Component {
+        std::unique_ptr<Component> clone() const override { return nullptr; }
+    };
+    Template tpl("broken");
+    tpl.root().createChild("part").addComponent<Uncopyable>();
+    try {
+        rt.instantiate(tpl);
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find("Uncopyable on 'part' cannot be copied"),
+                  std::string::npos);
+    }
+    EXPECT_EQ(rt.activeScene().find("broken"), nullptr);
+    rt.step(kFrame);
+    EXPECT_TRUE(rt.activeScene().rootObjects().empty());
+}
+
 TEST(Instantiate, SeveralRuntimesShareOneTemplate) {
     QuietRuntime a, b;
     Template tpl("flag");

@@ -81,6 +81,18 @@ TEST(Routine, EndsWithItsHostDestroyedOrDeactivatedAndReleasesItsFrame) {
     }
 }
 
+TEST(Routine, KeepsRunningWhileItsComponentIsDisabled) {
+    std::vector<std::string> log;
+    QuietRuntime rt;
+    auto& host = rt.createObject("h").addComponent<Host>();
+    host.log = &log;
+    host.startRoutine(host.counter("c", 2));
+    host.setEnabled(false);
+    rt.step(kFrame);
+    rt.step(kFrame);
+    EXPECT_EQ(log.back(), "cdone");
+}
+
 TEST(Routine, StoppedByHandleAndRefusedOnAnInactiveHost) {
     std::vector<std::string> log;
     QuietRuntime rt;

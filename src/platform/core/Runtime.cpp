@@ -61,8 +61,8 @@ void Runtime::createAndEnable(Component& c) {
     }
 }
 
+// Disabling stops the callbacks, not the routines: those end with the object's activity.
 void Runtime::disableComponent(Component& c) {
-    scheduler_.stopAll(c);
     if (c.enableNotified_) {
         c.enableNotified_ = false;
         call(c, &Component::onDisable, "onDisable");
@@ -106,11 +106,11 @@ void Runtime::deactivated(const std::vector<SceneObject*>& objects) {
         }
 }
 
-SceneObject& Runtime::copyObject(const SceneObject& original, Scene& scene, SceneObject* parent,
-                                 RefRemap& remap, std::vector<Component*>& copies) {
-    SceneObject& copy = scene.createObject(original.name(), parent);
+void Runtime::copyObject(const SceneObject& original, SceneObject& copy, RefRemap& remap,
+                         std::vector<Component*>& copies) {
     copy.activeSelf_ = original.activeSelf_;
-    copy.activeInHierarchy_ = (parent ? parent->activeInHierarchy_ : true) && copy.activeSelf_;
+    copy.activeInHierarchy_ =
+        (copy.parent_ ? copy.parent_->activeInHierarchy_ : true) && copy.activeSelf_;
     copy.layer_ = original.layer_;
     copy.tag_ = original.tag_;
     copy.transform_.localPosition_ = original.transform_.localPosition_;
@@ -132,8 +132,7 @@ SceneObject& Runtime::copyObject(const SceneObject& original, Scene& scene, Scen
     }
     for (auto& child : original.children_)
         if (child->alive())
-            copyObject(*child, scene, &copy, remap, copies);
-    return copy;
+            copyObject(*child, copy.scene_->createObject(child->name(), &copy), remap, copies);
 }
 
 SceneObject& Runtime::copyTree(const SceneObject& original, Scene& scene, SceneObject* parent,
@@ -143,11 +142,17 @@ SceneObject& Runtime::copyTree(const SceneObject& original, Scene& scene, SceneO
     if (parent && (parent->isTemplateObject() || !parent->alive()))
         throw Error("[Runtime] Cannot instantiate '" + original.name() + "' under '" +
                     parent->name() + "': it is destroyed or part of a template");
+    SceneObject& root = scene.createObject(original.name(), parent);
     RefRemap remap;
     std::vector<Component*> copies;
-    SceneObject& root = copyObject(original, scene, parent, remap, copies);
-    for (Component* c : copies)
-        c->remapRefs(remap);
+    try {
+        copyObject(original, root, remap, copies);
+        for (Component* c : copies)
+            c->remapRefs(remap);
+    } catch (...) {
+        destroy(root); // no half-made copy stays behind; none of it has run
+        throw;
+    }
     if (position)
         root.transform_.setPosition(*position);
     if (rotation)

@@ -167,8 +167,9 @@ private:
     void disableComponent(Component& component);
     SceneObject& copyTree(const SceneObject& original, Scene& scene, SceneObject* parent,
                           const glm::vec3* position, const glm::quat* rotation);
-    SceneObject& copyObject(const SceneObject& original, Scene& scene, SceneObject* parent,
-                            RefRemap& remap, std::vector<Component*>& copies);
+    // Copies state, components and children of `original` into the new object `copy`.
+    void copyObject(const SceneObject& original, SceneObject& copy, RefRemap& remap,
+                    std::vector<Component*>& copies);
     void startPass();
     void updatePass(void (Component::*callback)(), const char* what);
     void physicsSteps();
