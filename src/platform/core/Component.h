@@ -62,7 +62,8 @@ public:
     template <class T>
     T* getComponentInParent() const;
 
-    // Routines hosted by this component end with it (destroyed, or its object deactivated).
+    // Routines hosted by this component end with it (destroyed, or its object deactivated); they
+    // go on while the component is merely disabled.
     RoutineHandle startRoutine(Routine routine);
     void stopRoutine(RoutineHandle handle);
     void stopAllRoutines();
