@@ -65,8 +65,9 @@ Transform* TestGameMode::GetSpawn(Zerk_IngameMain& main, const Net::Player&) con
     return spawn ? &spawn->transform() : nullptr;
 }
 
-bool TestGameMode::CanSpawn(Zerk_IngameMain&, const Net::Player&) const {
-    return true;
+bool TestGameMode::CanSpawn(Zerk_IngameMain& main, const Net::Player& player) const {
+    auto team = Zerk_NetPlayerExtensions::intProperty(player, PlayerKeys::team);
+    return main.gameModeStage <= 1 && team && (*team == 0 || *team == 1);
 }
 
 bool TestGameMode::CanJoinTeam(Zerk_IngameMain& main, const Net::Player&, int team) const {
