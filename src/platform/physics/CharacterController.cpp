@@ -36,6 +36,11 @@ struct CharacterController::Move {
     btCapsuleShape shape; // the capsule grown by the skin
     uint8_t flags = CollisionFlags::None;
     std::vector<Touch> touches;
+    // The horizontal direction of the move, or zero.
+    glm::vec3 heading{0.0f};
+    // Nothing touched above this height is climbed: the bottom of the capsule where the move
+    // started, plus the step offset.
+    float stepCeiling = 0;
     // The last surface the down sweep stopped on.
     bool landed = false;
     glm::vec3 groundPoint{0.0f};
@@ -91,14 +96,12 @@ bool CharacterController::walkable(const glm::vec3& normal) const {
 }
 
 bool CharacterController::walkableGround(const glm::vec3& point, const glm::vec3& normal,
-                                         const glm::vec3& centre) {
+                                         const glm::vec3& heading) {
     if (walkable(normal))
         return true;
-    // The contact normal on an edge leans over; the face the capsule stands over tells.
-    glm::vec3 inward = centre - point;
-    inward.y = 0;
-    float n = glm::length(inward);
-    glm::vec3 probe = point + kUp * 0.05f + (n > 1e-6f ? inward / n * 0.02f : glm::vec3(0.0f));
+    // The contact normal on an edge leans over; the face just ahead of the contact tells: the top
+    // of a stair, or more of a steep slope.
+    glm::vec3 probe = point + kUp * 0.05f + heading * 0.02f;
     auto hit = world()->raycast(probe, -kUp, 0.1f, LayerMask::everything(), TriggerMode::Ignore);
     return hit && hit->collider.get() != this && walkable(hit->normal);
 }
@@ -135,12 +138,12 @@ glm::vec3 CharacterController::sweep(Move& move, const glm::vec3& from, const gl
             move.groundPoint = hit->point;
             move.groundNormal = n;
             // Walkable ground ends the fall; steeper ground lets the capsule slide down it.
-            if (walkableGround(hit->point, n, position))
+            if (walkableGround(hit->point, n, move.heading))
                 break;
         } else {
             move.flags |= CollisionFlags::Sides;
-            // Too steep to walk up: a wall, whatever its lean.
-            if (!walkable(n)) {
+            // Too steep to walk up, or too high to step onto: a wall, whatever its lean.
+            if (!walkable(n) || hit->point.y > move.stepCeiling) {
                 n.y = 0;
                 float h = glm::length(n);
                 if (h < 1e-6f)
@@ -205,11 +208,18 @@ CollisionFlags CharacterController::move(const glm::vec3& motion) {
     bool stepping = flags_.below() && stepOffset_ > 0 && (motion.x != 0 || motion.z != 0);
     Move stepped(radius + skinWidth_, cylinder);
     Move flat(radius + skinWidth_, cylinder);
+    glm::vec3 heading(motion.x, 0, motion.z);
+    if (glm::length(heading) > 1e-6f)
+        stepped.heading = flat.heading = glm::normalize(heading);
+    stepped.stepCeiling = flat.stepCeiling =
+        from.y - (cylinder * 0.5f + radius + skinWidth_) + stepOffset_ + 1e-3f;
     Move* made = &stepped;
     glm::vec3 end = passes(stepped, from, motion, stepping);
-    // A step that ends higher up on ground too steep to walk was a slope, not a stair.
+    // A step that ends higher up on ground too steep to walk was a slope, not a stair; on ground
+    // above the step offset, it was a ledge.
     if (stepping && stepped.landed && end.y > from.y + std::max(motion.y, 0.0f) + 1e-3f &&
-        !walkableGround(stepped.groundPoint, stepped.groundNormal, end)) {
+        (stepped.groundPoint.y > stepped.stepCeiling ||
+         !walkableGround(stepped.groundPoint, stepped.groundNormal, stepped.heading))) {
         made = &flat;
         end = passes(flat, from, motion, false);
     }

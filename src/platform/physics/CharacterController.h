@@ -60,7 +60,7 @@ private:
     glm::vec3 passes(Move& move, const glm::vec3& start, const glm::vec3& motion, bool step);
     bool walkable(const glm::vec3& normal) const;
     // Whether the ground under a contact is walkable: a stair edge counts by the face on top of it.
-    bool walkableGround(const glm::vec3& point, const glm::vec3& normal, const glm::vec3& centre);
+    bool walkableGround(const glm::vec3& point, const glm::vec3& normal, const glm::vec3& heading);
 
     float height_ = 2.0f;
     float radius_ = 0.5f;
