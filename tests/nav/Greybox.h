@@ -1,6 +1,9 @@
 #pragma once
 
-#include "platform/nav/NavGeometry.h"
+#include "platform/core/Log.h"
+#include "platform/nav/NavMesh.h"
+
+#include <gtest/gtest.h>
 
 namespace Zerk::Testing {
 
@@ -26,5 +29,17 @@ inline constexpr glm::vec3 kNorth{0, 0, 5};       // behind it
 inline constexpr glm::vec3 kPlatform{11, 2, -11}; // top of the ramp
 inline constexpr glm::vec3 kStepTop{-11, 1, -11}; // top of the step too high to climb
 inline constexpr glm::vec3 kRampFoot{0, 0, -11};  // on the floor, west of the ramp
+
+// Suites that query the greybox share one bake.
+class GreyboxMeshTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        Log log;
+        log.setConsole(false);
+        mesh_ = NavMesh::bake(greybox(), NavBakeSettings{}, log, "greybox");
+    }
+    static void TearDownTestSuite() { mesh_.reset(); }
+    inline static std::unique_ptr<NavMesh> mesh_;
+};
 
 } // namespace Zerk::Testing

@@ -13,20 +13,7 @@ using namespace Zerk::Testing;
 
 namespace {
 
-class NavMeshTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        Log log;
-        log.setConsole(false);
-        mesh_ = NavMesh::bake(greybox(), NavBakeSettings{}, log, "greybox").release();
-    }
-    static void TearDownTestSuite() {
-        delete mesh_;
-        mesh_ = nullptr;
-    }
-    static NavMesh* mesh_;
-};
-NavMesh* NavMeshTest::mesh_ = nullptr;
+using NavMeshTest = GreyboxMeshTest;
 
 } // namespace
 

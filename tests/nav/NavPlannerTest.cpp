@@ -13,21 +13,10 @@ using namespace Zerk::Testing;
 
 namespace {
 
-class NavPlannerTest : public ::testing::Test {
+class NavPlannerTest : public GreyboxMeshTest {
 protected:
-    static void SetUpTestSuite() {
-        Log log;
-        log.setConsole(false);
-        mesh_ = NavMesh::bake(greybox(), NavBakeSettings{}, log, "greybox").release();
-    }
-    static void TearDownTestSuite() {
-        delete mesh_;
-        mesh_ = nullptr;
-    }
-    static NavMesh* mesh_;
     NavPlanner planner{*mesh_};
 };
-NavMesh* NavPlannerTest::mesh_ = nullptr;
 
 constexpr float kSpeed = 3.5f;
 constexpr float kInf = std::numeric_limits<float>::infinity();
