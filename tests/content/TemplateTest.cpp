@@ -109,6 +109,51 @@ TEST_F(ContentTemplates, ScenesBuildWithReferencesToTheirOwnObjects) {
     EXPECT_EQ(lamp->transform().position(), glm::vec3(1, 2, 3));
 }
 
+TEST_F(ContentTemplates, ObjectsMayBeCopiesOfTemplates) {
+    // The lamp template is placed twice in the scene, once under another name and place; the gun
+    // template holds a lamp of its own. References reach the copies' components.
+    Built b =
+        build(registry,
+              {{"project.json", kProject},
+               {"templates/lamp.json", R"({"name": "Lamp", "tag": "Light", "position": [0, 3, 0],
+                         "components": [{"type": "TestLight", "range": 12}],
+                         "children": [{"name": "Bulb"}]})"},
+               {"templates/gun.json", R"({"name": "Gun", "id": "g",
+                         "components": [{"type": "TestRenderer", "light": "torch"}],
+                         "children": [{"template": "Lamp", "id": "torch", "name": "Torch"}]})"},
+               {"scenes/arena.json", R"({"name": "Arena", "objects": [
+                         {"template": "Lamp"},
+                         {"template": "Lamp", "id": "far", "name": "Far lamp", "position": [9, 0, 0]},
+                         {"components": [{"type": "TestRenderer", "light": "far"}]}]})"},
+               {"weapons/ak.json", kWeapon}});
+    ASSERT_TRUE(b.content) << b.text();
+    const SceneObject& gun = b.content->findTemplate("Gun")->root();
+    ASSERT_EQ(gun.childCount(), 1u);
+    EXPECT_EQ(gun.child(0).name(), "Torch");
+    EXPECT_EQ(gun.child(0).transform().localPosition(), glm::vec3(0, 3, 0));
+    EXPECT_EQ(gun.getComponent<TestRenderer>()->light.get(),
+              gun.child(0).getComponent<TestLight>());
+
+    Runtime runtime;
+    runtime.log().setConsole(false);
+    b.content->installInto(runtime);
+    Scene& arena = runtime.scenes().loadScene("Arena");
+    std::vector<SceneObject*> roots = arena.rootObjects();
+    ASSERT_EQ(roots.size(), 3u);
+    EXPECT_EQ(roots[0]->name(), "Lamp");
+    EXPECT_EQ(roots[0]->tag(), "Light");
+    EXPECT_EQ(roots[0]->transform().position(), glm::vec3(0, 3, 0));
+    EXPECT_EQ(roots[1]->name(), "Far lamp");
+    EXPECT_EQ(roots[1]->transform().position(), glm::vec3(9, 0, 0));
+    ASSERT_EQ(roots[1]->childCount(), 1u);
+    EXPECT_EQ(roots[1]->child(0).name(), "Bulb");
+    TestLight* far = roots[1]->getComponent<TestLight>();
+    ASSERT_NE(far, nullptr);
+    EXPECT_EQ(far->range, 12);
+    EXPECT_EQ(far->created, 1);
+    EXPECT_EQ(roots[2]->getComponent<TestRenderer>()->light.get(), far);
+}
+
 TEST_F(ContentTemplates, BadTreesAreRefused) {
     struct Case {
         const char* gun;
@@ -131,6 +176,10 @@ TEST_F(ContentTemplates, BadTreesAreRefused) {
         {R"({"name": "Gun", "components": [{"type": "TestLight", "enabled": "no"}]})",
          "/components/0/enabled: expected a boolean, found a string"},
         {R"({"components": []})", R"(/: missing required field "name")"},
+        {R"({"name": "Gun", "children": [{"template": "Rifle"}]})",
+         R"(/children/0/template: no template named "Rifle")"},
+        {R"({"name": "Gun", "children": [{"children": [{"template": "Gun"}]}]})",
+         R"(/children/0/children/0/template: template "Gun" would contain itself)"},
         {R"({"name": "Gun", "id": "g", "components": [
              {"type": "TestForgetfulRenderer", "kept": "g", "forgotten": [null, "g"]}]})",
          "/components/0/forgotten: TestForgetfulRenderer::remapRefs leaves this reference on the "

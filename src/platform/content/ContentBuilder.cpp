@@ -89,7 +89,7 @@ const TypeInfo* readTypeName(const Json& in, TypeCategory category, ReadContext&
 
 const std::vector<std::string_view> kObjectKeys = {"name",       "id",       "active",   "layer",
                                                    "tag",        "position", "rotation", "scale",
-                                                   "components", "children"};
+                                                   "components", "children", "template"};
 
 } // namespace
 
@@ -155,12 +155,8 @@ std::unique_ptr<Content> ContentBuilder::build() {
         ReadContext ctx(registry_, scope, p.document->shownAs, errors_, p.pointer);
         readFields(*p.asset->type(), p.asset, *p.json, ctx, {"type", "id"});
     }
-    for (const Tree& tree : trees_) {
-        std::size_t before = errors_.size();
-        readFieldsOf(tree);
-        if (errors_.size() == before)
-            checkCopies(tree);
-    }
+    for (Tree& tree : trees_)
+        finishTree(tree);
     checkBuildList();
     if (!errors_.empty())
         return nullptr;
@@ -237,7 +233,8 @@ void ContentBuilder::createTemplate(const Document& doc) {
     if (!name)
         return;
     auto tpl = std::make_unique<Template>(*name);
-    Tree& tree = trees_.emplace_back(Tree{&doc, {&tpl->root()}, {}, {}});
+    Tree& tree = trees_.emplace_back(Tree{&doc, {&tpl->root()}, {}, {}, {}});
+    templateTrees_[*name] = &tree;
     readObject(doc.json, tpl->root(), ctx, tree);
     content_->templates_[*name] = std::move(tpl);
 }
@@ -255,7 +252,7 @@ void ContentBuilder::createScene(const Document& doc) {
         return;
     auto scene = std::make_unique<SceneData>();
     scene->name = *name;
-    Tree& tree = trees_.emplace_back(Tree{&doc, {}, {}, {}});
+    Tree& tree = trees_.emplace_back(Tree{&doc, {}, {}, {}, {}});
     if (auto it = doc.json.find("objects"); it != doc.json.end()) {
         ReadContext::Step step(ctx, "objects");
         if (!it->is_array()) {
@@ -273,9 +270,14 @@ void ContentBuilder::createScene(const Document& doc) {
     content_->scenes_[*name] = std::move(scene);
 }
 
-void ContentBuilder::readObject(const Json& in, SceneObject& target, ReadContext& ctx, Tree& tree) {
+void ContentBuilder::readObject(const Json& in, SceneObject& target, ReadContext& ctx, Tree& tree,
+                                bool expanding) {
     if (!in.is_object()) {
         ctx.expected("an object description", in);
+        return;
+    }
+    if (!expanding && in.contains("template")) {
+        tree.instances.push_back({&target, &in, ctx.pointer()});
         return;
     }
     checkKeys(in, "an object", kObjectKeys, ctx);
@@ -365,6 +367,54 @@ void ContentBuilder::readComponents(const Json& in, SceneObject& target, ReadCon
         Component& added = target.addComponent(std::move(component));
         tree.components.push_back({&added, type, &c, ctx.pointer()});
     }
+}
+
+// Makes the tree's template copies (finishing those templates first), then reads its fields and
+// checks its copies.
+void ContentBuilder::finishTree(Tree& tree) {
+    if (tree.state != Tree::State::Waiting)
+        return;
+    tree.state = Tree::State::Working;
+    std::size_t before = errors_.size();
+    // By index: a copy's description may place further copies.
+    for (std::size_t i = 0; i < tree.instances.size(); ++i) {
+        PendingInstance instance = tree.instances[i];
+        expandInstance(tree, instance);
+    }
+    readFieldsOf(tree);
+    if (errors_.size() == before)
+        checkCopies(tree);
+    tree.state = Tree::State::Done;
+}
+
+void ContentBuilder::expandInstance(Tree& tree, const PendingInstance& instance) {
+    Scope scope(*content_, nullptr);
+    ReadContext ctx(registry_, scope, tree.document->shownAs, errors_, instance.pointer);
+    const Json& name = instance.json->at("template");
+    ReadContext::Step step(ctx, "template");
+    if (!name.is_string()) {
+        ctx.expected("a template name", name);
+        return;
+    }
+    auto it = templateTrees_.find(name.get_ref<const std::string&>());
+    if (it == templateTrees_.end()) {
+        ctx.error("no template named " + name.dump());
+        return;
+    }
+    if (it->second->state == Tree::State::Working) {
+        ctx.error("template " + name.dump() + " would contain itself");
+        return;
+    }
+    finishTree(*it->second);
+    const SceneObject& source = content_->findTemplate(it->first)->root();
+    RefRemap remap;
+    CopiedComponents copied;
+    copyObject(source, *instance.target, remap, copied);
+    for (auto& [original, copy] : copied)
+        copy->remapRefs(remap);
+    instance.target->setName(source.name());
+    ReadContext rest(registry_, scope, tree.document->shownAs, errors_, instance.pointer);
+    readObject(*instance.json, *instance.target, rest, tree, true);
 }
 
 void ContentBuilder::readFieldsOf(const Tree& tree) {

@@ -61,12 +61,22 @@ private:
         const Json* json;
         std::string pointer;
     };
-    // A template's or scene's objects: its roots, its objects by "id", and the components to fill.
+    // An object placed as a copy of a template ({"template": "Door", ...}), filled in once that
+    // template is complete.
+    struct PendingInstance {
+        SceneObject* target;
+        const Json* json;
+        std::string pointer;
+    };
+    // A template's or scene's objects: its roots, its objects by "id", the components to fill and
+    // the template copies to make first.
     struct Tree {
         const Document* document;
         std::vector<const SceneObject*> roots;
         std::map<std::string, SceneObject*, std::less<>> ids;
         std::vector<PendingComponent> components;
+        std::vector<PendingInstance> instances;
+        enum class State { Waiting, Working, Done } state = State::Waiting;
     };
     struct PendingAsset {
         ModuleAsset* asset;
@@ -81,8 +91,12 @@ private:
     void createAsset(const Document& doc, const Json& in, std::string pointer);
     void createTemplate(const Document& doc);
     void createScene(const Document& doc);
-    void readObject(const Json& in, SceneObject& target, ReadContext& ctx, Tree& tree);
+    // `expanding`: the object's template copy is made, read the rest of its description.
+    void readObject(const Json& in, SceneObject& target, ReadContext& ctx, Tree& tree,
+                    bool expanding = false);
     void readComponents(const Json& in, SceneObject& target, ReadContext& ctx, Tree& tree);
+    void finishTree(Tree& tree);
+    void expandInstance(Tree& tree, const PendingInstance& instance);
     void readFieldsOf(const Tree& tree);
     void checkCopies(const Tree& tree);
     void checkBuildList();
@@ -93,6 +107,7 @@ private:
     std::unique_ptr<Content> content_;
     std::vector<PendingAsset> pendingAssets_;
     std::deque<Tree> trees_;
+    std::map<std::string, Tree*, std::less<>> templateTrees_;
     std::vector<std::string> warnings_;
 };
 
