@@ -295,3 +295,34 @@ TEST(Groups, VoiceReachesOnlySubscribers) {
     EXPECT_EQ(h.r(2).with("voice"), (std::vector<std::string>{"voice from 1 group 0"}));
     EXPECT_TRUE(h.r(0).with("voice").empty());
 }
+
+TEST(State, ANewMasterWritesRoomObjectsAndIgnoresTheOldMastersLateStates) {
+    Harness h;
+    h.add("a");
+    h.add("b");
+    h.add("c");
+    h.room();
+    Client& a = h.c(0);
+    TestView onA, onB, onC;
+    int32_t bots = a.netInstantiateRoomObject("BotManager", {}, {}, 0, {});
+    h.settle();
+    a.bindView(bots, &onA);
+    h.c(1).bindView(bots, &onB);
+    h.c(2).bindView(bots, &onC);
+    onA.value = 7;
+    h.settle();
+    ASSERT_FALSE(onB.states.empty());
+    // The old master's last states are still on their way when it leaves.
+    h.net.setToClient({30, 0, 0, 0, 0});
+    h.step(2);
+    a.leaveRoom();
+    h.step(1);
+    h.net.setToClient({});
+    onB.value = 8;
+    size_t before = onB.states.size();
+    h.step(60);
+    EXPECT_TRUE(h.c(1).isMine(bots));
+    EXPECT_EQ(onB.states.size(), before) << "the new master reads no state of its own view";
+    ASSERT_FALSE(onC.states.empty());
+    EXPECT_EQ(onC.states.back(), 8) << "the new master writes the room object's state";
+}

@@ -892,7 +892,8 @@ void Client::onStateMessage(MessageReader& in) {
     if (!in.ok())
         return log_.warning("[Network] dropped a malformed state: {}", in.error());
     auto it = views_.find(viewId);
-    if (!inRoom() || it == views_.end() || !it->second->handler)
+    // A state sent before a master switch may reach the new master after it took the view over.
+    if (!inRoom() || it == views_.end() || !it->second->handler || isMine(viewId))
         return;
     ViewRecord& view = *it->second;
     // Sequenced: a state older than the newest one applied from this writer is dropped.
