@@ -173,6 +173,22 @@ TEST(Lifecycle, QuitNoticeReachesEveryComponentBeforeAnyTeardown) {
     EXPECT_EQ(j.size(), 6u); // the destructor does not shut down twice
 }
 
+TEST(Lifecycle, ShutdownFromInsideAFrameWaitsForTheFrameToEnd) {
+    Journal j;
+    QuietRuntime rt;
+    struct Quitter : Cloneable<Quitter> {
+        void update() override { runtime().shutdown(); }
+    };
+    rt.createObject("menu").addComponent<Quitter>();
+    rt.createObject("later").addComponent<Probe>(&j);
+    rt.step(kFrame);
+    EXPECT_TRUE(rt.quitRequested());
+    EXPECT_FALSE(rt.isQuitting());
+    EXPECT_EQ(j.back(), "later.lateUpdate"); // the frame ran to its end
+    rt.shutdown();
+    EXPECT_EQ(j.back(), "later.onDestroy");
+}
+
 TEST(Lifecycle, ComponentAddedAtRunTimeIsUsableAndRemovableAlone) {
     Journal j;
     QuietRuntime rt;

@@ -2,6 +2,7 @@
 #include "platform/core/Format.h"
 #include "platform/core/Math.h"
 #include "platform/core/ServiceMap.h"
+#include "platform/core/Time.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +81,17 @@ TEST(Event, AThrowingHandlerLeavesTheEventUsable) {
     EXPECT_EQ(event.size(), 1u);
     event.invoke();
     EXPECT_EQ(calls, 1);
+}
+
+TEST(RealClock, FirstTickIsZeroAndStallsAreCapped) {
+    RealClock clock(0.0);
+    EXPECT_EQ(clock.tick(), 0.0);
+    EXPECT_LE(clock.tick(), 0.0); // any wall time is capped to the (zero) longest frame
+    RealClock normal;
+    normal.tick();
+    const double dt = normal.tick();
+    EXPECT_GE(dt, 0.0);
+    EXPECT_LE(dt, 0.25);
 }
 
 TEST(Services, OneSlotPerTypeDestroyedInReverseOrder) {

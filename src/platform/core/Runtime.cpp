@@ -399,6 +399,10 @@ void Runtime::compactOrder() {
 void Runtime::shutdown() {
     if (shutDown_)
         return;
+    if (inFrame_) {
+        quit(); // tearing down under the running frame would free what it is iterating
+        return;
+    }
     quitting_ = true;
     for (size_t i = 0; i < order_.size(); ++i) {
         Component* c = order_[i];

@@ -154,6 +154,7 @@ public:
     bool isQuitting() const { return quitting_; }
     // Sends onApplicationQuit to every created component, then destroys every object (their
     // onDisable and onDestroy run), stops every routine and destroys the services. Idempotent.
+    // Called inside a frame it only requests quit; the loop then shuts down after the frame.
     void shutdown();
 
 private:
