@@ -3,7 +3,9 @@
 #include "Greybox.h"
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
+#include "platform/nav/NavBake.h"
 
+#include <algorithm>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -133,5 +135,31 @@ TEST(NavBakeInput, BadGeometryOrSettingsAreRefusedByName) {
         } catch (const Error& e) {
             EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
         }
+    }
+}
+
+TEST(NavBake, ReportsProgressAndDoesNotDependOnTheThreadCount) {
+    Log log;
+    log.setConsole(false);
+    LogCapture capture(log);
+    std::vector<float> reported;
+    NavBakeSettings one;
+    one.threads = 1;
+    NavTileSet serial = bakeNavTiles(greybox(), one, log, "greybox",
+                                     [&](float fraction) { reported.push_back(fraction); });
+    ASSERT_FALSE(reported.empty());
+    EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end()));
+    EXPECT_EQ(reported.back(), 1.0f);
+    EXPECT_TRUE(capture.contains("[Nav] Baking the nav mesh of 'greybox'"));
+    EXPECT_TRUE(capture.contains("[Nav] Baked the nav mesh of 'greybox'"));
+
+    NavBakeSettings many;
+    many.threads = 4;
+    NavTileSet parallel = bakeNavTiles(greybox(), many, log, "greybox", {});
+    ASSERT_EQ(parallel.tiles.size(), serial.tiles.size());
+    for (size_t i = 0; i < serial.tiles.size(); ++i) {
+        EXPECT_EQ(parallel.tiles[i].x, serial.tiles[i].x);
+        EXPECT_EQ(parallel.tiles[i].z, serial.tiles[i].z);
+        EXPECT_EQ(parallel.tiles[i].data, serial.tiles[i].data) << "tile " << i;
     }
 }
