@@ -287,12 +287,27 @@ NavTileSet bakeNavTiles(const NavGeometry& geometry, const NavBakeSettings& sett
     int reportedTenth = 0;
     auto lastReport = started;
     std::exception_ptr failure;
+    auto report = [&] {
+        std::lock_guard lock(reportMutex);
+        ++done;
+        if (progress)
+            progress(static_cast<float>(done) / static_cast<float>(total));
+        // A line per tenth done, at most one a second: small maps bake before the first.
+        int tenth = static_cast<int>(done * 10 / total);
+        auto now = std::chrono::steady_clock::now();
+        if (tenth > reportedTenth && done < total && now - lastReport >= std::chrono::seconds(1)) {
+            reportedTenth = tenth;
+            lastReport = now;
+            log.info("[Nav] Baking '{}': {}% ({} of {} tiles)", name, tenth * 10, done, total);
+        }
+    };
     auto work = [&] {
         for (size_t i = next++; i < total; i = next++) {
             try {
                 int x = static_cast<int>(i % static_cast<size_t>(grid.columns));
                 int z = static_cast<int>(i / static_cast<size_t>(grid.columns));
                 results[i] = bakeTile(geometry, grid, config, x, z);
+                report();
             } catch (...) {
                 std::lock_guard lock(reportMutex);
                 if (!failure)
@@ -300,27 +315,14 @@ NavTileSet bakeNavTiles(const NavGeometry& geometry, const NavBakeSettings& sett
                 next = total; // the others stop at their next tile
                 return;
             }
-            std::lock_guard lock(reportMutex);
-            ++done;
-            if (progress)
-                progress(static_cast<float>(done) / static_cast<float>(total));
-            // A line per tenth done, at most one a second: small maps bake before the first.
-            int tenth = static_cast<int>(done * 10 / total);
-            auto now = std::chrono::steady_clock::now();
-            if (tenth > reportedTenth && done < total &&
-                now - lastReport >= std::chrono::seconds(1)) {
-                reportedTenth = tenth;
-                lastReport = now;
-                log.info("[Nav] Baking '{}': {}% ({} of {} tiles)", name, tenth * 10, done, total);
-            }
         }
     };
-    std::vector<std::thread> helpers;
-    for (int i = 1; i < workerCount(settings, total); ++i)
-        helpers.emplace_back(work);
-    work();
-    for (std::thread& t : helpers)
-        t.join();
+    {
+        std::vector<std::jthread> helpers;
+        for (int i = 1; i < workerCount(settings, total); ++i)
+            helpers.emplace_back(work);
+        work();
+    } // the helpers join here, also when starting one of them failed
     if (failure)
         std::rethrow_exception(failure);
 
