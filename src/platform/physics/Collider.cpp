@@ -118,8 +118,7 @@ void Collider::enterWorld() {
     if (trigger_)
         flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     object_->setCollisionFlags(flags);
-    if (moving_)
-        object_->setActivationState(DISABLE_DEACTIVATION);
+    object_->setActivationState(moving_ ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     syncedPosition_ = shapePosition();
     syncedRotation_ = shapeRotation();
     object_->setWorldTransform(toBt(syncedPosition_, syncedRotation_));

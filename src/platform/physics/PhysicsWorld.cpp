@@ -102,6 +102,8 @@ World::World(Scene& scene, const PhysicsSettings& settings)
     : scene_(scene), settings_(settings), bullet_(std::make_unique<Bullet>(*this)) {
     bullet_->broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&bullet_->filter);
     bullet_->world.setGravity(toBt(settings_.gravity));
+    // Static colliders sleep; only what moves has its bounds refreshed each step.
+    bullet_->world.setForceUpdateAllAabbs(false);
     stepHook_ = runtime().hooks(FramePhase::PhysicsStep).subscribe([this] {
         step(static_cast<float>(runtime().time().fixedDelta()));
     });
