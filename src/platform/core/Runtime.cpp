@@ -186,16 +186,19 @@ SceneObject& Runtime::instantiateInto(Scene& scene, const SceneObject& original)
     return copyTree(original, scene, nullptr, nullptr, nullptr);
 }
 
+bool Runtime::destroyLater(Object& target, double delay) {
+    if (!(delay > 0))
+        return false;
+    timedDestroys_.push_back({Ref<Object>(&target), time_.now_ + delay});
+    return true;
+}
+
 void Runtime::destroy(SceneObject& object, double delay) {
     if (object.isTemplateObject())
         throw Error("[Runtime] '" + object.name() +
                     "' belongs to a template and cannot be destroyed");
-    if (!object.alive())
+    if (!object.alive() || destroyLater(object, delay))
         return;
-    if (delay > 0) {
-        timedDestroys_.push_back({Ref<Object>(&object), time_.now_ + delay});
-        return;
-    }
     object.visit([&](SceneObject& o) {
         o.markDestroyed();
         for (auto& c : o.components_) {
@@ -211,12 +214,8 @@ void Runtime::destroy(Component& component, double delay) {
     if (component.object().isTemplateObject())
         throw Error("[Runtime] " + component.typeName() +
                     " belongs to a template and cannot be destroyed");
-    if (!component.alive())
+    if (!component.alive() || destroyLater(component, delay))
         return;
-    if (delay > 0) {
-        timedDestroys_.push_back({Ref<Object>(&component), time_.now_ + delay});
-        return;
-    }
     component.markDestroyed();
     scheduler_.stopAll(component);
     doomedComponents_.push_back(&component);

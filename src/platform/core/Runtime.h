@@ -174,6 +174,8 @@ private:
     void startPass();
     void updatePass(void (Component::*callback)(), const char* what);
     void physicsSteps();
+    // Schedules a destruction on game time; false when there is no delay to wait for.
+    bool destroyLater(Object& target, double delay);
     void runDueDestroys();
     void teardown();
     void tearDownComponent(Component& component);
