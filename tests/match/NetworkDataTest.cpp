@@ -1,0 +1,176 @@
+#include "MatchTestTypes.h"
+#include "match/MatchEvents.h"
+#include "match/MatchObjectData.h"
+#include "match/SpawnData.h"
+#include "match/Zerk_GameInformation.h"
+#include "match/Zerk_MapInformation.h"
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+namespace Zerk::Testing {
+namespace {
+
+// A database with two weapons, one player model per team and the five slots.
+class SpawnDataTest : public ::testing::Test {
+protected:
+    SpawnDataTest() {
+        game.allWeapons = {AssetRef<Zerk_WeaponBase>(&rifle), AssetRef<Zerk_WeaponBase>(&pistol)};
+        game.allTeamOnePlayerModels = {AssetRef<Zerk_PlayerModelInformation>(&model)};
+        game.allTeamTwoPlayerModels = {AssetRef<Zerk_PlayerModelInformation>(&model)};
+    }
+    Net::ValueList valid() {
+        SpawnData s;
+        s.team = 1;
+        s.weapons = {{0, 1, {2, 0}}, {1, 0, {}}};
+        return writeSpawnData(s);
+    }
+
+    TestWeapon rifle, pistol;
+    Zerk_PlayerModelInformation model;
+    Zerk_GameInformation game;
+};
+
+TEST_F(SpawnDataTest, ABotsLoadoutRoundTrips) {
+    Loadout l;
+    l.loadoutWeapons = {{2, 1, {}}};
+    l.teamOnePlayerModelCustomizations = {4};
+    l.teamTwoPlayerModelCustomizations = {5, 6};
+    std::string error;
+    auto read = readSpawnData(writeSpawnData(spawnDataFor(l, 0, true, 17)), game, error);
+    ASSERT_TRUE(read) << error;
+    EXPECT_TRUE(read->bot);
+    EXPECT_EQ(read->botId, 17);
+    EXPECT_EQ(read->team, 0);
+    EXPECT_EQ(read->playerModelCustomizations, std::vector<int>{4});
+    ASSERT_EQ(read->weapons.size(), 1u);
+    EXPECT_EQ(read->weapons[0].goesToSlot, 2);
+}
+
+TEST_F(SpawnDataTest, MalformedDataIsRefusedWhole) {
+    struct Case {
+        const char* what;
+        std::function<void(Net::ValueList&)> spoil;
+    };
+    auto header = [](Net::ValueList& d) -> Net::Table& {
+        return const_cast<Net::Table&>(*d[0].asTable());
+    };
+    auto weapon = [](Net::ValueList& d, size_t i) -> Net::Table& {
+        return const_cast<Net::Table&>(*d[2 + i].asTable());
+    };
+    const Case cases[] = {
+        {"no header",
+         [](Net::ValueList& d) {
+             d[0] = Net::Value(int32_t{1});
+         }},
+        {"team as text",
+         [&](Net::ValueList& d) {
+             header(d).set("team", "1");
+         }},
+        {"team 7",
+         [&](Net::ValueList& d) {
+             header(d).set("team", int32_t{7});
+         }},
+        {"no bot flag",
+         [&](Net::ValueList& d) {
+             header(d).erase("bot");
+         }},
+        {"bot without id",
+         [&](Net::ValueList& d) {
+             header(d).set("bot", true);
+         }},
+        {"model out of range",
+         [&](Net::ValueList& d) {
+             header(d).set("playerModelID", int32_t{1});
+         }},
+        {"customizations as int",
+         [&](Net::ValueList& d) {
+             header(d).set("playerModelCustomizations", int32_t{1});
+         }},
+        {"count too high",
+         [](Net::ValueList& d) {
+             d[1] = Net::Value(int32_t{3});
+         }},
+        {"negative count",
+         [](Net::ValueList& d) {
+             d[1] = Net::Value(int32_t{-1});
+         }},
+        {"weapon id out of range",
+         [&](Net::ValueList& d) {
+             weapon(d, 1).set("id", int32_t{2});
+         }},
+        {"slot out of range",
+         [&](Net::ValueList& d) {
+             weapon(d, 0).set("slot", int32_t{5});
+         }},
+        {"attachments as text",
+         [&](Net::ValueList& d) {
+             weapon(d, 0).set("attachments", "x");
+         }},
+        {"weapon not a table",
+         [](Net::ValueList& d) {
+             d[3] = Net::Value(int32_t{0});
+         }},
+    };
+    std::string error;
+    ASSERT_TRUE(readSpawnData(valid(), game, error)) << error;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Net::ValueList data = valid();
+        c.spoil(data);
+        error.clear();
+        EXPECT_FALSE(readSpawnData(data, game, error));
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(MatchObjectDataTest, VictoryAndVoteDataRoundTripAndRefuseWrongShapes) {
+    auto player = readVictoryScreenData(writeVictoryScreenData({false, {true, 4}}));
+    ASSERT_TRUE(player);
+    EXPECT_EQ(player->player, (Zerk_Player{true, 4}));
+    auto team = readVictoryScreenData(writeVictoryScreenData({true, {}, 2}));
+    ASSERT_TRUE(team);
+    EXPECT_FALSE(team->hasScores);
+    EXPECT_EQ(team->team, 2);
+    for (const Net::ValueList& bad :
+         {Net::ValueList{}, Net::ValueList{int32_t{0}, int32_t{1}, int32_t{2}},
+          Net::ValueList{int32_t{1}, int32_t{0}, int32_t{3}},
+          Net::ValueList{int32_t{2}, int32_t{0}}})
+        EXPECT_FALSE(readVictoryScreenData(bad));
+
+    auto vote = readPlayerVoteData(writePlayerVoteData({2, 1, 5}));
+    ASSERT_TRUE(vote);
+    EXPECT_EQ(vote->starter, 5);
+    EXPECT_FALSE(readPlayerVoteData({int32_t{3}, int32_t{0}, int32_t{1}}));
+}
+
+TEST(MatchEventsTest, SenderRules) {
+    const int master = 1;
+    const Net::Value killOfHuman(writeKillEvent({false, 3, false, 2, 0}));
+    const Net::Value killOfBot(writeKillEvent({false, 2, true, 0, 0}));
+    const Net::Value botNotice(writeChatRequest({1, "Bot", 0}));
+    const Net::Value playerChat(writeChatRequest({0, "hi", 0}));
+    struct Case {
+        uint8_t code;
+        const Net::Value& content;
+        int sender;
+        bool allowed;
+    };
+    const Net::Value none;
+    const Case cases[] = {
+        {0, killOfHuman, 2, true},    {0, killOfHuman, 3, false}, {0, killOfHuman, master, false},
+        {0, killOfBot, master, true}, {0, killOfBot, 2, false},   {0, none, 2, false},
+        {1, botNotice, master, true}, {1, botNotice, 2, false},   {1, playerChat, 2, true},
+        {2, none, master, true},      {2, none, 2, false},        {3, none, 3, false},
+        {3, none, master, true},      {4, none, 2, true},         {5, none, 2, true},
+        {6, none, 2, false},          {7, none, 2, true},         {8, none, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "code " << int(c.code) << " from " << c.sender);
+        EXPECT_EQ(mayRaise(c.code, c.content, c.sender, master), c.allowed);
+    }
+}
+
+} // namespace
+} // namespace Zerk::Testing
