@@ -21,6 +21,17 @@ constexpr int kOwnedByBody = 2;
 
 enum Phase { Enter, Stay, Exit };
 
+// Removes one entry, order not kept; false when it is not there.
+template <class T>
+bool takeOut(std::vector<T*>& list, T* entry) {
+    auto it = std::find(list.begin(), list.end(), entry);
+    if (it == list.end())
+        return false;
+    *it = list.back();
+    list.pop_back();
+    return true;
+}
+
 } // namespace
 
 void PhysicsSettings::setLayerCollision(int a, int b, bool collide) {
@@ -180,11 +191,8 @@ void World::addCollider(Collider& c) {
 }
 
 void World::removeCollider(Collider& c) {
-    auto it = std::find(colliders_.begin(), colliders_.end(), &c);
-    if (it == colliders_.end())
+    if (!takeOut(colliders_, &c))
         return;
-    *it = colliders_.back();
-    colliders_.pop_back();
     bullet_->world.removeCollisionObject(c.object_.get());
     dropPairsOf(c);
     std::erase_if(ignored_, [&](const auto& p) { return p.first == &c || p.second == &c; });
@@ -200,11 +208,8 @@ void World::addBody(Rigidbody& b) {
 }
 
 void World::removeBody(Rigidbody& b) {
-    auto it = std::find(bodies_.begin(), bodies_.end(), &b);
-    if (it == bodies_.end())
+    if (!takeOut(bodies_, &b))
         return;
-    *it = bodies_.back();
-    bodies_.pop_back();
     bullet_->world.removeRigidBody(b.body_.get());
     for (Collider* c : b.parts_)
         dropPairsOf(*c);

@@ -66,29 +66,37 @@ std::unique_ptr<btCollisionShape> SphereCollider::makeShape(const glm::vec3& sca
     return std::make_unique<btSphereShape>(std::max(radius_ * s, kMinExtent));
 }
 
-void CapsuleCollider::setRadius(float radius) {
+void AxialCollider::setRadius(float radius) {
     if (!usable(radius))
         return;
     radius_ = std::abs(radius);
     shapeChanged();
 }
 
-void CapsuleCollider::setHeight(float height) {
+void AxialCollider::setHeight(float height) {
     if (!usable(height))
         return;
     height_ = std::abs(height);
     shapeChanged();
 }
 
-void CapsuleCollider::setDirection(Axis axis) {
+void AxialCollider::setDirection(Axis axis) {
     direction_ = axis;
     shapeChanged();
 }
 
+float AxialCollider::scaledRadius(const glm::vec3& scale) const {
+    return std::max(radius_ * crossScale(scale, direction_), kMinExtent);
+}
+
+float AxialCollider::scaledHeight(const glm::vec3& scale) const {
+    return std::max(height_ * axisScale(scale, direction_), kMinExtent);
+}
+
 std::unique_ptr<btCollisionShape> CapsuleCollider::makeShape(const glm::vec3& scale) {
-    float r = std::max(radius_ * crossScale(scale, direction_), kMinExtent);
-    float cylinder = std::max(height_ * axisScale(scale, direction_) - 2 * r, 0.0f);
-    switch (direction_) {
+    float r = scaledRadius(scale);
+    float cylinder = std::max(scaledHeight(scale) - 2 * r, 0.0f);
+    switch (direction()) {
     case Axis::X:
         return std::make_unique<btCapsuleShapeX>(r, cylinder);
     case Axis::Z:
@@ -99,40 +107,26 @@ std::unique_ptr<btCollisionShape> CapsuleCollider::makeShape(const glm::vec3& sc
     return std::make_unique<btCapsuleShape>(r, cylinder);
 }
 
-void CylinderCollider::setRadius(float radius) {
-    if (!usable(radius))
-        return;
-    radius_ = std::abs(radius);
-    shapeChanged();
-}
-
-void CylinderCollider::setHeight(float height) {
-    if (!usable(height))
-        return;
-    height_ = std::abs(height);
-    shapeChanged();
-}
-
-void CylinderCollider::setDirection(Axis axis) {
-    direction_ = axis;
-    shapeChanged();
-}
-
 std::unique_ptr<btCollisionShape> CylinderCollider::makeShape(const glm::vec3& scale) {
-    float r = std::max(radius_ * crossScale(scale, direction_), kMinExtent);
-    float half = std::max(height_ * axisScale(scale, direction_) * 0.5f, kMinExtent);
-    switch (direction_) {
+    float r = scaledRadius(scale);
+    float half = scaledHeight(scale) * 0.5f;
+    std::unique_ptr<btCylinderShape> shape;
+    btVector3 extents;
+    switch (direction()) {
     case Axis::X:
-        return withFittingMargin(std::make_unique<btCylinderShapeX>(btVector3(half, r, r)),
-                                 btVector3(half, r, r));
-    case Axis::Z:
-        return withFittingMargin(std::make_unique<btCylinderShapeZ>(btVector3(r, r, half)),
-                                 btVector3(r, r, half));
+        extents = btVector3(half, r, r);
+        shape = std::make_unique<btCylinderShapeX>(extents);
+        break;
     case Axis::Y:
+        extents = btVector3(r, half, r);
+        shape = std::make_unique<btCylinderShape>(extents);
+        break;
+    case Axis::Z:
+        extents = btVector3(r, r, half);
+        shape = std::make_unique<btCylinderShapeZ>(extents);
         break;
     }
-    return withFittingMargin(std::make_unique<btCylinderShape>(btVector3(r, half, r)),
-                             btVector3(r, half, r));
+    return withFittingMargin(std::move(shape), extents);
 }
 
 } // namespace Zerk::Physics

@@ -35,8 +35,8 @@ private:
     float radius_ = 0.5f;
 };
 
-// Height is the whole length, caps included; a height below twice the radius makes a sphere.
-class CapsuleCollider : public Cloneable<CapsuleCollider, Collider> {
+// A shape round about an axis: a radius across it and a height along it.
+class AxialCollider : public Collider {
 public:
     float radius() const { return radius_; }
     void setRadius(float radius);
@@ -46,7 +46,12 @@ public:
     void setDirection(Axis axis);
 
 protected:
-    std::unique_ptr<btCollisionShape> makeShape(const glm::vec3& scale) override;
+    AxialCollider() = default;
+    AxialCollider(const AxialCollider&) = default;
+
+    // Radius and height after the object's scale, never below kMinExtent.
+    float scaledRadius(const glm::vec3& scale) const;
+    float scaledHeight(const glm::vec3& scale) const;
 
 private:
     float radius_ = 0.5f;
@@ -54,22 +59,15 @@ private:
     Axis direction_ = Axis::Y;
 };
 
-class CylinderCollider : public Cloneable<CylinderCollider, Collider> {
-public:
-    float radius() const { return radius_; }
-    void setRadius(float radius);
-    float height() const { return height_; }
-    void setHeight(float height);
-    Axis direction() const { return direction_; }
-    void setDirection(Axis axis);
-
+// Height is the whole length, caps included; a height below twice the radius makes a sphere.
+class CapsuleCollider : public Cloneable<CapsuleCollider, AxialCollider> {
 protected:
     std::unique_ptr<btCollisionShape> makeShape(const glm::vec3& scale) override;
+};
 
-private:
-    float radius_ = 0.5f;
-    float height_ = 2.0f;
-    Axis direction_ = Axis::Y;
+class CylinderCollider : public Cloneable<CylinderCollider, AxialCollider> {
+protected:
+    std::unique_ptr<btCollisionShape> makeShape(const glm::vec3& scale) override;
 };
 
 // Bullet rounds box and cylinder edges by their collision margin (and keeps the shape's size by

@@ -36,17 +36,17 @@ void Rigidbody::setMass(float mass) {
 }
 
 void Rigidbody::setDrag(float drag) {
-    if (!std::isfinite(drag))
-        return;
-    drag_ = std::max(drag, 0.0f);
-    if (body_)
-        applyMassAndDamping();
+    setDragField(drag_, drag);
 }
 
 void Rigidbody::setAngularDrag(float drag) {
+    setDragField(angularDrag_, drag);
+}
+
+void Rigidbody::setDragField(float& field, float drag) {
     if (!std::isfinite(drag))
         return;
-    angularDrag_ = std::max(drag, 0.0f);
+    field = std::max(drag, 0.0f);
     if (body_)
         applyMassAndDamping();
 }

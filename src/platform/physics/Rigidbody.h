@@ -78,6 +78,7 @@ private:
     // Mass, inertia, damping and the kinematic flag; the world must re-insert the body after.
     void applyMassAndDamping();
     void applyGravity();
+    void setDragField(float& field, float drag);
     // Force or impulse at an offset from the centre of mass (world axes).
     void push(const glm::vec3& force, const glm::vec3& offset, ForceMode mode);
 
