@@ -4,6 +4,8 @@
 #include "platform/content/LoadContent.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Runtime.h"
+#include "platform/prefs/PrefStore.h"
+#include "platform/prefs/PrefsPath.h"
 #include "platform/ui/UiTypes.h"
 
 #include <CLI/CLI.hpp>
@@ -32,6 +34,8 @@ struct Options {
     uint64_t frames = 0;
     std::string content;
     std::string logLevel = "info";
+    std::string profile{defaultProfile};
+    std::string dataDir;
 };
 
 std::filesystem::path defaultContentFolder() {
@@ -83,6 +87,14 @@ int play(const Options& options) {
 
     if (!options.headless)
         log.info("[Zerk] No window layer in this build yet; running headless");
+
+    const PrefsPath prefs =
+        resolvePrefsPath(options.profile, options.dataDir, DataFolderEnvironment::fromProcess());
+    if (!prefs.ok()) {
+        log.error("[Zerk] {}", prefs.error);
+        return 2;
+    }
+    runtime.setService(std::make_unique<PrefStore>(prefs.file, log));
 
     const std::filesystem::path folder =
         options.content.empty() ? defaultContentFolder() : std::filesystem::path(options.content);
@@ -147,6 +159,11 @@ int main(int argc, char** argv) {
         ->check(CLI::ExistingDirectory);
     app.add_option("--log-level", options.logLevel, "debug, info, warning, error or off")
         ->check(CLI::IsMember({"debug", "info", "warning", "error", "off"}));
+    app.add_option("--profile", options.profile,
+                   "Profile whose preferences this client uses (default: default)")
+        ->check(CLI::Validator([](std::string& name) { return checkProfileName(name); }, "NAME"));
+    app.add_option("--data-dir", options.dataDir,
+                   "Folder of the profiles (default: $XDG_DATA_HOME/zerk)");
     CLI11_PARSE(app, argc, argv);
     return play(options);
 }
