@@ -121,6 +121,7 @@ void Collider::enterWorld() {
     object_->setActivationState(moving_ ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     syncedPosition_ = shapePosition();
     syncedRotation_ = shapeRotation();
+    syncedLayer_ = object().layer();
     object_->setWorldTransform(toBt(syncedPosition_, syncedRotation_));
     world_ = &w;
     w.addCollider(*this);

@@ -82,6 +82,7 @@ private:
     glm::vec3 shapeScale_{1.0f};
     glm::vec3 syncedPosition_{0.0f};
     glm::quat syncedRotation_{1, 0, 0, 0};
+    int syncedLayer_ = 0;
     bool moving_ = false;
 
     friend class World;

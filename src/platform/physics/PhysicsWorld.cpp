@@ -122,7 +122,10 @@ World::World(Scene& scene, const PhysicsSettings& settings)
 
 World::~World() {
     runtime().hooks(FramePhase::PhysicsStep).unsubscribe(stepHook_);
-    // Whatever is still registered (objects kept across a scene change) lets go of this world.
+    // Objects kept across a scene change go on in their new scene's world; whatever else is
+    // still registered lets go of this one.
+    if (!runtime().isQuitting())
+        rehome();
     while (!bodies_.empty()) {
         Rigidbody& b = *bodies_.back();
         for (Collider* c : b.parts_) {
@@ -281,6 +284,7 @@ bool World::accepts(const Collider& c, LayerMask mask, TriggerMode triggers) con
 
 void World::syncTransforms() {
     syncedFrame_ = runtime().time().frameCount();
+    rehome();
     // Shape rebuilds and first moves re-insert objects; walk a copy.
     std::vector<Collider*> colliders = colliders_;
     for (Collider* c : colliders)
@@ -292,12 +296,34 @@ void World::syncTransforms() {
             syncBody(*b);
 }
 
+void World::rehome() {
+    auto moved = [this](const Component* c) {
+        return c->alive() && c->object().alive() && c->scene() && c->scene() != &scene_;
+    };
+    std::vector<Rigidbody*> bodies = bodies_;
+    for (Rigidbody* b : bodies)
+        if (b->world_ == this && moved(b)) {
+            b->release();
+            b->onEnable();
+        }
+    std::vector<Collider*> colliders = colliders_;
+    for (Collider* c : colliders)
+        if (c->world_ == this && moved(c)) {
+            c->leaveWorld();
+            c->enterWorld();
+        }
+}
+
 void World::syncIfStale() {
     if (syncedFrame_ != runtime().time().frameCount())
         syncTransforms();
 }
 
 void World::syncCollider(Collider& c) {
+    if (c.object().layer() != c.syncedLayer_) {
+        c.syncedLayer_ = c.object().layer();
+        refilter(*c.object_);
+    }
     if (c.object().transform().lossyScale() != c.shapeScale_) {
         c.rebuildShape();
         return;
@@ -323,6 +349,10 @@ void World::syncCollider(Collider& c) {
 }
 
 void World::syncBody(Rigidbody& b) {
+    if (b.object().layer() != b.syncedLayer_) {
+        b.syncedLayer_ = b.object().layer();
+        refilter(*b.body_);
+    }
     glm::vec3 p = b.transform().position();
     glm::quat q = b.transform().rotation();
     if (p == b.syncedPosition_ && q == b.syncedRotation_)

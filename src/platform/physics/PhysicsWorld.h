@@ -188,6 +188,8 @@ private:
     static Rigidbody* bodyOf(const btCollisionObject* object);
     bool accepts(const Collider& collider, LayerMask mask, TriggerMode triggers) const;
     void syncIfStale();
+    // Moves what now belongs to another scene into that scene's world.
+    void rehome();
     void syncCollider(Collider& collider);
     void syncBody(Rigidbody& body);
 

@@ -96,6 +96,7 @@ private:
     std::vector<Collider*> parts_; // index = child of the compound
     glm::vec3 syncedPosition_{0.0f};
     glm::quat syncedRotation_{1, 0, 0, 0};
+    int syncedLayer_ = 0;
     glm::vec3 preStepVelocity_{0.0f};
 
     friend class Collider;
