@@ -9,6 +9,7 @@
 #include <chrono>
 #include <csignal>
 #include <sstream>
+#include <thread>
 
 using namespace Zerk;
 using namespace Zerk::Net;
@@ -116,22 +117,37 @@ int main(int argc, char** argv) {
     uint64_t lastStats = 0;
     ServerStats before = server.stats();
     int signal = 0;
+    auto handle = [&](const LinkEvent& event) {
+        switch (event.kind) {
+        case LinkEvent::Kind::Connected:
+            server.onConnected(event.peer);
+            break;
+        case LinkEvent::Kind::Disconnected:
+            server.onDisconnected(event.peer);
+            break;
+        case LinkEvent::Kind::Received:
+            server.onReceived(event.peer, event.channel, event.data);
+            break;
+        }
+    };
     while (!stopRequested(stopSignals, signal)) {
         LinkEvent event;
-        if (link->wait(event, 1)) {
-            do {
-                switch (event.kind) {
-                case LinkEvent::Kind::Connected:
-                    server.onConnected(event.peer);
-                    break;
-                case LinkEvent::Kind::Disconnected:
-                    server.onDisconnected(event.peer);
-                    break;
-                case LinkEvent::Kind::Received:
-                    server.onReceived(event.peer, event.channel, event.data);
-                    break;
-                }
-            } while (link->poll(event));
+        if (tickMs == 0) {
+            // Send after each burst of input: lowest latency, one wake-up per burst.
+            if (link->wait(event, 1)) {
+                do
+                    handle(event);
+                while (link->poll(event));
+            }
+        } else {
+            // Sleep to the next tick, then take everything that came meanwhile and answer it in
+            // one send: fewer wake-ups and fuller datagrams for up to a tick of latency.
+            uint64_t next = lastSend + tickMs;
+            uint64_t now = elapsedMs();
+            if (now < next)
+                std::this_thread::sleep_for(std::chrono::milliseconds(next - now));
+            while (link->poll(event))
+                handle(event);
         }
         uint64_t now = elapsedMs();
         if (now - lastSend >= tickMs) {

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include <fmt/format.h>
+#include <poll.h>
 #include <unistd.h>
 
 using namespace Zerk;
@@ -98,8 +99,10 @@ int64_t readStamp(const Bytes& b) {
 // Counts the payload bytes a client sends and receives at the link boundary.
 class CountingLink final : public ClientLink {
 public:
-    CountingLink(std::unique_ptr<ClientLink> inner, Tally& tally, const std::atomic<bool>& counting)
+    CountingLink(std::unique_ptr<EnetClientLink> inner, Tally& tally,
+                 const std::atomic<bool>& counting)
         : inner_(std::move(inner)), tally_(tally), counting_(counting) {}
+    int socket() const { return inner_->socket(); }
     bool poll(LinkEvent& e) override {
         bool got = inner_->poll(e);
         if (got && e.kind == LinkEvent::Kind::Received && counting_)
@@ -115,7 +118,7 @@ public:
     void flush() override { inner_->flush(); }
 
 private:
-    std::unique_ptr<ClientLink> inner_;
+    std::unique_ptr<EnetClientLink> inner_;
     Tally& tally_;
     const std::atomic<bool>& counting_;
 };
@@ -126,14 +129,17 @@ public:
     Bot(const Options& o, int room, int seat, Tally& tally, Clock::time_point epoch,
         const std::atomic<bool>& measuring, const std::atomic<bool>& sending)
         : log_(fmt::format("load-{}-{}", room, seat)),
-          client_(log_,
-                  [&o, &tally, &measuring](const std::string&) -> std::unique_ptr<ClientLink> {
-                      std::string error;
-                      auto link = EnetClientLink::connect(o.server, 5000, &error);
-                      if (!link)
-                          return nullptr;
-                      return std::make_unique<CountingLink>(std::move(link), tally, measuring);
-                  }),
+          client_(
+              log_,
+              [this, &o, &tally, &measuring](const std::string&) -> std::unique_ptr<ClientLink> {
+                  std::string error;
+                  auto link = EnetClientLink::connect(o.server, 5000, &error);
+                  if (!link)
+                      return nullptr;
+                  auto counted = std::make_unique<CountingLink>(std::move(link), tally, measuring);
+                  socket_ = counted->socket();
+                  return counted;
+              }),
           options_(o), room_(room), seat_(seat), tally_(tally), epoch_(epoch),
           measuring_(measuring), sending_(sending), writer_(*this) {
         log_.setLevel(LogLevel::Error);
@@ -157,10 +163,9 @@ public:
         view_ = client_.netInstantiate("LoadPlayer", {}, {}, 0, {});
         client_.bindView(view_, &writer_);
     }
-    void service() {
-        int64_t us = sinceUs(epoch_);
-        client_.service(static_cast<uint64_t>(us / 1000));
-    }
+    int socket() const { return socket_; }
+    void receive() { client_.dispatch(static_cast<uint64_t>(sinceUs(epoch_) / 1000)); }
+    void send() { client_.sendOutgoing(static_cast<uint64_t>(sinceUs(epoch_) / 1000)); }
 
     void onInstantiate(const ViewInfo& v, const MessageInfo&) override {
         if (v.owner == client_.localActorNumber())
@@ -219,6 +224,7 @@ private:
     const std::atomic<bool>& sending_;
     Writer writer_;
     int32_t view_ = 0;
+    int socket_ = -1;
     std::map<int32_t, std::unique_ptr<Reader>> readers_;
 };
 
@@ -264,9 +270,21 @@ void worker(const Options& o, Run& run, std::vector<int> rooms, Tally& tally,
             run.failed = true;
     int reported = -1;
     Phase acted = Phase::Connect;
-    while (run.phase != static_cast<int>(Phase::Done)) {
+    std::vector<pollfd> fds(bots.size());
+    // Waits on every socket at once and reads only those with data: an idle client costs no
+    // system call, so the generator stays far lighter than the server it loads.
+    auto pump = [&] {
+        for (size_t i = 0; i < bots.size(); ++i)
+            fds[i] = pollfd{bots[i]->socket(), POLLIN, 0};
+        poll(fds.data(), fds.size(), 1);
+        for (size_t i = 0; i < bots.size(); ++i)
+            if (fds[i].revents != 0 || fds[i].fd < 0)
+                bots[i]->receive();
         for (auto& b : bots)
-            b->service();
+            b->send();
+    };
+    while (run.phase != static_cast<int>(Phase::Done)) {
+        pump();
         auto phase = static_cast<Phase>(run.phase.load());
         if (phase != acted) {
             acted = phase;
@@ -295,7 +313,6 @@ void worker(const Options& o, Run& run, std::vector<int> rooms, Tally& tally,
             run.readyCount += ready - std::max(reported, 0);
             reported = ready;
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     for (auto& b : bots)
         b->client().disconnect();

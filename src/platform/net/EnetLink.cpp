@@ -255,4 +255,8 @@ void EnetClientLink::flush() {
     enet_host_flush(host_);
 }
 
+int EnetClientLink::socket() const {
+    return static_cast<int>(host_->socket);
+}
+
 } // namespace Zerk::Net

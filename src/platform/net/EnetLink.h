@@ -60,6 +60,8 @@ public:
     // Tells the server at once and waits briefly for its acknowledgement.
     void disconnect() override;
     void flush() override;
+    // The UDP socket, for a caller that waits on many connections at once.
+    int socket() const;
 
 private:
     EnetClientLink(_ENetHost* host, _ENetPeer* peer) : host_(host), peer_(peer) {}
