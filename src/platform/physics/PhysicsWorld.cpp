@@ -21,6 +21,10 @@ constexpr int kOwnedByBody = 2;
 
 enum Phase { Enter, Stay, Exit };
 
+std::pair<const Collider*, const Collider*> orderedPair(const Collider* a, const Collider* b) {
+    return a < b ? std::pair(a, b) : std::pair(b, a);
+}
+
 // Removes one entry, order not kept; false when it is not there.
 template <class T>
 bool takeOut(std::vector<T*>& list, T* entry) {
@@ -170,7 +174,7 @@ void World::setLayerCollision(int a, int b, bool collide) {
 }
 
 void World::ignoreCollision(Collider& a, Collider& b, bool ignore) {
-    auto key = std::minmax<const Collider*>(&a, &b);
+    auto key = orderedPair(&a, &b);
     if (ignore)
         ignored_.insert(key);
     else
@@ -180,7 +184,7 @@ void World::ignoreCollision(Collider& a, Collider& b, bool ignore) {
 }
 
 bool World::isIgnoring(const Collider& a, const Collider& b) const {
-    return ignored_.count(std::minmax<const Collider*>(&a, &b)) != 0;
+    return ignored_.count(orderedPair(&a, &b)) != 0;
 }
 
 // Registration.

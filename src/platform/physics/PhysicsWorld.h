@@ -195,6 +195,9 @@ private:
 
     std::vector<RayHit> rayQuery(const glm::vec3& origin, const glm::vec3& direction,
                                  float maxDistance, LayerMask mask, TriggerMode triggers, bool all);
+    std::vector<RayHit> sphereQuery(const glm::vec3& origin, float radius,
+                                    const glm::vec3& direction, float maxDistance, LayerMask mask,
+                                    TriggerMode triggers, bool all);
     std::vector<RayHit> sweepQuery(btConvexShape& shape, const glm::vec3& origin,
                                    const glm::quat& orientation, const glm::vec3& direction,
                                    float maxDistance, LayerMask mask, TriggerMode triggers,

@@ -163,18 +163,27 @@ std::vector<RayHit> World::rayQuery(const glm::vec3& origin, const glm::vec3& di
 std::optional<RayHit> World::sphereCast(const glm::vec3& origin, float radius,
                                         const glm::vec3& direction, float maxDistance,
                                         LayerMask mask, TriggerMode triggers) {
-    btSphereShape shape(std::max(std::isfinite(radius) ? radius : 0.0f, 0.0f));
-    auto hits = sweepQuery(shape, origin, glm::quat(1, 0, 0, 0), direction, maxDistance, mask,
-                           triggers, false);
+    auto hits = sphereQuery(origin, radius, direction, maxDistance, mask, triggers, false);
     return hits.empty() ? std::nullopt : std::optional<RayHit>(hits.front());
 }
 
 std::vector<RayHit> World::sphereCastAll(const glm::vec3& origin, float radius,
                                          const glm::vec3& direction, float maxDistance,
                                          LayerMask mask, TriggerMode triggers) {
-    btSphereShape shape(std::max(std::isfinite(radius) ? radius : 0.0f, 0.0f));
+    return sphereQuery(origin, radius, direction, maxDistance, mask, triggers, true);
+}
+
+// A sphere too small to sweep is a ray.
+std::vector<RayHit> World::sphereQuery(const glm::vec3& origin, float radius,
+                                       const glm::vec3& direction, float maxDistance,
+                                       LayerMask mask, TriggerMode triggers, bool all) {
+    if (!std::isfinite(radius))
+        return {};
+    if (radius < kSurfaceTolerance)
+        return rayQuery(origin, direction, maxDistance, mask, triggers, all);
+    btSphereShape shape(radius);
     return sweepQuery(shape, origin, glm::quat(1, 0, 0, 0), direction, maxDistance, mask, triggers,
-                      true);
+                      all);
 }
 
 namespace {
