@@ -181,3 +181,33 @@ TEST(Process, ServerAndThreeClientsOverUdp) {
     EXPECT_NE(log.find("room 'udp' closed"), std::string::npos);
     EXPECT_NE(log.find("stopped"), std::string::npos);
 }
+
+TEST(Process, NoServerMeansConnectFailedWithinTheTimeout) {
+    // A port nothing listens on: bind one, note it, close it.
+    uint16_t port = 0;
+    {
+        std::string error;
+        auto probe = EnetServerLink::listen({"127.0.0.1", 0}, 1, &error);
+        ASSERT_TRUE(probe) << error;
+        port = probe->port();
+    }
+    Zerk::Log log("lonely");
+    log.setConsole(false);
+    Client client(log, [port](const std::string&) {
+        std::string error;
+        return std::unique_ptr<ClientLink>(
+            EnetClientLink::connect({"127.0.0.1", port}, 300, &error));
+    });
+    Recorder rec;
+    client.addCallbackTarget(&rec);
+    ASSERT_TRUE(client.connectToRegion("eu"));
+    const auto start = Clock::now();
+    while (client.isConnected() && Clock::now() - start < std::chrono::seconds(5)) {
+        client.service(static_cast<uint64_t>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count()));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    client.service(5000);
+    EXPECT_FALSE(client.isConnected());
+    EXPECT_EQ(rec.lines, (std::vector<std::string>{"disconnected: could not connect"}));
+}
