@@ -127,7 +127,8 @@ std::vector<RayHit> World::rayQuery(const glm::vec3& origin, const glm::vec3& di
 
         Callback(QueryFilter f, const Line& l, bool a) : filter(f), line(l), all(a) {
             // Shots pass through the backs of triangles.
-            m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
+            m_flags = btTriangleRaycastCallback::kF_FilterBackfaces |
+                      btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
         }
         bool needsCollision(btBroadphaseProxy* proxy) const override {
             return filter.admits(proxy);
