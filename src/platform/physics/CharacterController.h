@@ -17,7 +17,8 @@ namespace Zerk::Physics {
 class CharacterController : public Cloneable<CharacterController, Collider> {
 public:
     // Moves by `motion` (world units, gravity not included) and returns where it was touched. A
-    // motion that is not finite is refused with a log line and moves nothing.
+    // motion that is not finite is refused with a log line and moves nothing; a controller that
+    // is disabled or on an inactive object does not move.
     CollisionFlags move(const glm::vec3& motion);
 
     // Whether the last move touched something below the capsule.

@@ -96,8 +96,12 @@ bool World::OverlapFilter::ignored(const PairRole& a, const PairRole& b) const {
     if (world.ignored_.empty())
         return false;
     auto sides = [](const PairRole& r) {
-        return r.body ? r.body->colliders()
-                      : std::vector<Collider*>{const_cast<Collider*>(r.collider)};
+        std::vector<const Collider*> out;
+        if (r.body)
+            out.assign(r.body->colliders().begin(), r.body->colliders().end());
+        else
+            out.push_back(r.collider);
+        return out;
     };
     for (const Collider* x : sides(a))
         for (const Collider* y : sides(b))
