@@ -35,11 +35,8 @@
 
 namespace Zerk {
 
-// Registry look-ups the codecs need (defined with TypeRegistry).
-const TypeInfo* findType(const TypeRegistry& registry, std::type_index type);
-const EnumInfo* findEnum(const TypeRegistry& registry, std::type_index type);
-// Look-ups that must succeed: a field of an unregistered type is a programming error, raised when
-// the field is registered.
+// Registry look-ups the codecs need (defined with TypeRegistry), which must succeed: a field of an
+// unregistered type is a programming error, raised when the field is registered.
 const TypeInfo& requireType(const TypeRegistry& registry, std::type_index type,
                             TypeCategory category);
 const EnumInfo& requireEnum(const TypeRegistry& registry, std::type_index type);

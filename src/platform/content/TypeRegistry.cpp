@@ -58,14 +58,6 @@ bool isReservedKey(TypeCategory category, std::string_view key) {
     return false;
 }
 
-const TypeInfo* findType(const TypeRegistry& registry, std::type_index type) {
-    return registry.find(type);
-}
-
-const EnumInfo* findEnum(const TypeRegistry& registry, std::type_index type) {
-    return registry.findEnum(type);
-}
-
 const TypeInfo& requireType(const TypeRegistry& registry, std::type_index type,
                             TypeCategory category) {
     const TypeInfo* info = registry.find(type);
