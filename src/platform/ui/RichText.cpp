@@ -36,6 +36,7 @@ struct Entity {
     std::string_view text;
 };
 constexpr Entity entities[] = {{"&lt;", "<"}, {"&amp;", "&"}};
+constexpr size_t longestTag = std::string_view("color=#RRGGBBAA").size();
 
 } // namespace
 
@@ -52,20 +53,24 @@ std::vector<TextRun> parseRichText(std::string_view text) {
     while (i < text.size()) {
         const char c = text[i];
         if (c == '<') {
-            const size_t end = text.find('>', i + 1);
-            if (end != std::string_view::npos) {
-                const std::string_view body = text.substr(i + 1, end - i - 1);
+            // No tag is longer than "color=#RRGGBBAA": looking further would make a line of
+            // many '<' cost the square of its length.
+            const std::string_view window = text.substr(i + 1, longestTag + 1);
+            const size_t close = window.find('>');
+            if (close != std::string_view::npos) {
+                const std::string_view body = window.substr(0, close);
+                const size_t tagLength = body.size() + 2;
                 constexpr std::string_view openPrefix = "color=#";
                 if (body.size() > openPrefix.size() &&
                     equalsIgnoreCase(body.substr(0, openPrefix.size()), openPrefix)) {
                     if (auto color = parseHexColor(body.substr(openPrefix.size()))) {
                         open.push_back(*color);
-                        i = end + 1;
+                        i += tagLength;
                         continue;
                     }
                 } else if (equalsIgnoreCase(body, "/color") && !open.empty()) {
                     open.pop_back();
-                    i = end + 1;
+                    i += tagLength;
                     continue;
                 }
             }
