@@ -22,7 +22,11 @@ void ParticleSystem::onCreate() {
     // Effects draw from their own generator so that showing them never shifts the game's numbers.
     random_.setSeed(runtime().random().seed() ^
                     static_cast<uint64_t>(instanceId()) * 0x9e3779b97f4a7c15ull);
-    if (playOnAwake)
+}
+
+void ParticleSystem::start() {
+    // Not at creation: the code that made the effect may still be placing or configuring it.
+    if (playOnAwake && !emitting_)
         play(false);
 }
 

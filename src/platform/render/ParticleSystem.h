@@ -13,10 +13,11 @@ namespace Zerk {
 // see-through colour (smoke, dust).
 enum class ParticleBlend { Additive, Alpha };
 
-// Billboard particles: a burst when it starts playing, then a steady rate for its duration (or
-// for ever when looping). Particles leave along the object's forward within a cone of
-// `spreadAngle` degrees (180: every direction), live in world space, fall by `gravity` × 9.81 m/s²,
-// and grow and fade from their start size and colour to their end ones.
+// Billboard particles: a burst when it starts playing (before its first update, with playOnAwake),
+// then a steady rate for its duration (or for ever when looping). Particles leave along the
+// object's forward within a cone of `spreadAngle` degrees (180: every direction), live in world
+// space, fall by `gravity` × 9.81 m/s², and grow and fade from their start size and colour to their
+// end ones.
 class ParticleSystem : public Cloneable<ParticleSystem> {
 public:
     struct Particle {
@@ -58,6 +59,7 @@ public:
 
 protected:
     void onCreate() override;
+    void start() override;
     void update() override;
 
 private:

@@ -69,7 +69,7 @@ void registerRenderTypes(TypeRegistry& r) {
         .field("startColor", &LineRenderer::startColor)
         .field("endColor", &LineRenderer::endColor);
     r.component<Light>("Light")
-        .field("type", &Light::type)
+        .field("lightType", &Light::type)
         .field("color", &Light::color)
         .field("intensity", &Light::intensity)
         .field("range", &Light::range);

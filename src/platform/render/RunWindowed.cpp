@@ -114,7 +114,7 @@ WindowRun runWindowed(Runtime& runtime, const WindowOptions& options) {
         const glm::ivec2 size = window.drawableSize();
         renderer->render(runtime, size);
         window.beginUi();
-        ui.draw(runtime, glm::vec2(size));
+        ui.draw(runtime, glm::vec2(size), window.uiInput());
         window.endUi();
         ++run.frames;
         if (!screenshots.frameDrawn(run.frames, size, run))

@@ -55,22 +55,9 @@ void forEachPiece(const std::string& text, Fn&& fn) {
     }
 }
 
-void appendUtf8(std::string& out, unsigned code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xc0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3f));
-    } else {
-        out += static_cast<char>(0xe0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3f));
-        out += static_cast<char>(0x80 | (code & 0x3f));
-    }
-}
-
 } // namespace
 
-void UiDrawer::draw(Runtime& runtime, glm::vec2 windowSize) {
+void UiDrawer::draw(Runtime& runtime, glm::vec2 windowSize, const UiFrameInput& input) {
     list_ = ImGui::GetBackgroundDrawList();
     hits_.clear();
     drawScreenEffects(runtime, windowSize);
@@ -86,9 +73,9 @@ void UiDrawer::draw(Runtime& runtime, glm::vec2 windowSize) {
     }
     std::erase_if(referenceSizes_, [&](const auto& entry) { return !seen.count(entry.first); });
 
-    drawDropdownList();
-    handlePointer(runtime);
-    handleKeyboard(runtime);
+    const bool pressTaken = drawDropdownList(input);
+    handlePointer(runtime, input, pressTaken);
+    handleKeyboard(runtime, input);
 }
 
 void UiDrawer::drawScreenEffects(Runtime& runtime, glm::vec2 windowSize) {
@@ -263,16 +250,16 @@ void UiDrawer::drawText(SceneObject& object, glm::vec2 min, glm::vec2 max, float
     }
 }
 
-void UiDrawer::drawDropdownList() {
+bool UiDrawer::drawDropdownList(const UiFrameInput& input) {
     Dropdown* dropdown = openDropdown_.get();
     if (!dropdown || !dropdown->isActiveAndEnabled()) {
         openDropdown_.reset();
-        return;
+        return false;
     }
     ImDrawList* top = ImGui::GetForegroundDrawList();
     const float row = dropdownMax_.y - dropdownMin_.y;
     const float size = row * 0.6f;
-    const ImVec2 mouse = ImGui::GetIO().MousePos;
+    const glm::vec2 mouse = input.pointer;
     const int count = dropdown->optionCount();
     top->AddRectFilled({dropdownMin_.x, dropdownMax_.y},
                        {dropdownMax_.x, dropdownMax_.y + row * static_cast<float>(count)},
@@ -294,21 +281,19 @@ void UiDrawer::drawDropdownList() {
             x += font_->CalcTextSizeA(size, FLT_MAX, 0, run.text.c_str()).x;
         }
     }
-    if (ImGui::IsMouseClicked(0)) {
-        // Any click closes the list; one on an option chooses it.
-        openDropdown_.reset();
-        if (picked >= 0) {
-            dropdown->setValue(picked);
-            dropdown->refreshShownValue();
-        }
-        dragging_.reset();
-        hits_.clear(); // the click is the list's, not the widgets' below it
+    if (!input.pressed)
+        return false;
+    // Any press closes the list; one on an option chooses it.
+    openDropdown_.reset();
+    if (picked >= 0) {
+        dropdown->setValue(picked);
+        dropdown->refreshShownValue();
     }
+    return true;
 }
 
-void UiDrawer::handlePointer(Runtime& runtime) {
-    const ImGuiIO& io = ImGui::GetIO();
-    const glm::vec2 mouse{io.MousePos.x, io.MousePos.y};
+void UiDrawer::handlePointer(Runtime& runtime, const UiFrameInput& in, bool pressTaken) {
+    const glm::vec2 mouse = in.pointer;
     const Hit* hit = nullptr;
     for (auto it = hits_.rbegin(); it != hits_.rend(); ++it) {
         if (mouse.x >= it->min.x && mouse.y >= it->min.y && mouse.x <= it->max.x &&
@@ -331,7 +316,7 @@ void UiDrawer::handlePointer(Runtime& runtime) {
         return nullptr;
     };
 
-    if (ImGui::IsMouseClicked(0) && target && live) {
+    if (in.pressed && !pressTaken && target && live) {
         auto* slider = target->getComponentInParent<Slider>();
         auto* bar = target->getComponentInParent<Scrollbar>();
         auto* dropdown = target->getComponentInParent<Dropdown>();
@@ -352,7 +337,7 @@ void UiDrawer::handlePointer(Runtime& runtime) {
     }
     if (Selectable* held = dragging_.get()) {
         const Hit* h = rectOf(held->object());
-        if (!ImGui::IsMouseDown(0) || !h) {
+        if (!in.down || !h) {
             dragging_.reset();
         } else if (auto* slider = dynamic_cast<Slider*>(held)) {
             const float f =
@@ -362,28 +347,24 @@ void UiDrawer::handlePointer(Runtime& runtime) {
             bar->setValue(1 - (mouse.y - h->min.y) / std::max(h->max.y - h->min.y, 1.0f));
         }
     }
-    if (io.MouseWheel != 0 && target && live) {
+    if (in.wheel != 0 && target && live) {
         if (ScrollRect* scroll = target->getComponentInParent<ScrollRect>())
             scroll->setVerticalScrollbarValue(scroll->verticalScrollbarValue() +
-                                              io.MouseWheel * kWheelStep);
+                                              in.wheel * kWheelStep);
     }
 }
 
-void UiDrawer::handleKeyboard(Runtime& runtime) {
-    InputField* field = nullptr;
-    for (InputField* f : runtime.findObjectsOfType<InputField>())
-        if (f->isFocused())
-            field = f;
-    if (!field)
+void UiDrawer::handleKeyboard(Runtime& runtime, const UiFrameInput& input) {
+    if (input.typed.empty() && input.backspaces == 0)
         return;
-    const ImGuiIO& io = ImGui::GetIO();
-    std::string typed;
-    for (int i = 0; i < io.InputQueueCharacters.Size; ++i)
-        appendUtf8(typed, io.InputQueueCharacters[i]);
-    if (!typed.empty())
-        field->type(typed);
-    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Backspace)))
-        field->backspace();
+    for (InputField* field : runtime.findObjectsOfType<InputField>()) {
+        if (!field->isFocused())
+            continue;
+        for (int i = 0; i < input.backspaces; ++i)
+            field->backspace();
+        field->type(input.typed);
+        return;
+    }
 }
 
 } // namespace Zerk

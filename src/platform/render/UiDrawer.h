@@ -19,6 +19,19 @@ class Runtime;
 class SceneObject;
 class Selectable;
 
+// The pointer and keyboard as the widgets see them in one frame, in window pixels from the top-left
+// corner. The window fills it from its events; tests may too.
+struct UiFrameInput {
+    glm::vec2 pointer{-1, -1};
+    // The primary button went down during the frame / is held at its end.
+    bool pressed = false;
+    bool down = false;
+    // Wheel notches, positive away from the player.
+    float wheel = 0;
+    std::string typed; // UTF-8
+    int backspaces = 0;
+};
+
 // Draws the screen canvases of a runtime with Dear ImGui, between its NewFrame and Render, and
 // turns the pointer and keyboard into the widgets' own operations: a press goes through the
 // scene's input dispatcher (so a click runs exactly what UiReader::click runs), sliders and scroll
@@ -29,7 +42,7 @@ class UiDrawer {
 public:
     explicit UiDrawer(ImFont* font) : font_(font) {}
 
-    void draw(Runtime& runtime, glm::vec2 windowSize);
+    void draw(Runtime& runtime, glm::vec2 windowSize, const UiFrameInput& input);
 
     // What the pointer is over after the last draw (null: nothing of a raycast canvas).
     SceneObject* hovered() const { return hovered_.get(); }
@@ -50,9 +63,10 @@ private:
     void drawObject(SceneObject& object, const Canvas& canvas, const CanvasPlacement& space,
                     bool raycast);
     void drawText(SceneObject& object, glm::vec2 min, glm::vec2 max, float scale);
-    void drawDropdownList();
-    void handlePointer(Runtime& runtime);
-    void handleKeyboard(Runtime& runtime);
+    // Returns whether the frame's press went to the open list.
+    bool drawDropdownList(const UiFrameInput& input);
+    void handlePointer(Runtime& runtime, const UiFrameInput& input, bool pressTaken);
+    void handleKeyboard(Runtime& runtime, const UiFrameInput& input);
 
     ImFont* font_;
     ImDrawList* list_ = nullptr;

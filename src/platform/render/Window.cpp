@@ -108,9 +108,14 @@ void Window::close() {
 
 bool Window::pollEvents(const std::function<void(const SDL_Event&)>& handler) {
     bool open = true;
+    uiInput_.pressed = false;
+    uiInput_.wheel = 0;
+    uiInput_.typed.clear();
+    uiInput_.backspaces = 0;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         ImGui_ImplSDL2_ProcessEvent(&event);
+        track(event);
         if (event.type == SDL_QUIT ||
             (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE &&
              event.window.windowID == SDL_GetWindowID(window_)))
@@ -119,6 +124,51 @@ bool Window::pollEvents(const std::function<void(const SDL_Event&)>& handler) {
             handler(event);
     }
     return open;
+}
+
+void Window::track(const SDL_Event& event) {
+    // Events count in window points; the widgets are drawn in drawable pixels.
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    const glm::vec2 pixels = glm::vec2(drawableSize()) / glm::max(glm::vec2(w, h), glm::vec2(1));
+    UiFrameInput& in = uiInput_;
+    switch (event.type) {
+    case SDL_MOUSEMOTION:
+        in.pointer = glm::vec2(event.motion.x, event.motion.y) * pixels;
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.button != SDL_BUTTON_LEFT)
+            break;
+        in.pointer = glm::vec2(event.button.x, event.button.y) * pixels;
+        in.down = event.type == SDL_MOUSEBUTTONDOWN;
+        in.pressed = in.pressed || in.down;
+        break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+        // A touch operates the widgets as the pointer does.
+        in.pointer = glm::vec2(event.tfinger.x, event.tfinger.y) * glm::vec2(drawableSize());
+        in.down = event.type == SDL_FINGERDOWN;
+        in.pressed = in.pressed || in.down;
+        break;
+    case SDL_MOUSEWHEEL:
+        in.wheel += static_cast<float>(
+            event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y);
+        break;
+    case SDL_TEXTINPUT:
+        in.typed += event.text.text;
+        break;
+    case SDL_KEYDOWN:
+        if (event.key.keysym.sym == SDLK_BACKSPACE)
+            ++in.backspaces;
+        break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_LEAVE)
+            in.pointer = {-1, -1};
+        break;
+    default:
+        break;
+    }
 }
 
 glm::ivec2 Window::drawableSize() const {

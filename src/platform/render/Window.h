@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/render/Graphics.h"
+#include "platform/render/UiDrawer.h"
 
 #include <functional>
 #include <glm/vec2.hpp>
@@ -39,9 +40,11 @@ public:
     // Empty on success, else the reason. `noDisplay` tells a missing display from other failures.
     std::string open(const WindowSettings& settings, bool& noDisplay);
 
-    // Hands every pending event to ImGui and then to `handler`. Returns false once the window is
-    // asked to close.
+    // Hands every pending event to ImGui, to the widgets' input and then to `handler`. Returns
+    // false once the window is asked to close.
     bool pollEvents(const std::function<void(const SDL_Event&)>& handler);
+    // The pointer and keys of the events of the last pollEvents.
+    const UiFrameInput& uiInput() const { return uiInput_; }
 
     // Pixels of the drawable area.
     glm::ivec2 drawableSize() const;
@@ -64,6 +67,7 @@ public:
 
 private:
     void close();
+    void track(const SDL_Event& event);
 
     Log& log_;
     SDL_Window* window_ = nullptr;
@@ -71,6 +75,7 @@ private:
     ImGuiContext* imgui_ = nullptr;
     ImFont* font_ = nullptr;
     SceneRenderer* renderer_ = nullptr;
+    UiFrameInput uiInput_;
     bool sdlStarted_ = false;
     bool backendsStarted_ = false;
 };

@@ -1,0 +1,170 @@
+// The window for real: the arena scene drawn by the renderer and the widget drawer, read back from
+// the screenshot it writes. Without a display these skip; CTest runs them under xvfb-run.
+#include "platform/content/LoadContent.h"
+#include "platform/content/TypeRegistry.h"
+#include "platform/core/Runtime.h"
+#include "platform/render/RenderTypes.h"
+#include "platform/render/RunWindowed.h"
+#include "platform/render/ScreenEffects.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/UiReader.h"
+#include "platform/ui/UiTypes.h"
+#include "support/TempDir.h"
+
+#include <cstdlib>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+namespace Zerk {
+namespace {
+
+constexpr glm::ivec2 kWindow{640, 360};
+
+struct Shot {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+
+    glm::ivec3 at(int x, int y) const {
+        const uint8_t* p =
+            &rgb[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) *
+                 3];
+        return {p[0], p[1], p[2]};
+    }
+    // Pixels in [x0, x1) × [y0, y1) (from the top-left) that `pick` accepts.
+    template <class Pick>
+    int count(int x0, int y0, int x1, int y1, Pick pick) const {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                n += pick(at(x, y)) ? 1 : 0;
+        return n;
+    }
+};
+
+Shot readPng(const std::filesystem::path& file) {
+    Shot shot;
+    int channels = 0;
+    unsigned char* data = stbi_load(file.c_str(), &shot.width, &shot.height, &channels, 3);
+    if (data) {
+        shot.rgb.assign(data, data + static_cast<size_t>(shot.width * shot.height * 3));
+        stbi_image_free(data);
+    }
+    return shot;
+}
+
+class Picture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "no display here; the xvfb-run entry runs the picture tests";
+        runtime.log().setConsole(false);
+        registerUiTypes(registry);
+        registerRenderTypes(registry);
+        loaded = loadContent(Testing::sourceDir() / "tests/render/arena", registry, runtime.log());
+        ASSERT_TRUE(loaded) << loaded.errors.front().text();
+        loaded.content->installInto(runtime);
+        runtime.scenes().loadScene("Arena");
+    }
+
+    // Runs the window until the screenshot of `frame` is written and reads it back.
+    Shot shoot(uint64_t frame = 4) {
+        WindowOptions options;
+        options.size = kWindow;
+        options.vsync = false;
+        // ZERK_PICTURE_DIR keeps the pictures for a person to look at.
+        const char* keep = std::getenv("ZERK_PICTURE_DIR");
+        const std::string name =
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".png";
+        options.screenshot = keep ? std::filesystem::path(keep) / name : dir / name;
+        options.screenshotAfter = frame;
+        const WindowRun run = runWindowed(runtime, options);
+        if (run.status == WindowRun::Status::NoDisplay)
+            ADD_FAILURE() << "DISPLAY is set but no window opens: " << run.error;
+        EXPECT_EQ(run.status, WindowRun::Status::Done) << run.error;
+        EXPECT_EQ(run.frames, frame);
+        return readPng(options.screenshot);
+    }
+
+    Runtime runtime;
+    TypeRegistry registry;
+    ContentLoad loaded;
+    Testing::TempDir dir;
+};
+
+bool near(glm::ivec3 c, glm::ivec3 want, int tolerance) {
+    const glm::ivec3 d = glm::abs(c - want);
+    return d.x <= tolerance && d.y <= tolerance && d.z <= tolerance;
+}
+
+TEST_F(Picture, ArenaShowsTheWorldAModelAndTheHudText) {
+    const Shot shot = shoot();
+    ASSERT_EQ(shot.width, kWindow.x);
+    ASSERT_EQ(shot.height, kWindow.y);
+
+    // Not blank: sky, fogged floor, lit faces and text make many distinct colours.
+    std::set<int> colours;
+    for (size_t i = 0; i < shot.rgb.size(); i += 3)
+        colours.insert(shot.rgb[i] << 16 | shot.rgb[i + 1] << 8 | shot.rgb[i + 2]);
+    EXPECT_GT(colours.size(), 100u);
+    EXPECT_TRUE(near(shot.at(kWindow.x / 2, 2), {0x7f, 0xa6, 0xd6}, 3)) << "the sky at the top";
+    EXPECT_EQ(shot.count(0, kWindow.y - 40, kWindow.x, kWindow.y,
+                         [](glm::ivec3 c) {
+                             return near(c, {0x7f, 0xa6, 0xd6}, 12);
+                         }),
+              0)
+        << "the floor, not the sky, at the bottom";
+
+    // The red team's model stands in the middle, lit in its tint.
+    const int red = shot.count(200, 80, 440, 300, [](glm::ivec3 c) {
+        return c.r > 120 && c.r > c.g * 2 && c.r > c.b * 2;
+    });
+    EXPECT_GT(red, 200);
+
+    // "Health 100" sits 40 canvas units from the bottom-left corner: at a third of the 1920 x 1080
+    // reference that is 13 pixels in, in a band 30 pixels high.
+    const auto yellow = [](glm::ivec3 c) {
+        return c.r > 200 && c.g > 170 && c.b < 120;
+    };
+    const int text = shot.count(10, kWindow.y - 46, 200, kWindow.y - 10, yellow);
+    EXPECT_GT(text, 80) << "text pixels in the HUD band";
+    EXPECT_LT(text, 190 * 36 / 2) << "glyphs, not a filled box";
+    EXPECT_EQ(shot.count(0, 0, kWindow.x, kWindow.y / 2, yellow), 0) << "and nowhere else";
+}
+
+TEST_F(Picture, ScopeCoversAllButItsCircleAndFlashWashesTheWorld) {
+    SceneObject& effects = runtime.createObject("Effects");
+    effects.addComponent<ScopeOverlay>();
+    effects.addComponent<BlindFlash>().setAmount(0.5f);
+    const Shot shot = shoot();
+    ASSERT_EQ(shot.width, kWindow.x);
+    // The corner is the scope's black under half a white flash; the centre sees the world.
+    EXPECT_TRUE(near(shot.at(3, 3), {128, 128, 128}, 4));
+    EXPECT_FALSE(near(shot.at(kWindow.x / 2 + 20, kWindow.y / 2 + 20), {128, 128, 128}, 4));
+    EXPECT_GT(shot.at(kWindow.x / 2 + 20, kWindow.y / 2 - 40).b, 150) << "washed sky";
+}
+
+TEST_F(Picture, ClickOnAButtonRunsItsHandlersThroughTheDispatcher) {
+    int clicks = 0;
+    UiReader(runtime).widget<Button>("Hud/Ready").onClick.subscribe([&] { ++clicks; });
+    // The button sits 40 canvas units in from the bottom-right corner, 360 x 120 at a third of
+    // the reference size; press and release on its middle on the second frame.
+    runtime.hooks(FramePhase::Input).subscribe([&] {
+        if (runtime.time().frameCount() != 2)
+            return;
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = kWindow.x - (40 + 180) / 3;
+            e.button.y = kWindow.y - (40 + 60) / 3;
+            SDL_PushEvent(&e);
+        }
+    });
+    shoot(5);
+    EXPECT_EQ(clicks, 1);
+}
+
+} // namespace
+} // namespace Zerk

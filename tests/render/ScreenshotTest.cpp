@@ -1,0 +1,59 @@
+#include "platform/render/Screenshot.h"
+
+#include "platform/render/RunWindowed.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+namespace Zerk {
+namespace {
+
+TEST(Screenshot, PngHoldsThePixelsTopRowFirst) {
+    Testing::TempDir dir;
+    Pixels p;
+    p.width = 3;
+    p.height = 2;
+    p.rgb = {255, 0, 0, 0, 255, 0, 0, 0, 255, 10, 20, 30, 40, 50, 60, 70, 80, 90};
+    const auto file = dir / "shots/deep/frame.png";
+    ASSERT_EQ(writePng(file, p), "") << "folders are made";
+
+    int w = 0, h = 0, channels = 0;
+    unsigned char* back = stbi_load(file.c_str(), &w, &h, &channels, 3);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(w, 3);
+    EXPECT_EQ(h, 2);
+    EXPECT_EQ(std::vector<uint8_t>(back, back + 18), p.rgb);
+    stbi_image_free(back);
+    EXPECT_FALSE(std::filesystem::exists(dir / "shots/deep/frame.png.partial"));
+}
+
+TEST(Screenshot, FailuresSayWhatWasWrongAndLeaveNothingBehind) {
+    Testing::TempDir dir;
+    Pixels empty;
+    EXPECT_EQ(writePng(dir / "a.png", empty), "the picture is empty");
+    Pixels shortRows;
+    shortRows.width = 4;
+    shortRows.height = 4;
+    shortRows.rgb.resize(10);
+    EXPECT_EQ(writePng(dir / "b.png", shortRows), "the picture is empty");
+
+    Pixels one;
+    one.width = one.height = 1;
+    one.rgb = {1, 2, 3};
+    std::filesystem::create_directories(dir / "taken.png"); // a folder where the file should go
+    const std::string error = writePng(dir / "taken.png", one);
+    EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
+    EXPECT_FALSE(std::filesystem::exists(dir / "taken.png.partial"));
+}
+
+TEST(WindowOptions, WindowSizesParseOnlyAsWidthByHeight) {
+    EXPECT_EQ(parseWindowSize("1280x720"), glm::ivec2(1280, 720));
+    EXPECT_EQ(parseWindowSize("1x16384"), glm::ivec2(1, 16384));
+    for (const char* bad : {"", "1280", "1280x", "x720", "0x720", "1280x0", "-1x5", "12 80x720",
+                            "1280x720x3", "1280X720", "99999x720", "1280x720 "})
+        EXPECT_FALSE(parseWindowSize(bad)) << "'" << bad << "'";
+}
+
+} // namespace
+} // namespace Zerk
