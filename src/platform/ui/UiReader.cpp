@@ -70,7 +70,7 @@ SceneObject* UiReader::find(std::string_view path) const {
 SceneObject& UiReader::get(std::string_view path) const {
     SceneObject* o = find(path);
     if (!o)
-        missing(path, "an object");
+        missing(path, "object");
     return *o;
 }
 
@@ -80,7 +80,7 @@ std::string UiReader::text(std::string_view path) const {
         return field->text();
     if (const auto* text = o.getComponentInChildren<Text>())
         return text->visible();
-    missing(path, "a text");
+    missing(path, "text");
 }
 
 bool UiReader::isActive(std::string_view path) const {

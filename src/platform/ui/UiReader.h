@@ -53,6 +53,6 @@ template <class T>
 T& Zerk::UiReader::widget(std::string_view path) const {
     T* found = get(path).getComponent<T>();
     if (!found)
-        missing(path, "the widget asked for");
+        missing(path, "widget of that type");
     return *found;
 }
