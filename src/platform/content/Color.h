@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <string_view>
+
 namespace Zerk {
 
 // A colour with components in 0..1. Authored as "#RRGGBB" or "#RRGGBBAA", or as [r, g, b] or
@@ -12,5 +15,8 @@ struct Color {
 
     bool operator==(const Color&) const = default;
 };
+
+// Six (RRGGBB) or eight (RRGGBBAA) hex digits of either case, without '#'; empty for anything else.
+std::optional<Color> colorFromHex(std::string_view digits);
 
 } // namespace Zerk

@@ -182,39 +182,16 @@ void readRotation(const Json& in, glm::quat& out, ReadContext& ctx) {
     out = q / length;
 }
 
-namespace {
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-bool parseHexColor(const std::string& text, Color& out) {
-    if ((text.size() != 7 && text.size() != 9) || text[0] != '#')
-        return false;
-    float c[4] = {1, 1, 1, 1};
-    for (std::size_t i = 0; i * 2 + 1 < text.size(); ++i) {
-        int hi = hexDigit(text[1 + i * 2]);
-        int lo = hexDigit(text[2 + i * 2]);
-        if (hi < 0 || lo < 0)
-            return false;
-        c[i] = static_cast<float>(hi * 16 + lo) / 255.0f;
-    }
-    out = {c[0], c[1], c[2], c[3]};
-    return true;
-}
-
-} // namespace
-
 void readColor(const Json& in, Color& out, ReadContext& ctx) {
     const char* expected = "a colour \"#RRGGBB\", \"#RRGGBBAA\", [r, g, b] or [r, g, b, a]";
     if (in.is_string()) {
-        if (!parseHexColor(in.get_ref<const std::string&>(), out))
+        const std::string& text = in.get_ref<const std::string&>();
+        std::optional<Color> c = text.empty() || text[0] != '#'
+                                     ? std::nullopt
+                                     : colorFromHex(std::string_view(text).substr(1));
+        if (c)
+            out = *c;
+        else
             ctx.error(std::string("expected ") + expected + ", found " + in.dump());
         return;
     }
