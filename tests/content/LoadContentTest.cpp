@@ -80,7 +80,7 @@ TEST(LoadContent, AMissingFolderIsAnError) {
     EXPECT_EQ(load.errors[0].message, "no such content folder");
 }
 
-TEST(LoadContent, AScenesOutsideTheBuildListIsWarnedAbout) {
+TEST(LoadContent, ASceneOutsideTheBuildListIsWarnedAbout) {
     TypeRegistry registry;
     TempDir dir;
     write(dir / "content/scenes/test.json", R"({"name": "Test"})");
