@@ -79,6 +79,10 @@ uint64_t freshSeed() {
 
 int play(const Options& options) {
     const uint64_t seed = options.seed ? *options.seed : freshSeed();
+    // The registry and the content outlive the runtime: components read assets (and assets their
+    // type records) until their teardown.
+    TypeRegistry registry;
+    ContentLoad loaded;
     Runtime runtime(RuntimeOptions{"", seed, 1.0 / 50.0, 8});
     Log& log = runtime.log();
     LogLevel level = LogLevel::Info;
@@ -98,10 +102,9 @@ int play(const Options& options) {
 
     const std::filesystem::path folder =
         options.content.empty() ? defaultContentFolder() : std::filesystem::path(options.content);
-    TypeRegistry registry;
     registerUiTypes(registry);
     registerMatchTypes(registry);
-    ContentLoad loaded = loadContent(folder, registry, log);
+    loaded = loadContent(folder, registry, log);
     if (!loaded) {
         log.error("[Zerk] The content in {} has errors; not starting", folder.string());
         return 2;
