@@ -1,6 +1,8 @@
 #include "MatchFixture.h"
 #include "match/NetworkKeys.h"
 
+#include <limits>
+
 namespace Zerk::Testing {
 namespace {
 
@@ -78,6 +80,19 @@ TEST_F(MatchStateTest, AClientJoiningDuringTheVictoryScreenDoesNotSeeTeamSelecti
     room->step(5);
     EXPECT_TRUE(main(2).currentVictoryScreen);
     EXPECT_FALSE(room->ui(2).isActive("ts_root"));
+}
+
+TEST_F(MatchStateTest, AMalformedStateIsDroppedWhole) {
+    const float timer = main(1).timer;
+    for (const Net::ValueList& bad :
+         {Net::ValueList{1.5f, "two", true}, Net::ValueList{1.5f, int32_t{2}},
+          Net::ValueList{std::numeric_limits<float>::quiet_NaN(), int32_t{2}, true}}) {
+        Net::Stream stream = Net::Stream::reader(bad);
+        main(1).OnNetworkSerialize(stream, {});
+        EXPECT_EQ(main(1).timer, timer);
+        EXPECT_EQ(main(1).gameModeStage, 0);
+    }
+    EXPECT_EQ(room->logs(1).count("Dropped a malformed match state"), 3u);
 }
 
 TEST_F(MatchStateTest, EndGameOnAClientThatIsNotTheMasterDoesNothing) {
