@@ -153,7 +153,11 @@ public:
     // The id friends look players up by; the nickname when left empty.
     void setUserId(std::string userId) { userId_ = std::move(userId); }
 
+    // Send ticks a second (default 40): sendOutgoing() sends only on a tick, everything queued
+    // since the last one in as few datagrams as fit.
     void setSendRate(int perSecond);
+    // How often views this client drives write their state (default 40); state is written on a
+    // send tick, so a rate above the send rate acts as the send rate.
     void setSerializationRate(int perSecond);
     // Pausing takes effect at once, also in the middle of a dispatch: nothing more is delivered
     // (calls, state, instantiation, properties, room changes) until it is resumed, then
