@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to everything of the room service that reads from the wire: the value
-// decoder (whose output must survive a round trip), the server core as a datagram from a client
+// decoder (whose output must encode back to the same bytes; compared as bytes, since a NaN is
+// never equal to itself), the server core as a datagram from a client
 // that is in a room, and a client as a datagram from its server. The first byte picks the reader.
 #include "platform/core/Log.h"
 #include "platform/net/Client.h"
@@ -20,7 +21,7 @@ void decodeAndRoundTrip(std::span<const uint8_t> data) {
         return;
     Bytes again = encode(v);
     Value back;
-    if (again.empty() || !decode(again, back, Limits{}, nullptr) || !(back == v))
+    if (again.empty() || !decode(again, back, Limits{}, nullptr) || encode(back) != again)
         std::abort();
 }
 
