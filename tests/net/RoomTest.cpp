@@ -25,6 +25,28 @@ TEST(Connection, VersionsAndRegionsKeepClientsApart) {
     EXPECT_TRUE(h.r(1).has("join failed: room not found"));
 }
 
+TEST(Connection, TheServerRefusesClientsAndRoomsOverItsLimits) {
+    ServerConfig config;
+    config.maxClients = 2;
+    config.maxRooms = 1;
+    Harness h(config);
+    Client& a = h.add("a");
+    Client& b = h.add("b");
+    Client& c = h.add("c");
+    EXPECT_FALSE(c.isConnected());
+    EXPECT_TRUE(h.r(2).has("disconnected: server full"));
+    a.createRoom("one", {});
+    h.settle();
+    b.createRoom("two", {});
+    h.settle();
+    EXPECT_EQ(h.r(1).lines.back(), "create failed: server full");
+    a.leaveRoom();
+    h.settle();
+    b.createRoom("two", {});
+    h.settle();
+    EXPECT_TRUE(b.inRoom()) << "a closed room no longer counts";
+}
+
 TEST(Lobby, ListsRoomsAndPushesChangesWithoutThePassword) {
     Harness h;
     Client& host = h.add("host");
