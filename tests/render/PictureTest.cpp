@@ -3,9 +3,14 @@
 #include "platform/content/LoadContent.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Runtime.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Graphics.h"
 #include "platform/render/RenderTypes.h"
+#include "platform/render/Renderers.h"
 #include "platform/render/RunWindowed.h"
 #include "platform/render/ScreenEffects.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UiReader.h"
 #include "platform/ui/UiTypes.h"
@@ -164,6 +169,77 @@ TEST_F(Picture, ClickOnAButtonRunsItsHandlersThroughTheDispatcher) {
     });
     shoot(5);
     EXPECT_EQ(clicks, 1);
+}
+
+// The weapon camera draws its layer over a wall that hides it from the main camera; a minimap
+// camera alone sees its marker, draws into a texture, and the HUD shows that texture.
+TEST_F(Picture, CamerasKeepToTheirLayersOverlaysAndTargets) {
+    const int weapon = runtime.layers().layer("Weapon");
+    const int minimapLayer = runtime.layers().layer("Minimap");
+    Camera* main = mainCamera(runtime);
+    ASSERT_NE(main, nullptr);
+    main->cullingMask = ~LayerMask::of({weapon, minimapLayer});
+    const Transform& eye = main->transform();
+
+    SceneObject& wall = runtime.createObject("Wall");
+    wall.transform().setPosition(eye.position() + eye.forward() * 0.5f);
+    wall.transform().setRotation(eye.rotation());
+    wall.transform().setLocalScale(glm::vec3(0.2f));
+    wall.addComponent<MeshRenderer>().material.color = {0.3f, 0.3f, 0.3f, 1};
+
+    SceneObject& overlay = runtime.createObject("Weapon Camera", &main->object());
+    Camera& weaponCamera = overlay.addComponent<Camera>();
+    weaponCamera.depth = 1;
+    weaponCamera.clearFlags = CameraClear::DepthOnly;
+    weaponCamera.cullingMask = LayerMask::of({weapon});
+    SceneObject& gun = runtime.createObject("Gun");
+    gun.setLayer(weapon);
+    gun.transform().setPosition(eye.position() + eye.forward() * 1.0f);
+    gun.transform().setLocalScale(glm::vec3(0.1f));
+    gun.addComponent<MeshRenderer>().material = {{0, 0, 0, 1}, {0, 1, 0, 1}};
+
+    SceneObject& marker = runtime.createObject("Marker");
+    marker.setLayer(minimapLayer);
+    marker.transform().setPosition({-4, 0.05f, -4});
+    marker.transform().setEulerAngles({90, 0, 0});
+    auto& icon = marker.addComponent<SpriteRenderer>();
+    icon.size = {3, 3};
+    icon.color = {0, 1, 1, 1};
+    SceneObject& above = runtime.createObject("Minimap Camera");
+    above.transform().setPosition({-4, 20, -4});
+    above.transform().setEulerAngles({90, 0, 0});
+    Camera& minimap = above.addComponent<Camera>();
+    minimap.fieldOfView = 30;
+    minimap.cullingMask = LayerMask::of({minimapLayer});
+    minimap.clearFlags = CameraClear::SolidColor;
+    minimap.backgroundColor = {1, 0, 1, 1};
+    minimap.targetSize = {64, 64};
+
+    SceneObject& map = runtime.createObject("Map", UiReader(runtime).find("Hud"));
+    auto& rect = map.addComponent<RectTransform>();
+    rect.setAnchors({1, 1}, {1, 1});
+    rect.setPivot({1, 1});
+    rect.setSizeDelta({300, 300});
+    rect.setAnchoredPosition({-30, -30});
+    auto& picture = map.addComponent<RawImage>();
+    graphics(runtime).cameraRendered.subscribe([&](Camera& c) {
+        if (&c == &minimap)
+            picture.texture = c.targetTexture();
+    });
+
+    const Shot shot = shoot();
+    ASSERT_EQ(shot.width, kWindow.x);
+    EXPECT_EQ(shot.at(kWindow.x / 2, kWindow.y / 2), glm::ivec3(0, 255, 0)) << "gun over the wall";
+    const auto cyan = [](glm::ivec3 c) {
+        return c.r < 60 && c.g > 200 && c.b > 200;
+    };
+    const auto magenta = [](glm::ivec3 c) {
+        return c.r > 200 && c.g < 60 && c.b > 200;
+    };
+    // The map covers x 530..630, y 10..110 of the window.
+    EXPECT_EQ(shot.count(0, 0, 520, kWindow.y, cyan), 0) << "the main camera skips the marker";
+    EXPECT_GT(shot.count(535, 15, 625, 105, cyan), 200) << "the map shows it";
+    EXPECT_GT(shot.count(535, 15, 625, 105, magenta), 200) << "on the map camera's background";
 }
 
 } // namespace

@@ -60,7 +60,12 @@ void registerRenderTypes(TypeRegistry& r) {
     r.component<ModelRenderer, Renderer>("ModelRenderer")
         .field("parts", &ModelRenderer::parts)
         .field("tint", &ModelRenderer::tint);
-    r.component<Decal, Renderer>("Decal").field("size", &Decal::size).field("color", &Decal::color);
+    r.abstractComponent<FlatQuad, Renderer>("FlatQuad")
+        .field("size", &FlatQuad::size)
+        .field("color", &FlatQuad::color);
+    r.component<Decal, FlatQuad>("Decal");
+    r.component<SpriteRenderer, FlatQuad>("SpriteRenderer")
+        .field("sprite", &SpriteRenderer::sprite);
     r.component<LineRenderer, Renderer>("LineRenderer")
         .field("positions", &LineRenderer::positions)
         .field("useWorldSpace", &LineRenderer::useWorldSpace)

@@ -6,7 +6,8 @@ class TypeRegistry;
 
 // Makes the renderer's components authorable in content under their class names ("Camera",
 // "MeshRenderer", "ModelRenderer", "Light", "RenderSettings", "LineRenderer", "ParticleSystem",
-// "Decal", "ScopeOverlay", "BlindFlash"), with the records "Material" and "ModelPart".
+// "Decal", "SpriteRenderer", "ScopeOverlay", "BlindFlash"), with the records "Material" and
+// "ModelPart".
 void registerRenderTypes(TypeRegistry& registry);
 
 } // namespace Zerk

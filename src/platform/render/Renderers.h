@@ -6,6 +6,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <string>
 #include <vector>
 
 namespace Zerk {
@@ -72,13 +73,29 @@ public:
     void setSharedMaterials(const std::vector<Material>& materials);
 };
 
-// A mark on a surface (bullet holes, scorch marks): a quad in the object's XY plane, seen from
-// the side its forward (+Z, the surface normal it was placed along) points to, drawn just above
-// the surface and alpha blended.
-class Decal : public Cloneable<Decal, Renderer> {
+// A flat rectangle of one colour in the object's XY plane, unlit and alpha blended, seen from
+// both sides.
+class FlatQuad : public Renderer {
 public:
-    glm::vec2 size{0.1f, 0.1f};
-    Color color{0.08f, 0.08f, 0.08f, 0.9f};
+    glm::vec2 size{1, 1};
+    Color color{1, 1, 1, 1};
+};
+
+// A mark on a surface (bullet holes, scorch marks), placed with its forward (+Z) along the
+// surface normal; drawn just above the surface.
+class Decal : public Cloneable<Decal, FlatQuad> {
+public:
+    Decal() {
+        size = {0.1f, 0.1f};
+        color = {0.08f, 0.08f, 0.08f, 0.9f};
+    }
+};
+
+// An icon in the world, such as a marker only the minimap camera sees; recoloured and shown or
+// hidden by code. The sprite names the picture; until pictures load it draws as its colour.
+class SpriteRenderer : public Cloneable<SpriteRenderer, FlatQuad> {
+public:
+    std::string sprite;
 };
 
 } // namespace Zerk

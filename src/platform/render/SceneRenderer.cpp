@@ -376,23 +376,24 @@ void SceneRenderer::drawEffects(Runtime& runtime, const Camera& camera,
         return camera.cullingMask.contains(c.object().layer());
     };
 
-    std::vector<EffectVertex> batch;
-    for (Decal* d : runtime.findObjectsOfType<Decal>()) {
-        if (!d->visibleToCameras() || !seen(*d))
+    std::vector<EffectVertex> batch, decals;
+    for (FlatQuad* q : runtime.findObjectsOfType<FlatQuad>()) {
+        if (!q->visibleToCameras() || !seen(*q))
             continue;
-        const Transform& t = d->transform();
-        const glm::vec2 h = d->size * 0.5f;
+        const Transform& t = q->transform();
+        const glm::vec2 h = q->size * 0.5f;
         const glm::vec3 corners[4] = {
             t.transformPoint({-h.x, -h.y, 0}), t.transformPoint({h.x, -h.y, 0}),
             t.transformPoint({h.x, h.y, 0}), t.transformPoint({-h.x, h.y, 0})};
-        const glm::vec4 c = rgba(d->color);
+        const glm::vec4 c = rgba(q->color);
         const glm::vec4 colors[4] = {c, c, c, c};
-        addQuad(batch, corners, colors);
+        addQuad(dynamic_cast<Decal*>(q) ? decals : batch, corners, colors);
     }
+    drawEffectBatch(batch, false, false);
     // Decals sit on their surface: pull them forward in depth rather than in space.
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1, -4);
-    drawEffectBatch(batch, false, false);
+    drawEffectBatch(decals, false, false);
     glDisable(GL_POLYGON_OFFSET_FILL);
 
     batch.clear();
