@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang lld clang-format libclang-rt-14-dev
   libglm-dev nlohmann-json3-dev libfmt-dev libspdlog-dev libcli11-dev
   libbullet-dev librecast-dev libenet-dev libsqlite3-dev sqlite3
-  libsdl2-dev libopenal-dev libopus-dev libimgui-dev
+  libsdl2-dev libopenal-dev libopus-dev libimgui-dev libstb-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl-dev libgl1-mesa-dri mesa-utils
 )
