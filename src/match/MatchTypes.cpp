@@ -27,6 +27,7 @@
 #include "match/Zerk_VotingBase.h"
 #include "match/Zerk_WeaponBase.h"
 #include "platform/content/TypeRegistry.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 

@@ -28,6 +28,7 @@
 #include "match/Zerk_VoiceChatBase.h"
 #include "match/Zerk_VotingBase.h"
 #include "platform/core/Runtime.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
@@ -72,12 +73,12 @@ Zerk_IngameMain::Zerk_IngameMain(const Zerk_IngameMain& o)
       touchScreenTemplate(o.touchScreenTemplate) {}
 
 void Zerk_IngameMain::remapRefs(const RefRemap& remap) {
-    for (Ref<SceneObject>* r :
-         {&ui_root, &ts_root, &pm_root, &pm_main, &pm_options, &pm_loadoutButton, &mainCamera,
-          &spawnCameraPosition, &pluginPlayerActiveHudGo, &pluginAlwaysActiveHudGo, &pluginButtonGo,
-          &pluginModuleGo})
+    for (Ref<SceneObject>* r : {&ui_root, &ts_root, &pm_root, &pm_main, &pm_options,
+                                &pm_loadoutButton, &spawnCameraPosition, &pluginPlayerActiveHudGo,
+                                &pluginAlwaysActiveHudGo, &pluginButtonGo, &pluginModuleGo})
         remap(*r);
     remap(canvas);
+    remap(mainCamera);
     remap(ts_changeTeamButtonText);
     remap(ts_cantJoinTeamText);
     remap(hud);
@@ -177,13 +178,13 @@ void Zerk_IngameMain::onEnable() {
     }
     if (!gameInformation || !gameInformation->mainCameraOverride)
         return;
-    SceneObject* oldCamera = mainCamera.get();
+    SceneObject* oldCamera = mainCamera ? &mainCamera->object() : nullptr;
     SceneObject& camera = runtime().instantiate(*gameInformation->mainCameraOverride, oldCamera);
     if (spawnCameraPosition)
         camera.transform().setParent(&spawnCameraPosition->transform());
     if (oldCamera)
         runtime().destroy(*oldCamera);
-    mainCamera = Ref<SceneObject>(camera);
+    mainCamera = Ref<Camera>(camera.getComponentInChildren<Camera>());
 }
 
 void Zerk_IngameMain::onDisable() {
@@ -484,6 +485,9 @@ void Zerk_IngameMain::update() {
 
     if (ts_changeTeamButtonText)
         ts_changeTeamButtonText->setText(myPlayer ? "Suicide" : "Change Team");
+
+    if (!myPlayer && !isCameraFovOverridden && mainCamera)
+        mainCamera->fieldOfView = Zerk_GameSettings::of(runtime()).baseFov;
 
     eachPlugin([&](const Zerk_Plugin& p) { p.PluginUpdate(*this); });
 }

@@ -20,6 +20,7 @@
 namespace Zerk {
 
 class Button;
+class Camera;
 class Canvas;
 class Text;
 class Zerk_AutoSpawnSystemBase;
@@ -88,8 +89,8 @@ public:
     float sb_pingUpdateRate = 1;
     float sb_lastPingUpdate = 0;
 
-    // Camera: the main camera's object, and where it rests while no local player exists.
-    Ref<SceneObject> mainCamera;
+    // Camera: the main camera, and where it rests while no local player exists.
+    Ref<Camera> mainCamera;
     Ref<SceneObject> spawnCameraPosition;
 
     // Modules; each may be absent.

@@ -6,6 +6,7 @@
 #include "platform/content/LoadContent.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Random.h"
+#include "platform/render/RenderTypes.h"
 #include "platform/ui/UiTypes.h"
 #include "support/TempDir.h"
 
@@ -19,6 +20,7 @@ namespace {
 TEST(DatabaseTest, TheAuthoredDatabaseLoadsWithTheDefaultsForWhatItLeavesOut) {
     TypeRegistry registry;
     registerUiTypes(registry);
+    registerRenderTypes(registry);
     registerMatchTypes(registry);
     registerMatchTestTypes(registry);
     Log log;

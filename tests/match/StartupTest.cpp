@@ -1,6 +1,7 @@
 #include "MatchFixture.h"
 #include "match/NetworkKeys.h"
 #include "match/Zerk_GameSettings.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Graphic.h"
 
 namespace Zerk::Testing {
@@ -28,6 +29,20 @@ TEST_F(StartupTest, EveryClientStartsFromTheRoomPropertiesAndShowsTeamSelection)
             EXPECT_EQ(property(i, room->actor(j), PlayerKeys::vote), -1);
             EXPECT_EQ(property(i, room->actor(j), PlayerKeys::kills), 0);
         }
+}
+
+TEST_F(StartupTest, WithoutALocalPlayerTheCameraRestsOnTheSpawnCameraWithTheBaseFieldOfView) {
+    start(1);
+    Zerk_GameSettings::of(room->runtime(0)).baseFov = 75;
+    ASSERT_TRUE(room->stepUntil([&] { return allInTeamSelection(); }));
+    room->step();
+    EXPECT_EQ(main(0).activeCameraTransform(), &room->ui(0).get("Spawn Camera"));
+    EXPECT_EQ(main(0).mainCamera->transform().localPosition(), glm::vec3(0));
+    EXPECT_EQ(main(0).mainCamera->fieldOfView, 75);
+    main(0).isCameraFovOverridden = true; // a death camera takes over
+    Zerk_GameSettings::of(room->runtime(0)).baseFov = 60;
+    room->step();
+    EXPECT_EQ(main(0).mainCamera->fieldOfView, 75);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "match/NetworkObjects.h"
 #include "platform/content/LoadContent.h"
 #include "platform/core/Error.h"
+#include "platform/render/RenderTypes.h"
 #include "platform/ui/UiTypes.h"
 #include "support/TempDir.h"
 
@@ -24,6 +25,7 @@ std::filesystem::path RoomHarness::Options::sourceDir() {
 
 RoomHarness::RoomHarness(Options options) : options_(std::move(options)) {
     registerUiTypes(registry_);
+    registerRenderTypes(registry_);
     registerMatchTypes(registry_);
     if (options_.registerTypes)
         options_.registerTypes(registry_);
