@@ -319,4 +319,34 @@ TEST_F(Queries, CollidersTakeTheirObjectsPoseAndScale) {
     }
 }
 
+TEST_F(Queries, UnusableMeshesAreReportedAndCollideWithNothing) {
+    struct Case {
+        const char* problem;
+        std::vector<glm::vec3> vertices;
+        std::vector<uint32_t> indices;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<glm::vec3> square{{-1, 0, -1}, {-1, 0, 1}, {1, 0, 1}, {1, 0, -1}};
+    const Case cases[] = {
+        {"it has no triangles", square, {}},
+        {"4 indices is not a whole number of triangles", square, {0, 1, 2, 3}},
+        {"index 2 is 7, but there are 4 vertices", square, {0, 1, 7}},
+        {"vertex 1 is not a finite point", {{0, 0, 0}, {nan, 0, 0}, {1, 0, 0}}, {0, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.problem);
+        logs.clear();
+        auto mesh = std::make_shared<TriangleMesh>(TriangleMesh{c.vertices, c.indices});
+        auto& o = object("bad", {50, 0, 0});
+        o.addComponent<MeshCollider>().setMesh(mesh);
+        EXPECT_TRUE(logs.contains(std::string("[Physics] Mesh collider on 'bad' collides with "
+                                              "nothing: ") +
+                                  c.problem));
+        EXPECT_EQ(logs.count("[Physics]"), 1u);
+        EXPECT_FALSE(world.raycast({50, 5, 0}, {0, -1, 0}, 10));
+        rt.destroy(o);
+        steps(1);
+    }
+}
+
 } // namespace

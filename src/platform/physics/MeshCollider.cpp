@@ -79,10 +79,12 @@ void MeshCollider::setConvex(bool convex) {
 }
 
 std::unique_ptr<btCollisionShape> MeshCollider::makeShape(const glm::vec3& scale) {
-    std::string problem = mesh_ ? mesh_->problem() : "it has no mesh";
-    if (!problem.empty()) {
-        log().error("[Physics] Mesh collider on '{}' collides with nothing: {}", object().name(),
-                    problem);
+    // No mesh yet is nothing to collide with; a mesh that cannot be used is an error.
+    std::string problem = mesh_ ? mesh_->problem() : "";
+    if (!mesh_ || !problem.empty()) {
+        if (mesh_)
+            log().error("[Physics] Mesh collider on '{}' collides with nothing: {}",
+                        object().name(), problem);
         return std::make_unique<btCompoundShape>();
     }
     if (convex_) {

@@ -22,8 +22,8 @@ struct TriangleMesh {
 };
 
 // A collider of triangles, or with `convex` of their convex hull. Only a convex mesh joins a rigid
-// body above it; the triangles follow the body the way a trigger does, blocking without weight. A
-// mesh that cannot be used is reported in the log and collides with nothing.
+// body above it; the triangles follow the body the way a trigger does, blocking without weight.
+// Without a mesh, or with one that cannot be used (reported in the log), it collides with nothing.
 class MeshCollider : public Cloneable<MeshCollider, Collider> {
 public:
     MeshCollider();
