@@ -389,8 +389,14 @@ bool Zerk_IngameMain::setupBots() {
         if (currentBotManager && currentGameModeBehaviour->botManagerToUse)
             currentGameModeBehaviour->botManagerToUse->Inizialize(*currentBotManager);
     } else {
-        currentBotManager =
-            Ref<Zerk_BotManagerBase>(runtime().findObjectOfType<Zerk_BotManagerBase>());
+        // Only the master client creates the bot manager, as a room object; any other is ignored.
+        for (Zerk_BotManagerBase* m : runtime().findObjectsOfType<Zerk_BotManagerBase>()) {
+            const NetworkView* view = m->getComponent<NetworkView>();
+            if (view && view->info().roomObject) {
+                currentBotManager = Ref<Zerk_BotManagerBase>(m);
+                break;
+            }
+        }
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #include "MatchFixture.h"
 #include "match/MatchEvents.h"
+#include "match/MatchObjectData.h"
 #include "match/NetworkKeys.h"
 
 namespace Zerk::Testing {
@@ -57,6 +58,36 @@ TEST_F(EventDispatchTest, ChatRequestsAreRelayedByTheMasterToEveryPlayer) {
           Net::Receivers::MasterClient);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(room->logs(i).count(fmt::format("[TestChat] {} says \"hello\" (0)", a(2))), 1u);
+}
+
+TEST_F(EventDispatchTest, AVoteRequestMakesTheMasterStartOneVote) {
+    Net::RaiseOptions toMaster;
+    toMaster.receivers = Net::Receivers::MasterClient;
+    room->net(2).raiseEvent(EventCodes::voteRequest, Net::Value(writeVoteRequest({0, a(1)})),
+                            toMaster);
+    ASSERT_TRUE(room->stepUntil([&] { return bool(main(1).currentVoting); }));
+    auto data =
+        readPlayerVoteData(main(1).currentVoting->getComponent<NetworkView>()->instantiationData());
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->argument, a(1));
+    EXPECT_EQ(data->starter, a(2));
+    EXPECT_EQ(main(1).currentVoting->getComponent<NetworkView>()->info().owner, a(0));
+    // A second request while the vote runs is dropped.
+    room->net(1).raiseEvent(EventCodes::voteRequest, Net::Value(writeVoteRequest({1, 0})),
+                            toMaster);
+    room->step(10);
+    EXPECT_EQ(room->runtime(0).findObjectsOfType<TestVote>().size(), 1u);
+}
+
+TEST_F(EventDispatchTest, TheMasterCreatesTheRoomObjectItAsksItselfFor) {
+    Net::Table request{{uint8_t{0}, "VictoryScreen"},
+                       {uint8_t{1}, Net::Vec3{1, 2, 3}},
+                       {uint8_t{2}, Net::Quat{}},
+                       {uint8_t{3}, uint8_t{0}},
+                       {uint8_t{4}, Net::ValueList{int32_t{1}, int32_t{2}}}};
+    raise(0, EventCodes::createRoomObject, Net::Value(request), Net::Receivers::MasterClient);
+    ASSERT_TRUE(room->stepUntil([&] { return bool(main(2).currentVictoryScreen); }));
+    EXPECT_EQ(main(2).currentVictoryScreen->transform().position(), glm::vec3(1, 2, 3));
 }
 
 TEST_F(EventDispatchTest, TheMastersStartOfPlayResetsTheStatisticsAndRespawns) {

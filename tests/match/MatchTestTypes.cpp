@@ -165,6 +165,11 @@ void TestMapVoting::onCreate() {
     }
 }
 
+void TestVote::onCreate() {
+    if (auto* main = runtime().findObjectOfType<Zerk_IngameMain>())
+        main->currentVoting = Ref<Zerk_VotingBase>(this);
+}
+
 void TestMapVoting::RecalculateVotes() {
     log().info("[TestMapVoting] recount");
 }
@@ -184,6 +189,7 @@ void registerMatchTestTypes(TypeRegistry& r) {
     r.component<TestBotManager, Zerk_BotManagerBase>("TestBotManager");
     r.component<TestVictoryScreen, Zerk_VictoryScreen>("TestVictoryScreen");
     r.component<TestMapVoting, Zerk_MapVotingBehaviour>("TestMapVoting");
+    r.component<TestVote, Zerk_VotingBase>("TestVote");
 }
 
 } // namespace Zerk::Testing

@@ -14,6 +14,7 @@
 #include "match/Zerk_PlayerBehaviourBase.h"
 #include "match/Zerk_PlayerHUDBase.h"
 #include "match/Zerk_PointsUIBase.h"
+#include "match/Zerk_VotingBase.h"
 #include "match/Zerk_WeaponBase.h"
 
 #include <optional>
@@ -122,6 +123,12 @@ class TestMapVoting : public Cloneable<TestMapVoting, Zerk_MapVotingBehaviour> {
 public:
     void RecalculateVotes() override;
 
+protected:
+    void onCreate() override;
+};
+
+// A player vote: registers itself as the controller's running vote.
+class TestVote : public Cloneable<TestVote, Zerk_VotingBase> {
 protected:
     void onCreate() override;
 };

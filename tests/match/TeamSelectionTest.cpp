@@ -1,4 +1,5 @@
 #include "MatchFixture.h"
+#include "match/MatchEvents.h"
 #include "match/NetworkKeys.h"
 #include "platform/ui/Graphic.h"
 
@@ -99,6 +100,25 @@ TEST_F(TeamSelectionTest, RejoiningTheAssignedTeamSucceedsEvenWhenTheModeRefuses
     main(1).JoinTeam(0);
     EXPECT_FALSE(room->logs(1).contains("Could not join team"));
     EXPECT_EQ(main(1).ts_cantJoinAlpha, 0.0f);
+}
+
+TEST_F(TeamSelectionTest, ATeamMessageReachesTheSendersTeamTheSenderIncluded) {
+    startTeamMatch(3);
+    main(0).JoinTeam(0);
+    main(2).JoinTeam(1);
+    room->step(10);
+    main(1).JoinTeam(1); // 1 against 1: team two is open
+    ASSERT_TRUE(
+        room->stepUntil([&] { return property(0, room->actor(1), PlayerKeys::team) == 1; }));
+    Net::RaiseOptions toMaster;
+    toMaster.receivers = Net::Receivers::MasterClient;
+    room->net(1).raiseEvent(EventCodes::chatRequest,
+                            Net::Value(writeChatRequest({0, "flank left", 1})), toMaster);
+    room->step(10);
+    const std::string line = fmt::format("[TestChat] {} says \"flank left\" (1)", room->actor(1));
+    EXPECT_EQ(room->logs(0).count(line), 0u);
+    EXPECT_EQ(room->logs(1).count(line), 1u);
+    EXPECT_EQ(room->logs(2).count(line), 1u);
 }
 
 } // namespace
