@@ -253,6 +253,12 @@ TEST(Friends, ReportsOnlineAndRoom) {
     EXPECT_TRUE(h.r(0).friends[0].isInRoom);
     EXPECT_EQ(h.r(0).friends[0].roomName, "bobs");
     EXPECT_FALSE(h.r(0).friends[1].isOnline);
+    h.c(1).disconnect();
+    h.settle();
+    a.findFriends({"bob"});
+    h.settle();
+    ASSERT_EQ(h.r(0).friends.size(), 1u);
+    EXPECT_FALSE(h.r(0).friends[0].isOnline) << "gone once disconnected";
 }
 
 TEST(Time, NetworkTimeAgreesAcrossClientsAndNeverGoesBack) {

@@ -201,6 +201,13 @@ void RoomServer::onDisconnected(PeerId id) {
         std::erase(space(peer).lobby, id);
     if (peer.ready && !peer.closing)
         log_.info("[Room Server] client {} ('{}') disconnected", id, peer.nickname);
+    auto [first, last] = byUserId_.equal_range(peer.userId);
+    for (auto u = first; u != last; ++u) {
+        if (u->second == id) {
+            byUserId_.erase(u);
+            break;
+        }
+    }
     peers_.erase(it);
 }
 
@@ -334,6 +341,7 @@ void RoomServer::onHello(Peer& peer, MessageReader& in) {
     peer.nickname = nickname;
     peer.userId = userId.empty() ? nickname : userId;
     peer.spaceKey = region + "/" + version;
+    byUserId_.emplace(peer.userId, peer.id);
     log_.info("[Room Server] client {} connected as '{}' (region {}, version {})", peer.id,
               nickname, region, version);
     build(scratch_, ServerOp::Welcome, kDefaultLimits, static_cast<double>(nowMs_) / 1000.0);
@@ -952,9 +960,12 @@ void RoomServer::onFindFriends(Peer& peer, MessageReader& in) {
         if (!userId)
             continue;
         const Peer* online = nullptr;
-        for (const auto& [pid, other] : peers_)
-            if (other->ready && !other->closing && other->userId == *userId)
-                online = other.get();
+        auto [first, last] = byUserId_.equal_range(*userId);
+        for (auto u = first; u != last; ++u) {
+            const Peer& other = *peers_.at(u->second);
+            if (!other.closing)
+                online = &other;
+        }
         std::string roomName = online && online->room ? online->room->name : "";
         found.emplace_back(ValueList{Value(*userId), Value(online != nullptr), Value(roomName)});
     }

@@ -133,6 +133,7 @@ private:
     uint64_t nowMs_ = 0;
     uint64_t lastRefillMs_ = 0;
     std::unordered_map<PeerId, std::unique_ptr<Peer>> peers_;
+    std::unordered_multimap<std::string, PeerId> byUserId_; // for the friends look-up
     std::map<std::string, std::unique_ptr<Space>> spaces_;
     size_t roomCount_ = 0;
     uint64_t roomSerial_ = 0;
