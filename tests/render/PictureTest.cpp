@@ -10,13 +10,18 @@
 #include "platform/render/RunWindowed.h"
 #include "platform/render/ScreenEffects.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Dropdown.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/UiReader.h"
 #include "platform/ui/UiTypes.h"
 #include "support/TempDir.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <map>
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -74,9 +79,9 @@ protected:
     }
 
     // Runs the window until the screenshot of `frame` is written and reads it back.
-    Shot shoot(uint64_t frame = 4) {
+    Shot shoot(uint64_t frame = 4, glm::ivec2 window = kWindow) {
         WindowOptions options;
-        options.size = kWindow;
+        options.size = window;
         options.vsync = false;
         // ZERK_PICTURE_DIR keeps the pictures for a person to look at.
         const char* keep = std::getenv("ZERK_PICTURE_DIR");
@@ -240,6 +245,114 @@ TEST_F(Picture, CamerasKeepToTheirLayersOverlaysAndTargets) {
     EXPECT_EQ(shot.count(0, 0, 520, kWindow.y, cyan), 0) << "the main camera skips the marker";
     EXPECT_GT(shot.count(535, 15, 625, 105, cyan), 200) << "the map shows it";
     EXPECT_GT(shot.count(535, 15, 625, 105, magenta), 200) << "on the map camera's background";
+}
+
+// In a square window the reference 1920 x 1080 fits at 400 / 1920 of its size and the canvas
+// grows to 1920 x 1920: the HUD keeps to its corners instead of stretching.
+TEST_F(Picture, HudKeepsToItsCornersInASquareWindow) {
+    const glm::ivec2 window{400, 400};
+    const Shot shot = shoot(3, window);
+    ASSERT_EQ(shot.width, window.x);
+    const float s = 400.0f / 1920.0f;
+    const auto px = [&](float units) {
+        return static_cast<int>(units * s);
+    };
+    const auto yellow = [](glm::ivec3 c) {
+        return c.r > 200 && c.g > 170 && c.b < 120;
+    };
+    const auto panel = [](glm::ivec3 c) {
+        return near(c, {0x2e, 0x3d, 0x5b}, 12);
+    };
+    // "Health 100": 40 units in from the left and bottom edges, 90 high.
+    EXPECT_GT(shot.count(px(40), 400 - px(130), px(600), 400 - px(40), yellow), 40);
+    EXPECT_EQ(shot.count(0, 0, 400, 400 - px(140), yellow), 0);
+    // "Ready": 360 x 120, 40 units in from the right and bottom edges.
+    EXPECT_GT(shot.count(400 - px(400), 400 - px(160), 400 - px(40), 400 - px(40), panel), 500);
+}
+
+// What the player does in one frame: SDL events pushed before the frame's events are read.
+using Script = std::map<uint64_t, std::vector<SDL_Event>>;
+
+SDL_Event click(glm::ivec2 at, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = at.x;
+    e.button.y = at.y;
+    return e;
+}
+
+SDL_Event typing(const char* text) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::snprintf(e.text.text, sizeof e.text.text, "%s", text);
+    return e;
+}
+
+SDL_Event key(SDL_Keycode code) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = code;
+    return e;
+}
+
+void play(Runtime& runtime, Script script) {
+    runtime.hooks(FramePhase::Input).subscribe([&runtime, script] {
+        auto it = script.find(runtime.time().frameCount());
+        if (it == script.end())
+            return;
+        for (SDL_Event e : it->second)
+            SDL_PushEvent(&e);
+    });
+}
+
+RectTransform& place(SceneObject& o, glm::vec2 size, glm::vec2 at) {
+    auto& rect = o.addComponent<RectTransform>();
+    rect.setSizeDelta(size);
+    rect.setAnchoredPosition(at);
+    return rect;
+}
+
+// A slider, a choice list and an input field, each 600 x 60 canvas units centred across the
+// canvas: at a third of the reference size they span x 220..420 of the window.
+TEST_F(Picture, ControlsFollowThePointerAndTheKeys) {
+    SceneObject* hud = UiReader(runtime).find("Hud");
+    SceneObject& volume = runtime.createObject("Volume", hud);
+    place(volume, {600, 60}, {0, 300}); // y 70..90
+    auto& slider = volume.addComponent<Slider>();
+
+    SceneObject& shadows = runtime.createObject("Shadows", hud);
+    place(shadows, {600, 60}, {0, 100}); // y 136.7..156.7, its list's rows 20 high below
+    shadows.addComponent<Image>().color = {0.2f, 0.2f, 0.25f, 1};
+    auto& choice = shadows.addComponent<Dropdown>();
+    SceneObject& caption = runtime.createObject("Caption", &shadows);
+    place(caption, {560, 50}, {0, 0});
+    choice.captionText = caption.addComponent<Text>();
+    choice.captionText->fontSize = 40;
+    choice.addOptions({"Off", "Hard", "<color=#ff8080ff>Soft</color>"});
+    choice.refreshShownValue();
+
+    SceneObject& chat = runtime.createObject("Chat", hud);
+    place(chat, {600, 60}, {0, -200}); // y 236.7..256.7
+    chat.addComponent<Image>().color = {0.1f, 0.1f, 0.1f, 0.8f};
+    auto& field = chat.addComponent<InputField>();
+    SceneObject& typed = runtime.createObject("Text", &chat);
+    place(typed, {560, 50}, {0, 0});
+    field.textComponent = typed.addComponent<Text>();
+    field.textComponent->fontSize = 40;
+
+    play(runtime, {{2, {click({370, 80}, true), click({370, 80}, false)}},
+                   {3, {click({320, 146}, true), click({320, 146}, false)}},
+                   {4, {click({320, 206}, true), click({320, 206}, false)}},
+                   {5, {click({320, 246}, true), click({320, 246}, false)}},
+                   {6, {typing("gg"), key(SDLK_BACKSPACE), typing("o")}},
+                   {7, {key(SDLK_BACKSPACE), typing("!")}}});
+    shoot(9);
+    EXPECT_NEAR(slider.value(), 0.75f, 0.01f) << "three quarters along the track";
+    EXPECT_EQ(choice.value(), 2) << "the third row of the open list";
+    EXPECT_EQ(choice.captionText->visible(), "Soft");
+    EXPECT_TRUE(field.isFocused());
+    EXPECT_EQ(field.text(), "g!") << "typing and backspaces in the order they came";
 }
 
 } // namespace

@@ -336,16 +336,19 @@ void UiDrawer::handlePointer(Runtime& runtime, const UiFrameInput& in, bool pres
         }
     }
     if (Selectable* held = dragging_.get()) {
-        const Hit* h = rectOf(held->object());
-        if (!in.down || !h) {
-            dragging_.reset();
-        } else if (auto* slider = dynamic_cast<Slider*>(held)) {
-            const float f =
-                std::clamp((mouse.x - h->min.x) / std::max(h->max.x - h->min.x, 1.0f), 0.0f, 1.0f);
-            slider->setValue(slider->minValue() + f * (slider->maxValue() - slider->minValue()));
-        } else if (auto* bar = dynamic_cast<Scrollbar*>(held)) {
-            bar->setValue(1 - (mouse.y - h->min.y) / std::max(h->max.y - h->min.y, 1.0f));
+        // The value follows the pointer from the press until the button is let go (a click that
+        // goes down and up within one frame sets it once).
+        if (const Hit* h = rectOf(held->object())) {
+            const glm::vec2 f = (mouse - h->min) / glm::max(h->max - h->min, glm::vec2(1));
+            if (auto* slider = dynamic_cast<Slider*>(held))
+                slider->setValue(slider->minValue() +
+                                 std::clamp(f.x, 0.0f, 1.0f) *
+                                     (slider->maxValue() - slider->minValue()));
+            else if (auto* bar = dynamic_cast<Scrollbar*>(held))
+                bar->setValue(1 - f.y);
         }
+        if (!in.down)
+            dragging_.reset();
     }
     if (in.wheel != 0 && target && live) {
         if (ScrollRect* scroll = target->getComponentInParent<ScrollRect>())
@@ -355,14 +358,19 @@ void UiDrawer::handlePointer(Runtime& runtime, const UiFrameInput& in, bool pres
 }
 
 void UiDrawer::handleKeyboard(Runtime& runtime, const UiFrameInput& input) {
-    if (input.typed.empty() && input.backspaces == 0)
+    if (input.typed.empty())
         return;
     for (InputField* field : runtime.findObjectsOfType<InputField>()) {
         if (!field->isFocused())
             continue;
-        for (int i = 0; i < input.backspaces; ++i)
+        size_t from = 0;
+        for (size_t erase = input.typed.find('\b'); erase != std::string::npos;
+             erase = input.typed.find('\b', from)) {
+            field->type(std::string_view(input.typed).substr(from, erase - from));
             field->backspace();
-        field->type(input.typed);
+            from = erase + 1;
+        }
+        field->type(std::string_view(input.typed).substr(from));
         return;
     }
 }

@@ -28,8 +28,8 @@ struct UiFrameInput {
     bool down = false;
     // Wheel notches, positive away from the player.
     float wheel = 0;
-    std::string typed; // UTF-8
-    int backspaces = 0;
+    // Typed text in UTF-8, with a '\b' for each backspace where it came.
+    std::string typed;
 };
 
 // Draws the screen canvases of a runtime with Dear ImGui, between its NewFrame and Render, and

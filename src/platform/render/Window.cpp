@@ -111,7 +111,6 @@ bool Window::pollEvents(const std::function<void(const SDL_Event&)>& handler) {
     uiInput_.pressed = false;
     uiInput_.wheel = 0;
     uiInput_.typed.clear();
-    uiInput_.backspaces = 0;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         ImGui_ImplSDL2_ProcessEvent(&event);
@@ -160,7 +159,7 @@ void Window::track(const SDL_Event& event) {
         break;
     case SDL_KEYDOWN:
         if (event.key.keysym.sym == SDLK_BACKSPACE)
-            ++in.backspaces;
+            in.typed += '\b';
         break;
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_LEAVE)
