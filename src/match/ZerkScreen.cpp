@@ -1,13 +1,11 @@
 #include "match/ZerkScreen.h"
 
-#include "platform/core/Runtime.h"
+#include "match/RuntimeRecord.h"
 
 namespace Zerk {
 
 ZerkScreen& ZerkScreen::of(Runtime& runtime) {
-    if (auto* screen = runtime.service<ZerkScreen>())
-        return *screen;
-    return runtime.setService(std::make_unique<ZerkScreen>());
+    return runtimeRecord<ZerkScreen>(runtime);
 }
 
 } // namespace Zerk

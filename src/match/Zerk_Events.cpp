@@ -1,13 +1,11 @@
 #include "match/Zerk_Events.h"
 
-#include "platform/core/Runtime.h"
+#include "match/RuntimeRecord.h"
 
 namespace Zerk {
 
 Zerk_Events& Zerk_Events::of(Runtime& runtime) {
-    if (auto* events = runtime.service<Zerk_Events>())
-        return *events;
-    return runtime.setService(std::make_unique<Zerk_Events>());
+    return runtimeRecord<Zerk_Events>(runtime);
 }
 
 } // namespace Zerk

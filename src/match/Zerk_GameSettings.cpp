@@ -1,13 +1,11 @@
 #include "match/Zerk_GameSettings.h"
 
-#include "platform/core/Runtime.h"
+#include "match/RuntimeRecord.h"
 
 namespace Zerk {
 
 Zerk_GameSettings& Zerk_GameSettings::of(Runtime& runtime) {
-    if (auto* settings = runtime.service<Zerk_GameSettings>())
-        return *settings;
-    return runtime.setService(std::make_unique<Zerk_GameSettings>());
+    return runtimeRecord<Zerk_GameSettings>(runtime);
 }
 
 } // namespace Zerk

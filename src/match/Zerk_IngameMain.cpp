@@ -3,6 +3,7 @@
 #include "match/MatchEvents.h"
 #include "match/MatchObjectData.h"
 #include "match/NetworkKeys.h"
+#include "match/RuntimeRecord.h"
 #include "match/SpawnData.h"
 #include "match/ZerkScreen.h"
 #include "match/Zerk_AutoSpawnSystemBase.h"
@@ -97,15 +98,11 @@ void Zerk_IngameMain::remapRefs(const RefRemap& remap) {
 // ---- per-client state and the network
 
 bool Zerk_IngameMain::isPauseMenuOpen(Runtime& runtime) {
-    auto* flag = runtime.service<PauseMenuFlag>();
-    return flag && flag->open;
+    return runtimeRecord<PauseMenuFlag>(runtime).open;
 }
 
 void Zerk_IngameMain::setPauseMenuOpen(Runtime& runtime, bool open) {
-    auto* flag = runtime.service<PauseMenuFlag>();
-    if (!flag)
-        flag = &runtime.setService(std::make_unique<PauseMenuFlag>());
-    flag->open = open;
+    runtimeRecord<PauseMenuFlag>(runtime).open = open;
 }
 
 NetworkObjects* Zerk_IngameMain::network() const {
@@ -205,26 +202,25 @@ void Zerk_IngameMain::onApplicationQuit() {
 
 // ---- start-up
 
-std::optional<int> Zerk_IngameMain::roomInt(const char* key) {
-    const Net::Room* room = client()->room();
-    const Net::Value* v = room->customProperties.find(key);
-    if (!v || !v->asInt()) {
-        log().error(
-            "[Match] Room property \"{}\" is missing or not an int. The match cannot start.", key);
+template <class T>
+std::optional<T> Zerk_IngameMain::roomValue(const char* key, const T* (Net::Value::*as)() const,
+                                            const char* type) {
+    const Net::Value* v = client()->room()->customProperties.find(key);
+    const T* value = v ? (v->*as)() : nullptr;
+    if (!value) {
+        log().error("[Match] Room property \"{}\" is missing or not {}. The match cannot start.",
+                    key, type);
         return std::nullopt;
     }
-    return *v->asInt();
+    return *value;
+}
+
+std::optional<int> Zerk_IngameMain::roomInt(const char* key) {
+    return roomValue(key, &Net::Value::asInt, "an int");
 }
 
 std::optional<bool> Zerk_IngameMain::roomBool(const char* key) {
-    const Net::Room* room = client()->room();
-    const Net::Value* v = room->customProperties.find(key);
-    if (!v || !v->asBool()) {
-        log().error(
-            "[Match] Room property \"{}\" is missing or not a bool. The match cannot start.", key);
-        return std::nullopt;
-    }
-    return *v->asBool();
+    return roomValue(key, &Net::Value::asBool, "a bool");
 }
 
 // An index read from the room, checked against the list it indexes.

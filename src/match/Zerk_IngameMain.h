@@ -226,6 +226,9 @@ private:
     template <class F>
     void eachPlugin(F&& f);
     // A room property of the expected type, checked; logs and returns nothing otherwise.
+    template <class T>
+    std::optional<T> roomValue(const char* key, const T* (Net::Value::*as)() const,
+                               const char* type);
     std::optional<int> roomInt(const char* key);
     std::optional<bool> roomBool(const char* key);
     bool setupLimits();

@@ -4,6 +4,7 @@
 #include "match/SpawnData.h"
 #include "match/Zerk_GameInformation.h"
 #include "match/Zerk_MapInformation.h"
+#include "match/Zerk_NetPlayerExtensions.h"
 
 #include <functional>
 
@@ -143,6 +144,15 @@ TEST(MatchObjectDataTest, VictoryAndVoteDataRoundTripAndRefuseWrongShapes) {
     ASSERT_TRUE(vote);
     EXPECT_EQ(vote->starter, 5);
     EXPECT_FALSE(readPlayerVoteData({int32_t{3}, int32_t{0}, int32_t{1}}));
+}
+
+TEST(NetPlayerExtensionsTest, ScoreIsTheKillsPropertyOrZero) {
+    Net::Player p;
+    EXPECT_EQ(Zerk_NetPlayerExtensions::GetPlayerScore(p), 0);
+    p.customProperties.set("kills", "3");
+    EXPECT_EQ(Zerk_NetPlayerExtensions::GetPlayerScore(p), 0);
+    p.customProperties.set("kills", int32_t{3});
+    EXPECT_EQ(Zerk_NetPlayerExtensions::GetPlayerScore(p), 3);
 }
 
 TEST(MatchEventsTest, SenderRules) {
