@@ -97,6 +97,23 @@ TEST(Cache, RemoveEditsOnlyTheCacheAndGlobalEntriesOutliveTheirSender) {
         << "global entries outlive the sender, plain ones leave with it";
 }
 
+TEST(Cache, ARoomCacheIsBoundedInBytes) {
+    ServerConfig config;
+    config.maxCachedBytesPerRoom = 2000;
+    Harness h(config);
+    h.add("a");
+    h.room();
+    Zerk::LogCapture serverLog(h.serverLog);
+    for (int i = 0; i < 10; ++i)
+        h.c(0).raiseEvent(9, Value(Bytes(500, 1)), cached(EventCaching::AddToRoomCacheGlobal));
+    h.settle();
+    Client& late = h.add("late");
+    late.joinRoom("r");
+    h.settle();
+    EXPECT_EQ(h.r(1).with("event 9").size(), 3u) << "what fits is kept, in order";
+    EXPECT_TRUE(serverLog.contains("cache full"));
+}
+
 TEST(Cache, AResetEventDropsObjectsCachedBeforeIt) {
     Harness h;
     h.add("a");

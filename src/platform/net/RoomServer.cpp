@@ -49,6 +49,7 @@ struct RoomServer::Room {
     int32_t nextViewId = kFirstAllocatedViewId;
     std::map<int32_t, View> views;
     std::vector<CacheEntry> cache; // in the order it was cached
+    size_t cacheBytes = 0;
 };
 
 // Clients of one region and application version see only each other's rooms.
@@ -627,7 +628,7 @@ void RoomServer::removeMember(Room& r, int32_t actor, DisconnectCause cause) {
             owned.push_back(id);
     for (int32_t id : owned)
         destroyView(r, id, 0);
-    std::erase_if(r.cache, [&](const CacheEntry& e) {
+    eraseFromCache(r, [&](const CacheEntry& e) {
         return e.kind == CacheEntry::Kind::Event && e.sender == actor && !e.global;
     });
     build(scratch_, ServerOp::PlayerLeft, kDefaultLimits, actor);
@@ -781,7 +782,7 @@ void RoomServer::onInstantiate(Peer& peer, Room& r, MessageReader& in) {
 
 void RoomServer::destroyView(Room& r, int32_t viewId, int32_t sender) {
     r.views.erase(viewId);
-    std::erase_if(r.cache, [&](const CacheEntry& e) {
+    eraseFromCache(r, [&](const CacheEntry& e) {
         return e.kind != CacheEntry::Kind::Event && e.viewId == viewId;
     });
     build(scratch_, ServerOp::Destroy, kDefaultLimits, viewId, sender);
@@ -816,12 +817,22 @@ void RoomServer::onDestroyPlayerObjects(Peer& peer, Room& r, MessageReader& in) 
 }
 
 void RoomServer::addToCache(Room& r, CacheEntry entry) {
-    if (r.cache.size() >= config_.maxCachedPerRoom) {
-        log_.warning("[Room Server] room '{}' cache full ({} entries): entry not cached", r.name,
-                     r.cache.size());
+    if (r.cache.size() >= config_.maxCachedPerRoom ||
+        r.cacheBytes + entry.message.size() > config_.maxCachedBytesPerRoom) {
+        log_.warning("[Room Server] room '{}' cache full ({} entries, {} bytes): entry not cached",
+                     r.name, r.cache.size(), r.cacheBytes);
         return;
     }
+    r.cacheBytes += entry.message.size();
     r.cache.push_back(std::move(entry));
+}
+
+template <class Pred>
+void RoomServer::eraseFromCache(Room& r, Pred pred) {
+    std::erase_if(r.cache, pred);
+    r.cacheBytes = 0;
+    for (const CacheEntry& e : r.cache)
+        r.cacheBytes += e.message.size();
 }
 
 void RoomServer::onRpc(Peer& peer, Room& r, MessageReader& in) {
@@ -876,7 +887,7 @@ void RoomServer::onRaiseEvent(Peer& peer, Room& r, Channel channel, MessageReade
         return strike(peer, fmt::format("event options {}/{}", receivers, caching));
     auto cacheOption = static_cast<EventCaching>(caching);
     if (cacheOption == EventCaching::RemoveFromRoomCache) {
-        std::erase_if(r.cache, [&](const CacheEntry& e) {
+        eraseFromCache(r, [&](const CacheEntry& e) {
             return e.kind == CacheEntry::Kind::Event && e.code == code;
         });
         return;
@@ -909,8 +920,7 @@ void RoomServer::onRaiseEvent(Peer& peer, Room& r, Channel channel, MessageReade
     // A cached event with the room's reset code starts a new chapter for joiners (a new map):
     // objects and buffered calls cached before it are not replayed any more.
     if (r.cacheResetCode == code)
-        std::erase_if(r.cache,
-                      [](const CacheEntry& c) { return c.kind != CacheEntry::Kind::Event; });
+        eraseFromCache(r, [](const CacheEntry& c) { return c.kind != CacheEntry::Kind::Event; });
     addToCache(r, std::move(e));
 }
 

@@ -30,6 +30,7 @@ struct ServerConfig {
     int32_t viewIdBlock = 64;
     uint32_t maxViewBlocksPerPlayer = 64;
     size_t maxCachedPerRoom = 4096;
+    size_t maxCachedBytesPerRoom = 4 * 1024 * 1024;
 };
 
 struct ServerStats {
@@ -111,6 +112,8 @@ private:
     bool controls(const Room& room, int32_t actor, int32_t viewId) const;
     void destroyView(Room& room, int32_t viewId, int32_t sender);
     void addToCache(Room& room, CacheEntry entry);
+    template <class Pred>
+    void eraseFromCache(Room& room, Pred pred);
     void markListed(Room& room);
     void pushRoomLists();
     void writeRoomEntry(ValueList& entries, const Room& room, bool removed) const;
