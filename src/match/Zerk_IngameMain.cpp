@@ -1097,6 +1097,10 @@ void Zerk_IngameMain::OnNetworkSerialize(Net::Stream& stream, const Net::Message
         timer = t;
         gameModeStage = stage;
         hasGameModeStarted = started;
+        // Before its start-up this client cannot read the mode's part, and every part after it
+        // would be read out of step.
+        if (!currentGameModeBehaviour)
+            return;
     }
     if (currentGameModeBehaviour)
         currentGameModeBehaviour->OnNetworkSerialize(*this, stream, info);
