@@ -5,6 +5,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Graphics.h"
+#include "platform/render/Lighting.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/render/Renderers.h"
 #include "platform/render/RunWindowed.h"
@@ -245,6 +246,33 @@ TEST_F(Picture, CamerasKeepToTheirLayersOverlaysAndTargets) {
     EXPECT_EQ(shot.count(0, 0, 520, kWindow.y, cyan), 0) << "the main camera skips the marker";
     EXPECT_GT(shot.count(535, 15, 625, 105, cyan), 200) << "the map shows it";
     EXPECT_GT(shot.count(535, 15, 625, 105, magenta), 200) << "on the map camera's background";
+}
+
+// With the sun out and no ambient light, a flashlight pointing down lights a round patch of the
+// floor and nothing beside it.
+TEST_F(Picture, SpotLightLightsOnlyItsCone) {
+    for (SceneObject* root : runtime.activeScene().rootObjects())
+        if (root->name() != "Main Camera" && root->name() != "Floor" && root->name() != "Lighting")
+            root->setActive(false);
+    runtime.findObjectOfType<RenderSettings>()->ambientLight = {0, 0, 0, 1};
+    SceneObject& torch = runtime.createObject("Flashlight");
+    torch.transform().setPosition({0, 5, 6});
+    torch.transform().setEulerAngles({90, 0, 0});
+    auto& light = torch.addComponent<Light>();
+    light.type = LightType::Spot;
+    light.spotAngle = 30;
+    light.range = 12;
+    light.intensity = 3;
+
+    const Shot shot = shoot(3);
+    ASSERT_EQ(shot.width, kWindow.x);
+    const auto lit = [](glm::ivec3 c) {
+        return c.r > 60;
+    };
+    // The floor under the light at (0, 0, 6) shows near (320, 176), (-3, 0, 6) near (259, 176).
+    EXPECT_EQ(shot.count(316, 172, 324, 180, lit), 64) << "inside the cone";
+    EXPECT_EQ(shot.count(252, 172, 262, 180, lit), 0) << "outside it";
+    EXPECT_EQ(shot.count(0, 300, kWindow.x, kWindow.y, lit), 0) << "near floor unlit";
 }
 
 // In a square window the reference 1920 x 1080 fits at 400 / 1920 of its size and the canvas

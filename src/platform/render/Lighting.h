@@ -7,9 +7,10 @@ namespace Zerk {
 
 class Runtime;
 
-// A directional light is the sun: it shines along its object's forward. Point lights (a
-// flashlight, a laser dot) light what lies within their range, fading to nothing at its edge.
-enum class LightType { Directional, Point };
+// A directional light is the sun: it shines along its object's forward. Point lights (a laser
+// dot) light what lies within their range, fading to nothing at its edge; spot lights (a
+// flashlight) do the same inside a cone of `spotAngle` degrees about their forward.
+enum class LightType { Directional, Point, Spot };
 
 class Light : public Cloneable<Light> {
 public:
@@ -17,6 +18,7 @@ public:
     Color color{1, 0.96f, 0.9f, 1};
     float intensity = 1;
     float range = 10;
+    float spotAngle = 30;
 };
 
 enum class FogMode { Off, Linear, Exponential };

@@ -77,7 +77,8 @@ void registerRenderTypes(TypeRegistry& r) {
         .field("lightType", &Light::type)
         .field("color", &Light::color)
         .field("intensity", &Light::intensity)
-        .field("range", &Light::range);
+        .field("range", &Light::range)
+        .field("spotAngle", &Light::spotAngle);
     r.component<RenderSettings>("RenderSettings")
         .field("ambientLight", &RenderSettings::ambientLight)
         .field("fog", &RenderSettings::fog)

@@ -49,6 +49,7 @@ uniform vec3 uAmbient;
 uniform int uPointCount;
 uniform vec4 uPointLights[4]; // position, range
 uniform vec3 uPointColors[4];
+uniform vec4 uPointCones[4];  // direction, cosine of the half angle (-1: all round)
 uniform vec3 uCameraPosition;
 uniform int uFogMode;
 uniform vec3 uFogColor;
@@ -61,7 +62,9 @@ void main() {
         vec3 d = uPointLights[i].xyz - vWorld;
         float dist = max(length(d), 1e-4);
         float fade = clamp(1.0 - dist / uPointLights[i].w, 0.0, 1.0);
-        light += uPointColors[i] * max(dot(n, d / dist), 0.0) * fade * fade;
+        float cone = smoothstep(uPointCones[i].w, mix(uPointCones[i].w, 1.0, 0.2),
+                                dot(-d / dist, uPointCones[i].xyz));
+        light += uPointColors[i] * max(dot(n, d / dist), 0.0) * fade * fade * cone;
     }
     vec3 color = uColor.rgb * light + uEmissive;
     float dist = length(vWorld - uCameraPosition);
@@ -129,6 +132,7 @@ struct SceneRenderer::Frame {
     glm::vec3 sunColor{0};
     std::vector<glm::vec4> points;
     std::vector<glm::vec3> pointColors;
+    std::vector<glm::vec4> pointCones;
     const RenderSettings* settings = nullptr;
 };
 
@@ -204,10 +208,15 @@ void SceneRenderer::gather(Runtime& runtime, Frame& frame) const {
             sun = true;
             frame.sunDirection = light->transform().forward();
             frame.sunColor = color;
-        } else if (light->type == LightType::Point &&
+        } else if (light->type != LightType::Directional &&
                    static_cast<int>(frame.points.size()) < kMaxPointLights) {
-            frame.points.emplace_back(light->transform().position(), std::max(light->range, 0.01f));
+            const Transform& t = light->transform();
+            const float halfAngle = std::clamp(light->spotAngle, 1.0f, 179.0f) * 0.5f;
+            frame.points.emplace_back(t.position(), std::max(light->range, 0.01f));
             frame.pointColors.push_back(color);
+            frame.pointCones.emplace_back(t.forward(), light->type == LightType::Spot
+                                                           ? std::cos(glm::radians(halfAngle))
+                                                           : -2.0f);
         }
     }
     for (RenderSettings* s : runtime.findObjectsOfType<RenderSettings>()) {
@@ -312,6 +321,7 @@ void SceneRenderer::drawCamera(Runtime& runtime, Camera& camera, const Frame& fr
     if (points > 0) {
         glUniform4fv(lit_->uniform("uPointLights"), points, &frame.points[0].x);
         glUniform3fv(lit_->uniform("uPointColors"), points, &frame.pointColors[0].x);
+        glUniform4fv(lit_->uniform("uPointCones"), points, &frame.pointCones[0].x);
     }
 
     glEnable(GL_DEPTH_TEST);
