@@ -29,6 +29,7 @@
 #include "match/Zerk_VoiceChatBase.h"
 #include "match/Zerk_VotingBase.h"
 #include "platform/core/Runtime.h"
+#include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
@@ -320,7 +321,7 @@ bool Zerk_IngameMain::Setup() {
     }
     if (minimap)
         minimap->Setup(*this);
-    ZerkScreen::of(runtime()).lockCursor = false;
+    ZerkScreen::setLockCursor(runtime(), false);
     eachPlugin([&](const Zerk_Plugin& p) { p.OnSetupDone(*this); });
     return true;
 }
@@ -445,6 +446,9 @@ void Zerk_IngameMain::update() {
         sb_lastPingUpdate = static_cast<float>(now);
         client()->setLocalPlayerProperties({{PlayerKeys::ping, int32_t{client()->ping()}}});
     }
+
+    if (pausePressed())
+        TogglePauseMenu();
 
     if (currentGameModeHUD)
         currentGameModeHUD->HUDUpdate(*this);
@@ -618,7 +622,7 @@ void Zerk_IngameMain::SetPauseMenuState(bool open, bool canLockCursor) {
         setActive(pm_root, true);
         setActive(pm_main, true);
         setActive(pm_options, false);
-        ZerkScreen::of(runtime()).lockCursor = false;
+        ZerkScreen::setLockCursor(runtime(), false);
         if (chat)
             chat->PauseMenuOpened();
         if (autoSpawnSystem)
@@ -628,10 +632,23 @@ void Zerk_IngameMain::SetPauseMenuState(bool open, bool canLockCursor) {
     setActive(pm_root, false);
     pluginOnForceClose.invoke();
     if (canLockCursor) {
-        ZerkScreen::of(runtime()).lockCursor = true;
+        ZerkScreen::setLockCursor(runtime(), true);
         if (chat)
             chat->PauseMenuClosed();
     }
+}
+
+// Escape (M on a web build, where Escape frees the pointer), B inside the editor, the on-screen
+// "Pause" button on a phone.
+bool Zerk_IngameMain::pausePressed() {
+    Input* input = runtime().service<Input>();
+    if (!input)
+        return false;
+    const PlatformInfo& platform = runtime().platform();
+    return (!platform.web && input->keyDown(Key::Escape)) ||
+           (platform.editor && input->keyDown(Key::B)) ||
+           (platform.web && input->keyDown(Key::M)) ||
+           (platform.mobile && input->virtualButtonDown("Pause"));
 }
 
 void Zerk_IngameMain::TogglePauseMenu() {
@@ -649,7 +666,7 @@ void Zerk_IngameMain::ResumeButton() {
     setPauseMenuOpen(runtime(), false);
     setActive(pm_root, false);
     pluginOnForceClose.invoke();
-    ZerkScreen::of(runtime()).lockCursor = true;
+    ZerkScreen::setLockCursor(runtime(), true);
 }
 
 void Zerk_IngameMain::OpenLoadoutMenu() {

@@ -231,6 +231,7 @@ private:
                                const char* type);
     std::optional<int> roomInt(const char* key);
     std::optional<bool> roomBool(const char* key);
+    bool pausePressed();
     bool setupLimits();
     bool setupBots();
     void resetLocalProperties(bool withTeam);

@@ -1,5 +1,6 @@
 #include "MatchFixture.h"
 #include "match/ZerkScreen.h"
+#include "platform/input/Input.h"
 #include "platform/ui/Selectable.h"
 
 namespace Zerk::Testing {
@@ -37,6 +38,41 @@ TEST_F(PauseMenuTest, ThePauseKeyDoesNothingDuringTeamSelectionTheEndSequenceOrT
     ASSERT_TRUE(room->stepUntil([&] { return bool(main(0).currentVictoryScreen); }));
     main(0).TogglePauseMenu();
     EXPECT_FALSE(paused());
+}
+
+TEST_F(PauseMenuTest, ThePauseKeyDependsOnThePlatform) {
+    main(0).JoinTeam(0);
+    Input& input = *room->runtime(0).service<Input>();
+    PlatformInfo& platform = room->runtime(0).platform();
+    struct Case {
+        const char* what;
+        bool web, editor;
+        Key key;
+        bool toggles;
+    };
+    for (const Case& c : {Case{"Escape", false, false, Key::Escape, true},
+                          Case{"Escape on the web", true, false, Key::Escape, false},
+                          Case{"M on the web", true, false, Key::M, true},
+                          Case{"M elsewhere", false, false, Key::M, false},
+                          Case{"B in the editor", false, true, Key::B, true},
+                          Case{"B in a build", false, false, Key::B, false}}) {
+        SCOPED_TRACE(c.what);
+        platform.web = c.web;
+        platform.editor = c.editor;
+        const bool before = paused();
+        input.pressKey(c.key);
+        room->step();
+        input.releaseKey(c.key);
+        room->step();
+        EXPECT_EQ(paused() != before, c.toggles);
+    }
+    // The pointer follows the pause menu.
+    platform = {};
+    if (paused())
+        main(0).TogglePauseMenu();
+    EXPECT_TRUE(input.cursorLocked());
+    main(0).TogglePauseMenu();
+    EXPECT_FALSE(input.cursorLocked());
 }
 
 TEST_F(PauseMenuTest, OpeningTwiceChangesNothingAndClosingMayLeaveTheCursorFree) {

@@ -5,6 +5,7 @@
 #include "match/NetworkObjects.h"
 #include "platform/content/LoadContent.h"
 #include "platform/core/Error.h"
+#include "platform/input/Input.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/ui/UiTypes.h"
 #include "support/TempDir.h"
@@ -51,6 +52,9 @@ RoomHarness::RoomHarness(Options options) : options_(std::move(options)) {
         slot->runtime->log().setConsole(false);
         slot->logs = std::make_unique<LogCapture>(slot->runtime->log());
         content_->installInto(*slot->runtime);
+        // Input with the content's binding table when it has one; tests feed it directly.
+        slot->runtime->setService(
+            std::make_unique<Input>(*slot->runtime, content_->asset<InputBindings>("input")));
         auto client = std::make_unique<Net::Client>(
             slot->runtime->log(), [this](const std::string&) -> std::unique_ptr<Net::ClientLink> {
                 return network_.connect();

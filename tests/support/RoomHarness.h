@@ -28,7 +28,8 @@ namespace Zerk::Testing {
 //     room.press(1, "ts_teamOne");
 //
 // Content is loaded once from a folder and shared by every client (it is read-only). Every
-// client's log is captured; console echo is off.
+// client's log is captured; console echo is off. Each client has an Input without a device:
+// feed it (runtime(i).service<Input>()->pressKey(...)) and the next frame reads it.
 class RoomHarness {
 public:
     struct Options {
