@@ -88,7 +88,8 @@ public:
     // Rays and segments. A ray never reports a collider it starts inside or on (within
     // kSurfaceTolerance), nor the back faces of meshes, so a shot can be cast again from its hit
     // point. raycastAll gives one hit per collider, nearest first. A distance beyond
-    // kMaxQueryDistance, or a non-finite one, is cut to it.
+    // kMaxQueryDistance is cut to it; a query with a value that is not a number (or a zero
+    // direction) finds nothing. Every query ignores triggers only when asked (TriggerMode).
     std::optional<RayHit> raycast(const glm::vec3& origin, const glm::vec3& direction,
                                   float maxDistance = kMaxQueryDistance,
                                   LayerMask mask = LayerMask::everything(),
