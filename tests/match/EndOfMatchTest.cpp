@@ -105,5 +105,15 @@ TEST_F(EndOfMatchTest, LeavingTheRoomReturnsToTheFirstSceneOfTheBuild) {
     EXPECT_TRUE(room->stepUntil([&] { return room->logs(0).contains(cleanUp); }));
 }
 
+TEST_F(EndOfMatchTest, ThePauseMenusDisconnectReturnsToTheFirstScene) {
+    main(1).JoinTeam(1);
+    main(1).TogglePauseMenu();
+    ASSERT_TRUE(room->press(1, "pm_disconnect"));
+    ASSERT_TRUE(
+        room->stepUntil([&] { return room->runtime(1).activeScene().name() == "MainMenu"; }));
+    EXPECT_TRUE(room->logs(1).contains("Disconnected!"));
+    EXPECT_FALSE(room->net(1).isConnected());
+}
+
 } // namespace
 } // namespace Zerk::Testing
