@@ -10,6 +10,7 @@
 #include "platform/render/Renderers.h"
 #include "platform/render/RunWindowed.h"
 #include "platform/render/ScreenEffects.h"
+#include "platform/render/Screenshot.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/InputField.h"
@@ -90,6 +91,7 @@ protected:
             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".png";
         options.screenshot = keep ? std::filesystem::path(keep) / name : dir / name;
         options.screenshotAfter = frame;
+        options.spriteFolder = dir / "sprites";
         const WindowRun run = runWindowed(runtime, options);
         if (run.status == WindowRun::Status::NoDisplay)
             ADD_FAILURE() << "DISPLAY is set but no window opens: " << run.error;
@@ -273,6 +275,53 @@ TEST_F(Picture, SpotLightLightsOnlyItsCone) {
     EXPECT_EQ(shot.count(316, 172, 324, 180, lit), 64) << "inside the cone";
     EXPECT_EQ(shot.count(252, 172, 262, 180, lit), 0) << "outside it";
     EXPECT_EQ(shot.count(0, 300, kWindow.x, kWindow.y, lit), 0) << "near floor unlit";
+}
+
+// A picture left red, right blue: filled halfway from the left, an image shows only red; filled
+// a quarter from the bottom, its lower quarter in both colours; a name that climbs out of the
+// sprite folder shows the image's plain colour.
+TEST_F(Picture, ImagesShowTheirSpritesFilledFromTheirStart) {
+    Pixels flag;
+    flag.width = 8;
+    flag.height = 8;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            flag.rgb.insert(flag.rgb.end(), {static_cast<uint8_t>(x < 4 ? 255 : 0), 0,
+                                             static_cast<uint8_t>(x < 4 ? 0 : 255)});
+    ASSERT_EQ(writePng(dir / "sprites/icons/flag.png", flag), "");
+    SceneObject* hud = UiReader(runtime).find("Hud");
+    const auto image = [&](glm::vec2 at, ImageType type, float fill, const char* sprite) {
+        SceneObject& o = runtime.createObject("Icon", hud);
+        auto& rect = o.addComponent<RectTransform>();
+        rect.setSizeDelta({300, 300});
+        rect.setAnchoredPosition(at);
+        auto& picture = o.addComponent<Image>();
+        picture.sprite = sprite;
+        picture.type = type;
+        picture.setFillAmount(fill);
+    };
+    image({-400, 200}, ImageType::FilledHorizontal, 0.5f, "icons/flag"); // x 137..237, y 63..163
+    image({0, 200}, ImageType::FilledVertical, 0.25f, "icons/flag");     // x 270..370
+    image({400, 200}, ImageType::Simple, 1, "../sprites/icons/flag");    // x 403..503
+
+    const Shot shot = shoot(3);
+    ASSERT_EQ(shot.width, kWindow.x);
+    const auto red = [](glm::ivec3 c) {
+        return c.r > 240 && c.g < 20 && c.b < 20;
+    };
+    const auto blue = [](glm::ivec3 c) {
+        return c.b > 240 && c.g < 20 && c.r < 20;
+    };
+    const auto white = [](glm::ivec3 c) {
+        return c.r > 240 && c.g > 240 && c.b > 240;
+    };
+    EXPECT_GT(shot.count(140, 66, 185, 160, red), 40 * 90);
+    EXPECT_EQ(shot.count(137, 60, 240, 166, blue), 0) << "the right half is not filled";
+    EXPECT_GT(shot.count(273, 140, 318, 160, red), 40 * 18);
+    EXPECT_GT(shot.count(322, 140, 367, 160, blue), 40 * 18);
+    EXPECT_EQ(shot.count(270, 60, 370, 135, [&](glm::ivec3 c) { return red(c) || blue(c); }), 0)
+        << "above the filled quarter";
+    EXPECT_GT(shot.count(406, 66, 500, 160, white), 90 * 90) << "no way out of the folder";
 }
 
 // In a square window the reference 1920 x 1080 fits at 400 / 1920 of its size and the canvas

@@ -1,6 +1,7 @@
 #include "platform/render/Screenshot.h"
 
 #include "platform/render/RunWindowed.h"
+#include "platform/render/SpriteTextures.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,14 @@ TEST(WindowOptions, WindowSizesParseOnlyAsWidthByHeight) {
     for (const char* bad : {"", "1280", "1280x", "x720", "0x720", "1280x0", "-1x5", "12 80x720",
                             "1280x720x3", "1280X720", "99999x720", "1280x720 "})
         EXPECT_FALSE(parseWindowSize(bad)) << "'" << bad << "'";
+}
+
+TEST(SpriteNames, OnlyPlainRelativeNamesReachTheFolder) {
+    for (const char* good : {"flag", "icons/flag", "rank 12", "maps/dust-2.night"})
+        EXPECT_TRUE(isSpriteName(good)) << good;
+    for (const char* bad : {"", "/etc/passwd", "../secret", "icons/../../x", "icons//flag",
+                            "icons/", "./flag", "a\\b", "flag\n", "c:flag"})
+        EXPECT_FALSE(isSpriteName(bad)) << bad;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/render/Graphics.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/Screenshot.h"
+#include "platform/render/SpriteTextures.h"
 #include "platform/render/UiDrawer.h"
 #include "platform/render/Window.h"
 
@@ -107,7 +108,8 @@ WindowRun runWindowed(Runtime& runtime, const WindowOptions& options) {
     if (!options.vsync)
         window.setVSync(false);
 
-    UiDrawer ui(window.font());
+    SpriteTextures sprites(options.spriteFolder, log);
+    UiDrawer ui(window.font(), &sprites);
     Screenshots screenshots(options, log);
     bool stop = false;
     const SubscriptionId drawing = runtime.hooks(FramePhase::Render).subscribe([&] {

@@ -27,6 +27,8 @@ struct WindowOptions {
     // Stop after this many frames; 0 runs until the game quits or the window closes.
     uint64_t maxFrames = 0;
     std::string fontFile;
+    // Where images find their sprites ("<folder>/<sprite>.png"); content/sprites in the game.
+    std::filesystem::path spriteFolder;
     // Every SDL event after the window has seen it: the input back end's feed.
     std::function<void(const SDL_Event&)> onEvent;
 };

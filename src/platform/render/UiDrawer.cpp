@@ -2,6 +2,7 @@
 
 #include "platform/core/Runtime.h"
 #include "platform/render/ScreenEffects.h"
+#include "platform/render/SpriteTextures.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Dropdown.h"
@@ -134,35 +135,7 @@ void UiDrawer::drawObject(SceneObject& object, const Canvas& canvas, const Canva
             continue;
         if (auto* image = dynamic_cast<Image*>(c)) {
             target = true;
-            const ImU32 color = toU32(image->drawnColor());
-            const float fill = image->fillAmount();
-            switch (image->type) {
-            case ImageType::Simple:
-                list_->AddRectFilled(im(min), im(max), color);
-                break;
-            case ImageType::FilledHorizontal:
-                list_->AddRectFilled(im(min), {min.x + (max.x - min.x) * fill, max.y}, color);
-                break;
-            case ImageType::FilledVertical:
-                list_->AddRectFilled({min.x, max.y - (max.y - min.y) * fill}, im(max), color);
-                break;
-            case ImageType::FilledRadial: {
-                // Clockwise from the top, as a fan around the centre.
-                const glm::vec2 centre = (min + max) * 0.5f, half = (max - min) * 0.5f;
-                const int steps = static_cast<int>(std::ceil(fill * kRadialSegments));
-                for (int i = 0; i < steps; ++i) {
-                    const float t0 = fill * static_cast<float>(i) / static_cast<float>(steps);
-                    const float t1 = fill * static_cast<float>(i + 1) / static_cast<float>(steps);
-                    const auto at = [&](float t) {
-                        const float angle = t * 6.2831853f;
-                        return ImVec2(centre.x + std::sin(angle) * half.x,
-                                      centre.y - std::cos(angle) * half.y);
-                    };
-                    list_->AddTriangleFilled(im(centre), at(t0), at(t1), color);
-                }
-                break;
-            }
-            }
+            drawImage(*image, min, max);
         } else if (auto* raw = dynamic_cast<RawImage*>(c)) {
             target = true;
             if (raw->texture)
@@ -218,6 +191,59 @@ void UiDrawer::drawObject(SceneObject& object, const Canvas& canvas, const Canva
         drawObject(object.child(i), canvas, space, raycast);
     if (clipped)
         list_->PopClipRect();
+}
+
+void UiDrawer::drawImage(const Image& image, glm::vec2 min, glm::vec2 max) {
+    const ImU32 color = toU32(image.drawnColor());
+    const unsigned sprite = sprites_ ? sprites_->texture(image.sprite) : 0;
+    const ImTextureID texture = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(sprite));
+    const float fill = image.fillAmount();
+    // The shown part of the rectangle and of the picture (u right, v down).
+    glm::vec2 lo = min, hi = max, uv0{0, 0}, uv1{1, 1};
+    switch (image.type) {
+    case ImageType::Simple:
+        break;
+    case ImageType::FilledHorizontal:
+        hi.x = min.x + (max.x - min.x) * fill;
+        uv1.x = fill;
+        break;
+    case ImageType::FilledVertical:
+        lo.y = max.y - (max.y - min.y) * fill;
+        uv0.y = 1 - fill;
+        break;
+    case ImageType::FilledRadial: {
+        // Clockwise from the top, as a fan around the centre.
+        const int steps = static_cast<int>(std::ceil(fill * kRadialSegments));
+        if (steps == 0)
+            return;
+        const glm::vec2 centre = (min + max) * 0.5f, half = (max - min) * 0.5f;
+        const ImVec2 white = ImGui::GetFontTexUvWhitePixel();
+        if (sprite)
+            list_->PushTextureID(texture);
+        list_->PrimReserve(steps * 3, steps * 3);
+        const auto vertex = [&](glm::vec2 p) {
+            const glm::vec2 uv = (p - min) / glm::max(max - min, glm::vec2(1e-3f));
+            list_->PrimVtx(im(p), sprite ? im(uv) : white, color);
+        };
+        for (int i = 0; i < steps; ++i) {
+            const auto at = [&](int k) {
+                const float angle =
+                    fill * static_cast<float>(k) / static_cast<float>(steps) * 6.2831853f;
+                return centre + glm::vec2(std::sin(angle), -std::cos(angle)) * half;
+            };
+            vertex(centre);
+            vertex(at(i));
+            vertex(at(i + 1));
+        }
+        if (sprite)
+            list_->PopTextureID();
+        return;
+    }
+    }
+    if (sprite)
+        list_->AddImage(texture, im(lo), im(hi), im(uv0), im(uv1), color);
+    else
+        list_->AddRectFilled(im(lo), im(hi), color);
 }
 
 void UiDrawer::drawText(SceneObject& object, glm::vec2 min, glm::vec2 max, float scale) {

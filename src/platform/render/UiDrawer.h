@@ -15,9 +15,11 @@ namespace Zerk {
 
 class Canvas;
 class Dropdown;
+class Image;
 class Runtime;
 class SceneObject;
 class Selectable;
+class SpriteTextures;
 
 // The pointer and keyboard as the widgets see them in one frame, in window pixels from the top-left
 // corner. The window fills it from its events; tests may too.
@@ -40,7 +42,9 @@ struct UiFrameInput {
 // window's shape and scaled so that the reference fits, so anchored widgets follow the edges.
 class UiDrawer {
 public:
-    explicit UiDrawer(ImFont* font) : font_(font) {}
+    // Without sprites, images draw as their colour.
+    explicit UiDrawer(ImFont* font, SpriteTextures* sprites = nullptr)
+        : font_(font), sprites_(sprites) {}
 
     void draw(Runtime& runtime, glm::vec2 windowSize, const UiFrameInput& input);
 
@@ -62,6 +66,7 @@ private:
     void drawCanvas(Canvas& canvas, glm::vec2 windowSize);
     void drawObject(SceneObject& object, const Canvas& canvas, const CanvasPlacement& space,
                     bool raycast);
+    void drawImage(const Image& image, glm::vec2 min, glm::vec2 max);
     void drawText(SceneObject& object, glm::vec2 min, glm::vec2 max, float scale);
     // Returns whether the frame's press went to the open list.
     bool drawDropdownList(const UiFrameInput& input);
@@ -69,6 +74,7 @@ private:
     void handleKeyboard(Runtime& runtime, const UiFrameInput& input);
 
     ImFont* font_;
+    SpriteTextures* sprites_;
     ImDrawList* list_ = nullptr;
     std::unordered_map<int64_t, glm::vec2> referenceSizes_;
     std::vector<Hit> hits_;
