@@ -133,4 +133,28 @@ TEST_F(Bodies, RefusesAMassThatIsNotPositive) {
     EXPECT_EQ(logs.count("[Physics] Rigidbody on 'crate' refused mass"), 2u);
 }
 
+TEST_F(Bodies, CollidersBelowABodyMoveAsOne) {
+    auto& dumbbell = object("dumbbell", {0, 4, 0});
+    auto& body = dumbbell.addComponent<Rigidbody>();
+    for (auto [name, x] : {std::pair{"left", -1.0f}, std::pair{"right", 1.0f}}) {
+        auto& end = rt.createObject(name, &dumbbell);
+        end.transform().setLocalPosition({x, 0, 0});
+        end.addComponent<BoxCollider>();
+    }
+    // A trigger below the body follows it without adding to it.
+    auto& sensor = rt.createObject("sensor", &dumbbell);
+    sensor.addComponent<SphereCollider>().setTrigger(true);
+    EXPECT_EQ(body.colliders().size(), 2u);
+    EXPECT_EQ(sensor.getComponent<Collider>()->attachedRigidbody(), &body);
+
+    steps(200);
+    EXPECT_NEAR(dumbbell.transform().position().y, 0.5f, 0.02f);
+    EXPECT_NEAR(glm::dot(dumbbell.transform().up(), glm::vec3(0, 1, 0)), 1, 1e-3f);
+    auto hit = world.raycast({0, 5, 0}, {0, -1, 0}, 10);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object().name(), "sensor");
+    EXPECT_NEAR(hit->point.y, 1.0f, 0.03f);
+    EXPECT_EQ(world.raycast({1, 5, 0}, {0, -1, 0}, 10)->object().name(), "right");
+}
+
 } // namespace
