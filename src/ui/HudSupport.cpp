@@ -1,0 +1,27 @@
+#include "ui/HudSupport.h"
+
+#include "match/Zerk_IngameMain.h"
+#include "platform/core/Runtime.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RichText.h"
+
+namespace Zerk {
+
+Zerk_IngameMain* matchControllerFor(const Component& module, Ref<Zerk_IngameMain>& main) {
+    if (!main)
+        main = module.runtime().findObjectOfType<Zerk_IngameMain>();
+    return main.get();
+}
+
+void setLiteralText(Text& element, std::string_view text) {
+    element.setText(element.richText ? escapeRichText(text) : std::string(text));
+}
+
+SceneObject& instantiateRow(const Template& tpl, SceneObject& parent) {
+    Runtime& runtime = *parent.runtime();
+    SceneObject& row = runtime.instantiate(tpl, &parent);
+    row.transform().setLocalScale(glm::vec3(1));
+    return row;
+}
+
+} // namespace Zerk
