@@ -71,8 +71,8 @@ public:
     // the world without the HUD). Empty without a window.
     TextureRef captureScreen();
 
+    // The window while it is open; null again when it closes.
     void attach(ScreenBackend* backend);
-    ScreenBackend* backend() const { return backend_; }
 
 private:
     QualitySettings quality_;

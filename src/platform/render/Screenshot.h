@@ -13,11 +13,6 @@ struct Pixels {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> rgb;
-
-    const uint8_t* at(int x, int y) const {
-        return &rgb[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) *
-                    3];
-    }
 };
 
 // The current framebuffer (the window's back buffer while a frame is drawn), turned top side up.

@@ -333,7 +333,6 @@ void UiDrawer::handlePointer(Runtime& runtime, const UiFrameInput& in, bool pres
     const bool live = input && input->isActiveAndEnabled();
     if (live)
         input->pointerOver(target);
-    hovered_ = Ref<SceneObject>(target);
 
     const auto rectOf = [&](const SceneObject& o) -> const Hit* {
         for (const Hit& h : hits_)

@@ -48,9 +48,6 @@ public:
 
     void draw(Runtime& runtime, glm::vec2 windowSize, const UiFrameInput& input);
 
-    // What the pointer is over after the last draw (null: nothing of a raycast canvas).
-    SceneObject* hovered() const { return hovered_.get(); }
-
 private:
     struct Hit {
         glm::vec2 min, max;
@@ -78,7 +75,6 @@ private:
     ImDrawList* list_ = nullptr;
     std::unordered_map<int64_t, glm::vec2> referenceSizes_;
     std::vector<Hit> hits_;
-    Ref<SceneObject> hovered_;
     Ref<Selectable> dragging_;
     Ref<Dropdown> openDropdown_;
     glm::vec2 dropdownMin_{0}, dropdownMax_{0};
