@@ -14,7 +14,9 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/LayoutGroup.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/UiReader.h"
@@ -388,6 +390,58 @@ RectTransform& place(SceneObject& o, glm::vec2 size, glm::vec2 at) {
     rect.setSizeDelta(size);
     rect.setAnchoredPosition(at);
     return rect;
+}
+
+// Ten lines of 100 units in a 300-unit window: the view shows only what lies inside it, and two
+// notches of the wheel towards the player scroll it down a fifth.
+TEST_F(Picture, ScrollViewClipsItsContentAndFollowsTheWheel) {
+    SceneObject* hud = UiReader(runtime).find("Hud");
+    SceneObject& view = runtime.createObject("Chat", hud);
+    place(view, {600, 300}, {0, 0}); // x 220..420, y 130..230
+    auto& scroll = view.addComponent<ScrollRect>();
+    SceneObject& lines = runtime.createObject("Lines", &view);
+    auto& content = lines.addComponent<RectTransform>();
+    content.setAnchors({0, 1}, {1, 1});
+    content.setPivot({0.5f, 1});
+    content.setSizeDelta({0, 1000});
+    content.setAnchoredPosition({0, 0});
+    auto& list = lines.addComponent<LayoutGroup>();
+    list.stretchChildren = true;
+    for (int i = 0; i < 10; ++i) {
+        SceneObject& line = runtime.createObject("Line", &lines);
+        line.addComponent<RectTransform>().setSizeDelta({600, 100});
+        line.addComponent<Image>().color = i % 2 ? Color{0, 0, 1, 1} : Color{0, 1, 0, 1};
+    }
+    forceRebuildLayout(content);
+    scroll.content = content;
+    scroll.setVerticalScrollbarValue(1);
+
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = -2;
+    play(runtime, {{2, {click({320, 180}, false)}}, {3, {wheel}}});
+    const Shot shot = shoot(5);
+    ASSERT_EQ(shot.width, kWindow.x);
+    EXPECT_NEAR(scroll.verticalScrollbarValue(), 0.8f, 1e-4);
+    const auto line = [](glm::ivec3 c) {
+        return (c.g > 240 || c.b > 240) && c.r < 20;
+    };
+    EXPECT_GT(shot.count(222, 132, 418, 228, line), 190 * 90) << "the window is full of lines";
+    EXPECT_EQ(shot.count(0, 0, kWindow.x, 128, line), 0) << "nothing above it";
+    EXPECT_EQ(shot.count(0, 232, kWindow.x, kWindow.y, line), 0) << "nothing below it";
+    // A fifth of the 700 hidden units is 140: the window starts 40 units into the second line.
+    EXPECT_EQ(shot.at(320, 140), glm::ivec3(0, 0, 255));
+}
+
+// Asked from game code (the options page), the window takes its new size at once.
+TEST_F(Picture, ResolutionAskedByTheGameResizesTheWindow) {
+    runtime.hooks(FramePhase::Input).subscribe([&] {
+        if (runtime.time().frameCount() == 2)
+            graphics(runtime).setResolution(480, 270, false);
+    });
+    const Shot shot = shoot(6);
+    EXPECT_EQ(shot.width, 480);
+    EXPECT_EQ(shot.height, 270);
 }
 
 // A slider, a choice list and an input field, each 600 x 60 canvas units centred across the

@@ -61,6 +61,7 @@ void forEachPiece(const std::string& text, Fn&& fn) {
 void UiDrawer::draw(Runtime& runtime, glm::vec2 windowSize, const UiFrameInput& input) {
     list_ = ImGui::GetBackgroundDrawList();
     hits_.clear();
+    clips_.clear();
     drawScreenEffects(runtime, windowSize);
 
     std::unordered_set<int64_t> seen;
@@ -172,7 +173,7 @@ void UiDrawer::drawObject(SceneObject& object, const Canvas& canvas, const Canva
         }
     }
     if (raycast && target && rect)
-        hits_.push_back({min, max, &object});
+        addHit(min, max, object);
 
     // A scroll view shows its content only inside its window: its viewport, or itself.
     const ScrollRect* scroll = object.getComponent<ScrollRect>();
@@ -186,11 +187,35 @@ void UiDrawer::drawObject(SceneObject& object, const Canvas& canvas, const Canva
     }();
     const bool clipped = ownWindow || isViewport;
     if (clipped)
-        list_->PushClipRect(im(min), im(max), true);
+        pushClip(min, max);
     for (size_t i = 0; i < object.childCount(); ++i)
         drawObject(object.child(i), canvas, space, raycast);
     if (clipped)
-        list_->PopClipRect();
+        popClip();
+}
+
+void UiDrawer::pushClip(glm::vec2 min, glm::vec2 max) {
+    if (!clips_.empty()) {
+        min = glm::max(min, clips_.back().first);
+        max = glm::min(max, clips_.back().second);
+    }
+    clips_.emplace_back(min, max);
+    list_->PushClipRect(im(min), im(max), false);
+}
+
+void UiDrawer::popClip() {
+    clips_.pop_back();
+    list_->PopClipRect();
+}
+
+void UiDrawer::addHit(glm::vec2 min, glm::vec2 max, SceneObject& object) {
+    // What a scroll view hides cannot be pointed at either.
+    if (!clips_.empty()) {
+        min = glm::max(min, clips_.back().first);
+        max = glm::min(max, clips_.back().second);
+    }
+    if (min.x < max.x && min.y < max.y)
+        hits_.push_back({min, max, &object});
 }
 
 void UiDrawer::drawImage(const Image& image, glm::vec2 min, glm::vec2 max) {

@@ -6,6 +6,7 @@
 #include <glm/vec2.hpp>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 struct ImFont;
@@ -63,6 +64,9 @@ private:
     void drawCanvas(Canvas& canvas, glm::vec2 windowSize);
     void drawObject(SceneObject& object, const Canvas& canvas, const CanvasPlacement& space,
                     bool raycast);
+    void pushClip(glm::vec2 min, glm::vec2 max);
+    void popClip();
+    void addHit(glm::vec2 min, glm::vec2 max, SceneObject& object);
     void drawImage(const Image& image, glm::vec2 min, glm::vec2 max);
     void drawText(SceneObject& object, glm::vec2 min, glm::vec2 max, float scale);
     // Returns whether the frame's press went to the open list.
@@ -75,6 +79,7 @@ private:
     ImDrawList* list_ = nullptr;
     std::unordered_map<int64_t, glm::vec2> referenceSizes_;
     std::vector<Hit> hits_;
+    std::vector<std::pair<glm::vec2, glm::vec2>> clips_; // the scroll windows drawn into, nested
     Ref<Selectable> dragging_;
     Ref<Dropdown> openDropdown_;
     glm::vec2 dropdownMin_{0}, dropdownMax_{0};
