@@ -53,17 +53,6 @@ void Animator::onCreate() {
         setController(controller_.get());
 }
 
-void Animator::onEnable() {
-    hook_ = runtime().hooks(FramePhase::Animation).subscribe([this] {
-        if (alive() && isActiveAndEnabled())
-            evaluate(time().delta());
-    });
-}
-
-void Animator::onDisable() {
-    runtime().hooks(FramePhase::Animation).unsubscribe(hook_);
-}
-
 void Animator::remapRefs(const RefRemap& remap) {
     remap(leftHand);
     remap(rightHand);
@@ -82,7 +71,7 @@ void Animator::setController(const AnimatorController* controller) {
     controller_ = AssetRef<AnimatorController>(controller);
     parameters_.clear();
     layers_.clear();
-    warned_.clear();
+    forgetWarnings();
     bound_ = true;
     if (!controller)
         return;
@@ -122,11 +111,6 @@ void Animator::setController(const AnimatorController* controller) {
 }
 
 // Parameters.
-
-void Animator::warnOnce(const std::string& key, const std::string& text) const {
-    if (warned_.insert(key).second)
-        log().warning("{}", text);
-}
 
 const Animator::ParameterValue* Animator::parameter(std::string_view name,
                                                     ParameterType type) const {
@@ -458,7 +442,7 @@ void Animator::checkTransitions(int layer) {
             return;
 }
 
-void Animator::evaluate(double deltaTime) {
+void Animator::animate(double deltaTime) {
     if (!controller_)
         return;
     float dt = static_cast<float>(deltaTime) * (std::isfinite(speed) ? speed : 0.0f);

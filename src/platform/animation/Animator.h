@@ -1,9 +1,8 @@
 #pragma once
 
+#include "platform/animation/AnimationComponent.h"
 #include "platform/animation/AnimatorController.h"
 #include "platform/animation/Pose.h"
-#include "platform/core/Component.h"
-#include "platform/core/Event.h"
 #include "platform/core/Ref.h"
 
 #include <array>
@@ -12,7 +11,6 @@
 #include <glm/vec3.hpp>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 namespace Zerk {
@@ -53,7 +51,7 @@ public:
 //
 // During a cross-fade the current state stays the source until the fade ends; the next state is
 // the destination. A state entered during a frame starts at its start time in that frame's pose.
-class Animator : public Cloneable<Animator> {
+class Animator : public Cloneable<Animator, AnimationComponent> {
 public:
     // Multiplies every state's speed and the cross-fades; 0 freezes the animator (for scrubbing
     // with play(state, layer, normalizedTime)).
@@ -119,8 +117,7 @@ public:
 
 protected:
     void onCreate() override;
-    void onEnable() override;
-    void onDisable() override;
+    void animate(double deltaTime) override;
 
 private:
     friend void registerAnimationTypes(TypeRegistry& registry);
@@ -152,7 +149,6 @@ private:
     };
 
     static size_t index(IKGoal goal) { return static_cast<size_t>(goal); }
-    void evaluate(double deltaTime);
     void advance(LayerRun& run, const AnimatorLayer& layer, float dt);
     bool conditionsHold(const AnimatorTransition& t) const;
     bool exitReached(const AnimatorTransition& t, const AnimatorState& from,
@@ -173,7 +169,6 @@ private:
     const AnimatorLayer* layerAt(int layer) const;
     AnimatorStateInfo info(int layer, const Playing& p) const;
     float stateSpeed(const AnimatorState& s) const;
-    void warnOnce(const std::string& key, const std::string& text) const;
     uint64_t frame() const;
 
     AssetRef<AnimatorController> controller_;
@@ -183,8 +178,6 @@ private:
     PoseBinding binding_;
     Pose pose_, source_, destination_; // scratch, kept to spare allocations
     bool bound_ = false;
-    SubscriptionId hook_ = 0;
-    mutable std::unordered_set<std::string> warned_;
 };
 
 } // namespace Zerk

@@ -32,24 +32,11 @@ void ClipAnimation::bind() {
     }
 }
 
-void ClipAnimation::onEnable() {
-    hook_ = runtime().hooks(FramePhase::Animation).subscribe([this] {
-        if (alive() && isActiveAndEnabled())
-            evaluate(static_cast<float>(time().delta()));
-    });
-}
-
-void ClipAnimation::onDisable() {
-    runtime().hooks(FramePhase::Animation).unsubscribe(hook_);
-}
-
 const ClipAnimation::ClipState* ClipAnimation::find(std::string_view name) const {
     auto it = states_.find(name);
     if (it != states_.end())
         return &it->second;
-    std::string key(name);
-    if (warned_.insert(key).second)
-        log().warning("[Animation] \"{}\" has no clip \"{}\"", object().name(), name);
+    warnOnce(name, fmt::format("[Animation] \"{}\" has no clip \"{}\"", object().name(), name));
     return nullptr;
 }
 
@@ -149,7 +136,8 @@ void ClipAnimation::setLoop(std::string_view name, bool loop) {
         s->loop = loop;
 }
 
-void ClipAnimation::evaluate(float dt) {
+void ClipAnimation::animate(double deltaTime) {
+    const float dt = static_cast<float>(deltaTime);
     // With nothing playing the transforms keep what was last written.
     if (!isPlaying())
         return;

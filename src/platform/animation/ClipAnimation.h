@@ -1,15 +1,13 @@
 #pragma once
 
 #include "platform/animation/AnimationClip.h"
+#include "platform/animation/AnimationComponent.h"
 #include "platform/animation/Pose.h"
 #include "platform/content/ModuleAsset.h"
-#include "platform/core/Component.h"
-#include "platform/core/Event.h"
 
 #include <map>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 
 namespace Zerk {
 
@@ -19,7 +17,7 @@ class TypeRegistry;
 // between them; several may blend while a fade runs. Evaluated in the Animation phase while
 // enabled. A clip that does not loop stops at its end (its time back at 0). Unknown names are
 // logged once and do nothing.
-class ClipAnimation : public Cloneable<ClipAnimation> {
+class ClipAnimation : public Cloneable<ClipAnimation, AnimationComponent> {
 public:
     // Plays the clip at full weight and stops every other one. A clip already playing goes on
     // from where it is (rewind first to restart it). False for an unknown name.
@@ -47,8 +45,7 @@ public:
 
 protected:
     void onCreate() override;
-    void onEnable() override;
-    void onDisable() override;
+    void animate(double deltaTime) override;
 
 private:
     friend void registerAnimationTypes(TypeRegistry& registry);
@@ -65,18 +62,15 @@ private:
     };
 
     void bind();
-    void evaluate(float dt);
     ClipState* find(std::string_view name);
     const ClipState* find(std::string_view name) const;
     void halt(ClipState& s);
 
-    std::map<std::string, AssetRef<AnimationClip>, std::less<>> clips_;
+    std::map<std::string, AssetRef<AnimationClip>> clips_;
     std::map<std::string, ClipState, std::less<>> states_;
     PoseBinding binding_;
     Pose pose_, sample_;
     bool bound_ = false;
-    SubscriptionId hook_ = 0;
-    mutable std::unordered_set<std::string> warned_;
 };
 
 } // namespace Zerk
