@@ -14,15 +14,16 @@ namespace Zerk::Testing {
 // the room (and is master), the others join, every client loads the map.
 class MatchFixture : public ::testing::Test {
 protected:
+    // `joined` of the clients are in the room at first (all by default).
     void start(int clients, RoomHarness::RoomValues values = {},
-               const std::string& scene = "Greybox") {
+               const std::string& scene = "Greybox", int joined = 0) {
         RoomHarness::Options o;
         o.clients = clients;
         o.content = RoomHarness::Options::sourceDir() / "tests/match/content";
         o.registerTypes = registerMatchTestTypes;
         room = std::make_unique<RoomHarness>(std::move(o));
         ASSERT_TRUE(room->createRoom(0, RoomHarness::roomProperties(values)));
-        for (int i = 1; i < clients; ++i)
+        for (int i = 1; i < (joined > 0 ? joined : clients); ++i)
             ASSERT_TRUE(room->join(i));
         room->loadScene(scene);
     }

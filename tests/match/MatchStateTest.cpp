@@ -82,6 +82,25 @@ TEST_F(MatchStateTest, AClientJoiningDuringTheVictoryScreenDoesNotSeeTeamSelecti
     EXPECT_FALSE(room->ui(2).isActive("ts_root"));
 }
 
+using MatchBeginTest = MatchFixture;
+
+TEST_F(MatchBeginTest, TheMasterBeginsTheModeOnceEnoughPlayersAreThere) {
+    start(2, {.playerNeeded = 1}, "Greybox", 1); // two players needed, one in the room
+    room->step(5);
+    auto& hud = room->ui(0).widget<TestHud>("hud");
+    EXPECT_FALSE(main(0).hasGameModeStarted);
+    EXPECT_TRUE(hud.waiting);
+    ASSERT_TRUE(room->join(1, "room", "Greybox"));
+    ASSERT_TRUE(room->stepUntil([&] { return main(0).hasGameModeStarted; }));
+    EXPECT_TRUE(hud.waiting); // still waiting in the frame in which the mode begins
+    room->step();
+    EXPECT_FALSE(hud.waiting);
+    room->step(10);
+    EXPECT_EQ(room->logs(0).count("[TestMode] GameModeBeginMiddle"), 1u);
+    EXPECT_EQ(room->logs(1).count("[TestMode] GameModeBeginMiddle"), 0u);
+    EXPECT_TRUE(main(1).hasGameModeStarted);
+}
+
 TEST_F(MatchStateTest, AMalformedStateIsDroppedWhole) {
     const float timer = main(1).timer;
     for (const Net::ValueList& bad :
