@@ -74,6 +74,7 @@ TEST_F(Queries, RaycastFindsTheNearestAcceptedCollider) {
         {"start inside a trigger",       {0, 0, 5},    {0, 0, 1},  kFar, all,     byDefault,            "wall",    4.5f},
         {"start on a wall, going in",    {0, 0, 9.5f}, {0, 0, 1},  kFar, all,     byDefault,            "enemy",   10},
         {"start inside own controller",  {0, 0, -5},   {0, 0, 1},  kFar, all,     byDefault,            "zone",    9},
+        {"just inside a wall's corner",  {4.998f, 4.998f, 0}, {0, 0, 1}, kFar, all, byDefault,  "wall",    9.5f},
         {"a controller from outside",    {0, 0, -10},  {0, 0, 1},  kFar, all,     byDefault,            "shooter", 4.5f},
         {"front face of a mesh",         {3, 0, 0},    {0, -1, 0}, kFar, all,     byDefault,            "floor",   20},
         {"back face of a mesh",          {3, -21, 0},  {0, 1, 0},  kFar, all,     byDefault,            "",        0},

@@ -70,9 +70,10 @@ protected:
     std::unique_ptr<btCollisionShape> makeShape(const glm::vec3& scale) override;
 };
 
-// Bullet rounds box and cylinder edges by their collision margin (and keeps the shape's size by
-// shrinking an inner shape). The margin is kept small, so edges are within a few millimetres of
-// sharp, and at most half the smallest extent, so thin shapes keep an inner shape.
+// Bullet rounds box and cylinder edges by their collision margin for sweeps and contacts (rays
+// test boxes exactly), keeping the shape's size by shrinking an inner shape. The margin is kept
+// small, so edges are within a few millimetres of sharp, and at most half the smallest extent, so
+// thin shapes keep an inner shape.
 constexpr float kBoxMargin = 0.01f;
 float boxMargin(const btVector3& halfExtents);
 

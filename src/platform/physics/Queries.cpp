@@ -68,6 +68,87 @@ int partOf(const btCollisionWorld::LocalShapeInfo* info) {
     return info ? info->m_triangleIndex : -1;
 }
 
+// Where the segment from + (to - from) * t, t in [0, 1], enters a box centred at the origin of
+// `pose`: the slab test, exact where Bullet's general convex cast rounds the corners by the
+// margin. A segment starting inside enters nothing.
+bool enterBox(const btVector3& from, const btVector3& to, const btTransform& pose,
+              const btVector3& half, btScalar& fraction, btVector3& normal) {
+    btTransform inverse = pose.inverse();
+    btVector3 o = inverse * from;
+    btVector3 d = inverse * to - o;
+    btScalar enter = -1, leave = 1;
+    int axis = -1;
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(d[i]) < 1e-12f) {
+            if (std::abs(o[i]) > half[i])
+                return false;
+            continue;
+        }
+        btScalar t1 = (-half[i] - o[i]) / d[i];
+        btScalar t2 = (half[i] - o[i]) / d[i];
+        if (t1 > t2)
+            std::swap(t1, t2);
+        if (t1 > enter) {
+            enter = t1;
+            axis = i;
+        }
+        leave = std::min(leave, t2);
+        if (enter > leave)
+            return false;
+    }
+    if (axis < 0 || enter < 0 || enter > 1)
+        return false;
+    btVector3 n(0, 0, 0);
+    n[axis] = d[axis] > 0 ? -1 : 1;
+    fraction = enter;
+    normal = pose.getBasis() * n;
+    return true;
+}
+
+// Walks the broadphase along a ray: boxes of their own get the exact slab test, everything else
+// (spheres, capsules, meshes, bodies) Bullet's test for its shape.
+class RayWalk : public btBroadphaseRayCallback {
+public:
+    RayWalk(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& result)
+        : from_(from), to_(to), result_(result) {
+        btVector3 direction = (to - from).normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = direction[i] == 0 ? BT_LARGE_FLOAT : 1 / direction[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = direction.dot(to - from);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (result_.m_closestHitFraction == 0)
+            return false;
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!result_.needsCollision(object->getBroadphaseHandle()))
+            return true;
+        const btCollisionShape* shape = object->getCollisionShape();
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            auto* box = static_cast<const btBoxShape*>(shape);
+            btScalar fraction;
+            btVector3 normal;
+            if (enterBox(from_, to_, object->getWorldTransform(), box->getHalfExtentsWithMargin(),
+                         fraction, normal) &&
+                fraction < result_.m_closestHitFraction) {
+                btCollisionWorld::LocalRayResult r(object, nullptr, normal, fraction);
+                result_.addSingleResult(r, true);
+            }
+            return true;
+        }
+        btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from_),
+                                        btTransform(btQuaternion::getIdentity(), to_), object,
+                                        shape, object->getWorldTransform(), result_);
+        return true;
+    }
+
+private:
+    btVector3 from_, to_;
+    btCollisionWorld::RayResultCallback& result_;
+};
+
 } // namespace
 
 // Admits broadphase proxies for a query: a standalone collider by its own tests, a body because
@@ -152,7 +233,8 @@ std::vector<RayHit> World::rayQuery(const glm::vec3& origin, const glm::vec3& di
     } callback(QueryFilter{*this, mask, triggers}, line, all);
 
     glm::vec3 end = line.origin + line.direction * line.length;
-    bullet_->world.rayTest(toBt(line.origin), toBt(end), callback);
+    RayWalk walk(toBt(line.origin), toBt(end), callback);
+    bullet_->broadphase.rayTest(toBt(line.origin), toBt(end), walk);
     callback.found.sort();
     if (!all && callback.found.hits.size() > 1)
         callback.found.hits.resize(1);
