@@ -10,6 +10,7 @@ packages=(
   libsdl2-dev libopenal-dev libopus-dev libimgui-dev libstb-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl-dev libgl1-mesa-dri mesa-utils
+  sox espeak-ng
 )
 
 missing=()

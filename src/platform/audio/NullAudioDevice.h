@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/audio/AudioDevice.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Zerk {
+
+// A device without speakers that records every sound started: what tests assert on, and what a
+// headless run plays into.
+class NullAudioDevice : public AudioDevice {
+public:
+    struct Played {
+        VoiceId voice = 0;
+        std::string clip;
+        // As it was started, and as it was last updated.
+        VoiceMix started;
+        VoiceMix last;
+        bool stopped = false;
+    };
+
+    const std::vector<Played>& played() const { return played_; }
+    // Sounds of that clip started so far.
+    size_t count(std::string_view clip) const;
+    // Started and not stopped yet.
+    size_t playing() const;
+    const Played* find(VoiceId voice) const;
+    void clear() { played_.clear(); }
+
+    void start(VoiceId voice, const AudioClip& clip, const VoiceMix& mix) override;
+    void update(VoiceId voice, const VoiceMix& mix) override;
+    void stop(VoiceId voice) override;
+
+private:
+    Played* findLive(VoiceId voice);
+    std::vector<Played> played_;
+};
+
+} // namespace Zerk

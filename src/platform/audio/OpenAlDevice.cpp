@@ -1,0 +1,143 @@
+#include "platform/audio/OpenAlDevice.h"
+
+#include "platform/audio/NullAudioDevice.h"
+#include "platform/core/Log.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+
+namespace Zerk {
+
+struct OpenAlDevice::Handles {
+    ALCdevice* device = nullptr;
+    ALCcontext* context = nullptr;
+};
+
+std::unique_ptr<OpenAlDevice> OpenAlDevice::open(Log& log, std::string& error) {
+    ALCdevice* device = alcOpenDevice(nullptr);
+    if (!device) {
+        error = "no sound output device";
+        return nullptr;
+    }
+    ALCcontext* context = alcCreateContext(device, nullptr);
+    if (!context || !alcMakeContextCurrent(context)) {
+        error = "cannot start OpenAL on the sound device";
+        if (context)
+            alcDestroyContext(context);
+        alcCloseDevice(device);
+        return nullptr;
+    }
+    auto handles = std::make_unique<Handles>(Handles{device, context});
+    return std::unique_ptr<OpenAlDevice>(new OpenAlDevice(log, std::move(handles)));
+}
+
+OpenAlDevice::OpenAlDevice(Log& log, std::unique_ptr<Handles> handles)
+    : log_(log), al_(std::move(handles)) {
+    const ALCchar* name = alcGetString(al_->device, ALC_DEVICE_SPECIFIER);
+    name_ = name ? name : "unnamed";
+    // Audio attenuates; OpenAL must not do it a second time.
+    alDistanceModel(AL_NONE);
+    log_.info("[Audio] Sound output: {}", name_);
+}
+
+OpenAlDevice::~OpenAlDevice() {
+    alcMakeContextCurrent(al_->context);
+    for (const auto& [voice, source] : voices_)
+        idle_.push_back(source);
+    for (unsigned source : idle_) {
+        alSourceStop(source);
+        alDeleteSources(1, &source);
+    }
+    for (const auto& [clip, buffer] : buffers_)
+        alDeleteBuffers(1, &buffer);
+    alcMakeContextCurrent(nullptr);
+    alcDestroyContext(al_->context);
+    alcCloseDevice(al_->device);
+}
+
+unsigned OpenAlDevice::buffer(const AudioClip& clip) {
+    if (auto it = buffers_.find(&clip); it != buffers_.end())
+        return it->second;
+    ALuint b = 0;
+    alGenBuffers(1, &b);
+    alBufferData(b, clip.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, clip.samples.data(),
+                 static_cast<ALsizei>(clip.samples.size() * sizeof(int16_t)), clip.sampleRate);
+    if (alGetError() != AL_NO_ERROR) {
+        log_.error("[Audio] OpenAL refused the sound \"{}\"", clip.name);
+        alDeleteBuffers(1, &b);
+        b = 0;
+    }
+    buffers_[&clip] = b;
+    return b;
+}
+
+void OpenAlDevice::apply(unsigned source, const VoiceMix& mix) {
+    alSourcef(source, AL_GAIN, mix.gain);
+    alSourcef(source, AL_PITCH, mix.pitch);
+    alSourcei(source, AL_LOOPING, mix.loop ? AL_TRUE : AL_FALSE);
+    // OpenAL's listener looks down -Z; ours looks down +Z.
+    alSource3f(source, AL_POSITION, mix.position.x, mix.position.y, -mix.position.z);
+}
+
+void OpenAlDevice::start(VoiceId voice, const AudioClip& clip, const VoiceMix& mix) {
+    const ALuint b = buffer(clip);
+    if (b == 0)
+        return;
+    ALuint source = 0;
+    if (!idle_.empty()) {
+        source = idle_.back();
+        idle_.pop_back();
+    } else if (sourceCount_ < kMaxVoices) {
+        alGenSources(1, &source);
+        if (alGetError() != AL_NO_ERROR)
+            source = 0;
+        else
+            ++sourceCount_;
+    }
+    if (source == 0) {
+        if (!reportedFull_)
+            log_.warning("[Audio] More than {} sounds at once; the newest are dropped", kMaxVoices);
+        reportedFull_ = true;
+        return;
+    }
+    alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+    alSourcei(source, AL_BUFFER, static_cast<ALint>(b));
+    apply(source, mix);
+    alSourcePlay(source);
+    voices_[voice] = source;
+}
+
+void OpenAlDevice::update(VoiceId voice, const VoiceMix& mix) {
+    if (auto it = voices_.find(voice); it != voices_.end())
+        apply(it->second, mix);
+}
+
+void OpenAlDevice::stop(VoiceId voice) {
+    auto it = voices_.find(voice);
+    if (it == voices_.end())
+        return;
+    alSourceStop(it->second);
+    alSourcei(it->second, AL_BUFFER, 0);
+    idle_.push_back(it->second);
+    voices_.erase(it);
+}
+
+size_t OpenAlDevice::playingVoices() const {
+    size_t n = 0;
+    for (const auto& [voice, source] : voices_) {
+        ALint state = 0;
+        alGetSourcei(source, AL_SOURCE_STATE, &state);
+        n += state == AL_PLAYING ? 1 : 0;
+    }
+    return n;
+}
+
+std::unique_ptr<AudioDevice> openSpeakers(Log& log) {
+    std::string error;
+    if (std::unique_ptr<OpenAlDevice> device = OpenAlDevice::open(log, error))
+        return device;
+    log.warning("[Audio] {}; the game runs silent", error);
+    return std::make_unique<NullAudioDevice>();
+}
+
+} // namespace Zerk
