@@ -145,6 +145,7 @@ TEST_F(Bodies, CollidersBelowABodyMoveAsOne) {
     auto& sensor = rt.createObject("sensor", &dumbbell);
     sensor.addComponent<SphereCollider>().setTrigger(true);
     EXPECT_EQ(body.colliders().size(), 2u);
+    EXPECT_EQ(world.colliderCount(), 4u);
     EXPECT_EQ(sensor.getComponent<Collider>()->attachedRigidbody(), &body);
 
     steps(200);
@@ -154,6 +155,14 @@ TEST_F(Bodies, CollidersBelowABodyMoveAsOne) {
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->object().name(), "sensor");
     EXPECT_NEAR(hit->point.y, 1.0f, 0.03f);
+    EXPECT_EQ(world.raycast({1, 5, 0}, {0, -1, 0}, 10)->object().name(), "right");
+
+    // Switched off and on again, the body gathers its colliders anew.
+    dumbbell.setActive(false);
+    EXPECT_EQ(world.raycast({1, 5, 0}, {0, -1, 0}, 10)->object().name(), "ground");
+    EXPECT_EQ(world.colliderCount(), 1u);
+    dumbbell.setActive(true);
+    EXPECT_EQ(body.colliders().size(), 2u);
     EXPECT_EQ(world.raycast({1, 5, 0}, {0, -1, 0}, 10)->object().name(), "right");
 }
 

@@ -154,6 +154,13 @@ World& World::of(Scene& scene) {
     return scene.services().emplace<World>(scene, settings ? *settings : PhysicsSettings{});
 }
 
+size_t World::colliderCount() const {
+    size_t n = colliders_.size();
+    for (const Rigidbody* b : bodies_)
+        n += b->colliders().size();
+    return n;
+}
+
 Runtime& World::runtime() const {
     return scene_.runtime();
 }

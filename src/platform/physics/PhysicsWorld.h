@@ -145,8 +145,8 @@ public:
     // runtime's physics phase calls it; tests of the world alone may call it directly.
     void step(float dt);
 
-    // Colliders registered (enabled on active objects), for diagnostics and tests.
-    size_t colliderCount() const { return colliders_.size(); }
+    // Colliders registered (enabled on active objects), those of bodies included.
+    size_t colliderCount() const;
 
     static constexpr float kMaxQueryDistance = 100000.0f;
     static constexpr float kSurfaceTolerance = 1e-3f;
