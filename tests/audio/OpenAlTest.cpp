@@ -31,6 +31,14 @@ TEST(OpenAl, PlaysAndStopsVoices) {
     EXPECT_EQ(device->playingVoices(), 1u);
     device->start(3, clip, mix); // reuses the stopped voice's source
     EXPECT_EQ(device->playingVoices(), 2u);
+
+    device->stop(2);
+    device->stop(3);
+    AudioConfig config;
+    config.sampleRate = 44100;
+    EXPECT_TRUE(device->reset(config));
+    device->start(4, clip, mix);
+    EXPECT_EQ(device->playingVoices(), 1u) << "plays on after a reset";
 }
 
 } // namespace

@@ -101,6 +101,19 @@ TEST_F(AudioTest, UnknownClipIsLoggedOnceAndPlaysNothing) {
     EXPECT_EQ(logs.count("No sound named \"gunshot_nope\""), 1u);
 }
 
+TEST_F(AudioTest, ResetStopsEverySoundAndKeepsTheNewConfig) {
+    AudioSource& s = source("shot");
+    s.play();
+    AudioConfig config = audio->audioConfig();
+    config.speakerMode = SpeakerMode::Mode5point1;
+    EXPECT_TRUE(audio->resetAudio(config));
+    EXPECT_FALSE(s.isPlaying());
+    EXPECT_EQ(device->playing(), 0u);
+    EXPECT_EQ(audio->audioConfig(), config);
+    ASSERT_EQ(device->resets.size(), 1u);
+    EXPECT_EQ(device->resets[0].speakerMode, SpeakerMode::Mode5point1);
+}
+
 struct RolloffCase {
     RolloffMode mode;
     float distance;

@@ -66,6 +66,16 @@ void Audio::playClipAtPoint(const AudioClipRef& sound, const glm::vec3& position
     start(v);
 }
 
+bool Audio::resetAudio(const AudioConfig& config) {
+    for (const Voice& v : voices_)
+        device_->stop(v.id);
+    voices_.clear();
+    if (!device_->reset(config))
+        return false;
+    config_ = config;
+    return true;
+}
+
 AudioListener* Audio::listener() const {
     for (auto it = listeners_.rbegin(); it != listeners_.rend(); ++it)
         if (AudioListener* l = it->get())

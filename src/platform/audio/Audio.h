@@ -50,6 +50,12 @@ public:
     // A 3D one-shot at a world position that belongs to no object and ends by itself.
     void playClipAtPoint(const AudioClipRef& sound, const glm::vec3& position, float volume = 1);
 
+    // The output's configuration; resetting stops every sound and keeps the old configuration
+    // when the device refuses the new one.
+    const AudioConfig& audioConfig() const { return config_; }
+    bool resetAudio(const AudioConfig& config);
+    std::vector<std::string> microphoneDevices() const { return device_->microphones(); }
+
     AudioListener* listener() const;
     size_t voiceCount() const { return voices_.size(); }
 
@@ -83,6 +89,7 @@ private:
     std::vector<Ref<AudioListener>> listeners_;
     VoiceId nextVoice_ = 1;
     float masterVolume_ = 1;
+    AudioConfig config_;
     SubscriptionId advanceHook_ = 0;
     SubscriptionId mixHook_ = 0;
     std::set<std::string, std::less<>> unknownClips_;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <glm/vec3.hpp>
 #include <string>
+#include <vector>
 
 namespace Zerk {
 
@@ -21,6 +22,20 @@ struct VoiceMix {
     bool loop = false;
 };
 
+// Speaker layouts, numbered as the options store them.
+enum class SpeakerMode { Mono = 1, Stereo, Quad, Surround, Mode5point1, Mode7point1, ProLogic };
+
+// The output's configuration: the options menu reads it and resets the output with a new one.
+struct AudioConfig {
+    SpeakerMode speakerMode = SpeakerMode::Stereo;
+    int sampleRate = 48000;
+    int bufferSize = 1024;
+    int realVoices = 64;
+    int virtualVoices = 512;
+
+    bool operator==(const AudioConfig&) const = default;
+};
+
 // Where sounds go: the speakers (OpenAL) or a record for tests and headless runs. Audio keeps
 // the book of what plays and for how long; the device is told when a voice starts, changes and
 // stops.
@@ -31,6 +46,11 @@ public:
     virtual void start(VoiceId voice, const AudioClip& clip, const VoiceMix& mix) = 0;
     virtual void update(VoiceId voice, const VoiceMix& mix) = 0;
     virtual void stop(VoiceId voice) = 0;
+    // Reopens the output with `config`, every voice already stopped. False when it could not;
+    // the output then goes on as it was.
+    virtual bool reset(const AudioConfig& config) = 0;
+    // The names of the microphones present, in the platform's order (the first is the default).
+    virtual std::vector<std::string> microphones() const = 0;
 };
 
 } // namespace Zerk

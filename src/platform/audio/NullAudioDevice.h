@@ -29,9 +29,18 @@ public:
     const Played* find(VoiceId voice) const;
     void clear() { played_.clear(); }
 
+    // What microphones() reports, and every configuration reset() was given.
+    std::vector<std::string> microphoneNames;
+    std::vector<AudioConfig> resets;
+
     void start(VoiceId voice, const AudioClip& clip, const VoiceMix& mix) override;
     void update(VoiceId voice, const VoiceMix& mix) override;
     void stop(VoiceId voice) override;
+    bool reset(const AudioConfig& config) override {
+        resets.push_back(config);
+        return true;
+    }
+    std::vector<std::string> microphones() const override { return microphoneNames; }
 
 private:
     Played* findLive(VoiceId voice);

@@ -3,8 +3,11 @@
 #include "platform/audio/NullAudioDevice.h"
 #include "platform/core/Log.h"
 
+#include <cstring>
+
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 namespace Zerk {
 
@@ -130,6 +133,31 @@ size_t OpenAlDevice::playingVoices() const {
         n += state == AL_PLAYING ? 1 : 0;
     }
     return n;
+}
+
+bool OpenAlDevice::reset(const AudioConfig& config) {
+    if (!alcIsExtensionPresent(al_->device, "ALC_SOFT_HRTF"))
+        return false;
+    auto resetDevice = reinterpret_cast<LPALCRESETDEVICESOFT>(
+        alcGetProcAddress(al_->device, "alcResetDeviceSOFT"));
+    const ALCint attributes[] = {ALC_FREQUENCY, config.sampleRate, 0};
+    if (!resetDevice || !resetDevice(al_->device, attributes)) {
+        log_.warning("[Audio] Cannot reset the sound output to {} Hz", config.sampleRate);
+        return false;
+    }
+    log_.info("[Audio] Sound output reset to {} Hz", config.sampleRate);
+    return true;
+}
+
+std::vector<std::string> OpenAlDevice::microphones() const {
+    // A list of names, each ended by a NUL, the list by a second one.
+    std::vector<std::string> names;
+    const ALCchar* list = alcGetString(nullptr, ALC_CAPTURE_DEVICE_SPECIFIER);
+    while (list && *list) {
+        names.emplace_back(list);
+        list += std::strlen(list) + 1;
+    }
+    return names;
 }
 
 std::unique_ptr<AudioDevice> openSpeakers(Log& log) {

@@ -32,6 +32,9 @@ public:
     void start(VoiceId voice, const AudioClip& clip, const VoiceMix& mix) override;
     void update(VoiceId voice, const VoiceMix& mix) override;
     void stop(VoiceId voice) override;
+    // OpenAL Soft takes the sample rate; the speaker layout is its own configuration's.
+    bool reset(const AudioConfig& config) override;
+    std::vector<std::string> microphones() const override;
 
 private:
     // The OpenAL device and context (their type names differ between OpenAL versions).
