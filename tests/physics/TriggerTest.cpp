@@ -136,8 +136,8 @@ TEST_F(Triggers, ListenerThatThrowsIsLoggedAndTheOthersStillHear) {
     walk(50);
     EXPECT_EQ(count("water enter player"), 1u);
     EXPECT_EQ(count("player enter water"), 1u);
-    EXPECT_TRUE(logs.contains("[Physics] onTriggerEnter of"));
-    EXPECT_TRUE(logs.contains("flooded"));
+    EXPECT_TRUE(logs.contains("flooded ("));
+    EXPECT_TRUE(logs.contains("on 'water', onTriggerEnter)"));
 }
 
 } // namespace

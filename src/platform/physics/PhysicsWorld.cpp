@@ -498,8 +498,8 @@ void forListeners(Collider& c, Log& log, const char* what, Fn&& fn) {
             try {
                 fn(*listener);
             } catch (const std::exception& e) {
-                log.error("[Physics] {} of {} on '{}' failed: {}", what, comp->typeName(),
-                          o->name(), e.what());
+                // As the runtime reports a callback that throws.
+                log.error("{} ({} on '{}', {})", e.what(), comp->typeName(), o->name(), what);
             }
         }
     }
