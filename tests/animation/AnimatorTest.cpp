@@ -130,6 +130,32 @@ TEST_F(AnimatorTest, NormalizedTimeLoopsTheClipAndHoldsTheEndOfOneShots) {
     EXPECT_NEAR(g.transform().localEulerAngles().y, 270, 1e-3);
 }
 
+// Plays a state from its update, as game code does.
+class PlaysOnce : public Cloneable<PlaysOnce> {
+public:
+    bool played = false;
+
+protected:
+    void update() override {
+        if (!std::exchange(played, true))
+            getComponent<Animator>()->play("Fire");
+    }
+};
+
+TEST_F(AnimatorTest, AStateEnteredDuringAFrameShowsItsStartInThatFrame) {
+    SceneObject& g = gun();
+    Animator& a = *g.getComponent<Animator>();
+    a.play("Fire", 0, 0.5f);
+    steps(1);
+    EXPECT_THAT(slide(g).z, FloatEq(-0.625f));
+    g.addComponent<PlaysOnce>();
+    steps(1); // its update plays
+    EXPECT_EQ(a.currentStateInfo(0).normalizedTime, 0);
+    EXPECT_THAT(slide(g).z, FloatEq(0));
+    steps(1);
+    EXPECT_THAT(slide(g).z, FloatEq(-0.125f));
+}
+
 TEST_F(AnimatorTest, CrossFadeIsTimedInSecondsAndReportsTheSourceUntilItEnds) {
     SceneObject& g = gun();
     Animator& a = *g.getComponent<Animator>();
