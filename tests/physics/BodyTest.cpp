@@ -166,4 +166,29 @@ TEST_F(Bodies, CollidersBelowABodyMoveAsOne) {
     EXPECT_EQ(world.raycast({1, 5, 0}, {0, -1, 0}, 10)->object().name(), "right");
 }
 
+TEST_F(Bodies, IgnoredPairsPassThroughEachOtherBothWays) {
+    auto& thrower = object("thrower", {0, 0.05f, 0});
+    auto& cc = thrower.addComponent<CharacterController>();
+    cc.setCenter({0, 1, 0});
+    auto& grenade = sphere("grenade", {0, 3, 0}, 0.1f);
+    auto& body = grenade.addComponent<Rigidbody>();
+    world.ignoreCollision(cc, *grenade.getComponent<Collider>());
+
+    // Dropped on the thrower's head, it falls through to the ground.
+    steps(100);
+    EXPECT_NEAR(grenade.transform().position().y, 0.1f, 0.02f);
+    EXPECT_TRUE(body.isSleeping() || glm::length(body.velocity()) < 0.05f);
+
+    // And the thrower walks through it.
+    for (int i = 0; i < 10; ++i)
+        cc.move({0, -0.05f, 0.1f});
+    EXPECT_NEAR(thrower.transform().position().z, 1, 1e-3f);
+
+    // Without the ignore, the next one lands on his head.
+    auto& second = sphere("second", {0, 3, 1}, 0.1f);
+    second.addComponent<Rigidbody>();
+    steps(40);
+    EXPECT_GT(second.transform().position().y, 1.9f);
+}
+
 } // namespace
