@@ -352,7 +352,7 @@ void Animator::advance(LayerRun& run, const AnimatorLayer& layer, float dt) {
     if (run.next.state < 0)
         return;
     if (run.next.enteredFrame != frame())
-        run.fadeElapsed += dt;
+        run.fadeElapsed += std::abs(dt); // a fade ends even while the states play backwards
     step(run.next);
     if (run.fadeElapsed >= run.fadeDuration) {
         run.current = run.next;
