@@ -83,10 +83,7 @@ std::string voteDescription(const Zerk_IngameMain& main, VotingOn on, int argume
 void Zerk_VotingDefault::onCreate() {
     main = Ref<Zerk_IngameMain>(runtime().findObjectOfType<Zerk_IngameMain>());
     if (!accept()) {
-        // The master client owns every vote object it creates, so it can take a refused one
-        // down at once; a foreign one is the server's to remove with its owner.
-        if (isMaster() && main && main->network())
-            main->network()->destroy(object());
+        refused_ = true;
         return;
     }
     running_ = true;
@@ -140,6 +137,14 @@ bool Zerk_VotingDefault::accept() {
     argument = data->argument;
     voteStartedBy = data->starter;
     return true;
+}
+
+// The master client owns every vote object it creates, so it takes a refused one down (once the
+// object is fully made); a foreign one goes when the server removes its owner's objects.
+void Zerk_VotingDefault::start() {
+    const auto* view = getComponent<NetworkView>();
+    if (refused_ && isMaster() && view && view->isMine() && main->network())
+        main->network()->destroy(object());
 }
 
 void Zerk_VotingDefault::onDestroy() {

@@ -70,6 +70,7 @@ public:
 
 protected:
     void onCreate() override;
+    void start() override;
     void update() override;
     void onDestroy() override;
     void onApplicationQuit() override { quitting_ = true; }
@@ -90,6 +91,7 @@ private:
     void end();
 
     bool running_ = false;
+    bool refused_ = false;
     bool decided_ = false;
     bool quitting_ = false;
 };

@@ -1,0 +1,81 @@
+#include "ArenaFixture.h"
+
+#include "match/MatchServiceTypes.h"
+#include "platform/content/TypeRegistry.h"
+#include "platform/core/Error.h"
+#include "platform/ui/Graphic.h"
+#include "ui/GameUiTypes.h"
+#include "ui/MatchInputFromDevices.h"
+#include "ui/Zerk_SimpleChat.h"
+
+namespace Zerk::Testing {
+
+void ArenaMode::GamemodeSetup(Zerk_IngameMain& main) const {
+    main.gameModeStage = 1;
+    main.timer = matchTime;
+}
+
+namespace {
+
+void registerArenaTypes(TypeRegistry& r) {
+    registerMatchServiceTypes(r);
+    registerGameUiTypes(r);
+    r.asset<ArenaMode, Zerk_GameModeBase>("S1ArenaMode").field("matchTime", &ArenaMode::matchTime);
+}
+
+} // namespace
+
+void ArenaFixture::start(int clients, RoomHarness::RoomValues values, RoomHarness::Options o) {
+    o.clients = clients;
+    o.content = RoomHarness::Options::sourceDir() / "tests/s1/content";
+    o.registerTypes = registerArenaTypes;
+    room = std::make_unique<RoomHarness>(std::move(o));
+    for (int i = 0; i < clients; ++i) {
+        installInput(room->runtime(i), room->content());
+        installMatchInput(room->runtime(i));
+    }
+    ASSERT_TRUE(room->createRoom(0, RoomHarness::roomProperties(values)));
+    for (int i = 1; i < clients; ++i)
+        ASSERT_TRUE(room->join(i));
+    room->loadScene("Arena");
+    room->step(2);
+}
+
+Zerk_IngameMain& ArenaFixture::main(int client) const {
+    auto* m = room->runtime(client).findObjectOfType<Zerk_IngameMain>();
+    if (!m)
+        throw Error("no match controller on client " + std::to_string(client));
+    return *m;
+}
+
+Input& ArenaFixture::input(int client) const {
+    return *room->runtime(client).service<Input>();
+}
+
+void ArenaFixture::tap(int client, Key key) {
+    input(client).pressKey(key);
+    room->step();
+    input(client).releaseKey(key);
+    room->step();
+}
+
+std::vector<std::string> ArenaFixture::chatLines(int client) const {
+    std::vector<std::string> lines;
+    auto* chat = room->runtime(client).findObjectOfType<Zerk_SimpleChat>();
+    if (!chat)
+        return lines;
+    for (const auto& entry : chat->activeChatEntries)
+        if (entry)
+            if (auto* text = entry->getComponent<Text>())
+                lines.push_back(text->visible());
+    return lines;
+}
+
+void ArenaFixture::raiseEvent(int client, uint8_t code, const Net::Table& content,
+                              Net::Receivers to) {
+    Net::RaiseOptions options;
+    options.receivers = to;
+    room->net(client).raiseEvent(code, Net::Value(content), options);
+}
+
+} // namespace Zerk::Testing

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "match/Zerk_GameModeBase.h"
+#include "match/Zerk_IngameMain.h"
+#include "platform/input/Input.h"
+#include "support/RoomHarness.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace Zerk::Testing {
+
+// The harness's frames per second (its default frame of 1/50 s).
+inline constexpr int kFramesPerSecond = 50;
+
+// A game mode that does nothing but run: the match is in play from the start for `matchTime`
+// seconds, every team may be joined and votes may always be proposed.
+class ArenaMode : public Zerk_GameModeBase {
+public:
+    float matchTime = 600;
+
+    void GamemodeSetup(Zerk_IngameMain& main) const override;
+    void GameModeBeginMiddle(Zerk_IngameMain&) const override {}
+    void GameModeUpdate(Zerk_IngameMain&) const override {}
+    void PlayerDied(Zerk_IngameMain&, bool, int, bool, int) const override {}
+    void TimeRunOut(Zerk_IngameMain&) const override {}
+    Transform* GetSpawn(Zerk_IngameMain&, const Net::Player&) const override { return nullptr; }
+    bool CanSpawn(Zerk_IngameMain&, const Net::Player&) const override { return false; }
+    bool CanJoinTeam(Zerk_IngameMain&, const Net::Player&, int) const override { return true; }
+    bool AreEnoughPlayersThere(Zerk_IngameMain&) const override { return true; }
+    bool CanStartVote(Zerk_IngameMain&) const override { return true; }
+};
+
+// A room of `clients` players in the arena of tests/s1/content, each with its input installed:
+// client 0 creates the room (and is master), the others join, every client loads the arena.
+class ArenaFixture : public ::testing::Test {
+protected:
+    void start(int clients, RoomHarness::RoomValues values = {}, RoomHarness::Options o = {});
+
+    Zerk_IngameMain& main(int client) const;
+    Input& input(int client) const;
+    int actor(int client) const { return room->actor(client); }
+    // Presses a key for one frame on that client.
+    void tap(int client, Key key);
+    // The visible texts of the chat lines on that client, oldest first.
+    std::vector<std::string> chatLines(int client) const;
+    void raiseEvent(int client, uint8_t code, const Net::Table& content, Net::Receivers to);
+
+    std::unique_ptr<RoomHarness> room;
+};
+
+} // namespace Zerk::Testing
