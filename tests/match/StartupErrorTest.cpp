@@ -1,6 +1,8 @@
 #include "MatchFixture.h"
 #include "match/NetworkKeys.h"
 
+#include <ostream>
+
 namespace Zerk::Testing {
 namespace {
 
@@ -42,6 +44,10 @@ struct BadProperty {
     Net::Value value; // null: the key is left out
     const char* message;
 };
+
+void PrintTo(const BadProperty& bad, std::ostream* os) {
+    *os << bad.name;
+}
 
 class BadRoomPropertyTest : public MatchFixture,
                             public ::testing::WithParamInterface<BadProperty> {};
