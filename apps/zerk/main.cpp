@@ -1,16 +1,17 @@
 // The game. Loads content/, builds the first scene of the build and runs the frame loop. Headless
 // runs step a fixed clock so that a seed and a frame count repeat a run exactly.
-#include "match/MatchTypes.h"
 #include "platform/content/LoadContent.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Runtime.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/prefs/PrefsPath.h"
-#include "platform/ui/UiTypes.h"
+#include "platform/render/RunWindowed.h"
+#include "shell/ContentTypes.h"
 
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <random>
@@ -36,6 +37,10 @@ struct Options {
     std::string logLevel = "info";
     std::string profile{defaultProfile};
     std::string dataDir;
+    std::string window;
+    bool fullScreen = false;
+    std::string screenshot;
+    uint64_t screenshotAfter = 1;
 };
 
 std::filesystem::path defaultContentFolder() {
@@ -77,6 +82,55 @@ uint64_t freshSeed() {
     return (static_cast<uint64_t>(device()) << 32) | device();
 }
 
+// The fixed-clock loop: a seed and a frame count repeat a run exactly.
+int runHeadless(Runtime& runtime, const Options& options) {
+    Log& log = runtime.log();
+    const StopSignals stop;
+    auto nextProgress = std::chrono::steady_clock::now() + kProgressEvery;
+    uint64_t frames = 0;
+    while (!runtime.quitRequested() && (options.frames == 0 || frames < options.frames)) {
+        if (stop.pending()) {
+            log.info("[Zerk] Stop requested");
+            runtime.quit();
+            break;
+        }
+        runtime.step(kHeadlessFrame);
+        ++frames;
+        if (frames % 64 == 0 && std::chrono::steady_clock::now() >= nextProgress) {
+            nextProgress += kProgressEvery;
+            log.info("[Zerk] Frame {} (game time {:.1f} s)", frames, runtime.time().now());
+        }
+    }
+    log.info("[Zerk] Stopped after {} frames ({:.1f} s of game time)", frames,
+             runtime.time().now());
+    return 0;
+}
+
+// The window on the real clock; without a display the game runs headless instead.
+int runInWindow(Runtime& runtime, const Options& options, const std::filesystem::path& content) {
+    WindowOptions window;
+    if (!options.window.empty())
+        window.size = *parseWindowSize(options.window);
+    window.fullScreen = options.fullScreen;
+    window.screenshot = options.screenshot;
+    window.screenshotAfter = options.screenshotAfter;
+    window.maxFrames = options.frames;
+    window.spriteFolder = content / "sprites";
+    const WindowRun run = runWindowed(runtime, window);
+    switch (run.status) {
+    case WindowRun::Status::Done:
+        runtime.log().info("[Zerk] Window closed after {} frames", run.frames);
+        return 0;
+    case WindowRun::Status::NoDisplay:
+        runtime.log().info("[Zerk] No display ({}); running headless", run.error);
+        return runHeadless(runtime, options);
+    case WindowRun::Status::Failed:
+        runtime.log().error("[Zerk] {}", run.error);
+        return 1;
+    }
+    return 1;
+}
+
 int play(const Options& options) {
     const uint64_t seed = options.seed ? *options.seed : freshSeed();
     // The registry and the content outlive the runtime: components read assets (and assets their
@@ -89,9 +143,6 @@ int play(const Options& options) {
     parseLogLevel(options.logLevel, level);
     log.setLevel(level);
 
-    if (!options.headless)
-        log.info("[Zerk] No window layer in this build yet; running headless");
-
     const PrefsPath prefs =
         resolvePrefsPath(options.profile, options.dataDir, DataFolderEnvironment::fromProcess());
     if (!prefs.ok()) {
@@ -102,8 +153,7 @@ int play(const Options& options) {
 
     const std::filesystem::path folder =
         options.content.empty() ? defaultContentFolder() : std::filesystem::path(options.content);
-    registerUiTypes(registry);
-    registerMatchTypes(registry);
+    registerAllContentTypes(registry);
     loaded = loadContent(folder, registry, log);
     if (!loaded) {
         log.error("[Zerk] The content in {} has errors; not starting", folder.string());
@@ -125,26 +175,10 @@ int play(const Options& options) {
         return 2;
     }
 
-    const StopSignals stop;
-    auto nextProgress = std::chrono::steady_clock::now() + kProgressEvery;
-    uint64_t frames = 0;
-    while (!runtime.quitRequested() && (options.frames == 0 || frames < options.frames)) {
-        if (stop.pending()) {
-            log.info("[Zerk] Stop requested");
-            runtime.quit();
-            break;
-        }
-        runtime.step(kHeadlessFrame);
-        ++frames;
-        if (frames % 64 == 0 && std::chrono::steady_clock::now() >= nextProgress) {
-            nextProgress += kProgressEvery;
-            log.info("[Zerk] Frame {} (game time {:.1f} s)", frames, runtime.time().now());
-        }
-    }
-    log.info("[Zerk] Stopped after {} frames ({:.1f} s of game time)", frames,
-             runtime.time().now());
+    const int code =
+        options.headless ? runHeadless(runtime, options) : runInWindow(runtime, options, folder);
     runtime.shutdown();
-    return 0;
+    return code;
 }
 
 } // namespace
@@ -167,6 +201,23 @@ int main(int argc, char** argv) {
         ->check(CLI::Validator([](std::string& name) { return checkProfileName(name); }, "NAME"));
     app.add_option("--data-dir", options.dataDir,
                    "Folder of the profiles (default: $XDG_DATA_HOME/zerk)");
+    app.add_option("--window", options.window, "Window size, e.g. 1280x720")
+        ->check(CLI::Validator(
+            [](std::string& text) {
+                return parseWindowSize(text)
+                           ? std::string()
+                           : "expected a size like 1280x720, found '" + text + "'";
+            },
+            "WxH"));
+    app.add_flag("--fullscreen", options.fullScreen, "Start in full screen");
+    app.add_option("--screenshot", options.screenshot,
+                   "Write frame --screenshot-after to this PNG file and stop");
+    app.add_option("--screenshot-after", options.screenshotAfter,
+                   "Frame (from 1) that --screenshot writes")
+        ->check(CLI::Validator(wholeFrameCount, "N"));
     CLI11_PARSE(app, argc, argv);
+    if (!options.headless && std::getenv("DISPLAY") == nullptr &&
+        std::getenv("WAYLAND_DISPLAY") == nullptr)
+        options.headless = true;
     return play(options);
 }
