@@ -36,8 +36,8 @@ protected:
 
     void step() { runtime.step(0.1); }
 
+    InputBindings table; // outlives the runtime's input
     Runtime runtime;
-    InputBindings table;
     Input* input = nullptr;
     ScriptedInput* script = nullptr;
 };

@@ -27,6 +27,7 @@ std::filesystem::path RoomHarness::Options::sourceDir() {
 RoomHarness::RoomHarness(Options options) : options_(std::move(options)) {
     registerUiTypes(registry_);
     registerRenderTypes(registry_);
+    registerInputTypes(registry_); // the content's binding table
     registerMatchTypes(registry_);
     if (options_.registerTypes)
         options_.registerTypes(registry_);
