@@ -1,6 +1,5 @@
 #include "platform/animation/AnimationComponent.h"
 
-#include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 
 namespace Zerk {
@@ -14,11 +13,6 @@ void AnimationComponent::onEnable() {
 
 void AnimationComponent::onDisable() {
     runtime().hooks(FramePhase::Animation).unsubscribe(hook_);
-}
-
-void AnimationComponent::warnOnce(std::string_view key, const std::string& text) const {
-    if (warned_.emplace(key).second)
-        log().warning("{}", text);
 }
 
 } // namespace Zerk

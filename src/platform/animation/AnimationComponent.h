@@ -4,8 +4,8 @@
 #include "platform/core/Event.h"
 
 #include <string>
-#include <string_view>
 #include <unordered_set>
+#include <utility>
 
 namespace Zerk {
 
@@ -21,8 +21,8 @@ protected:
     void onEnable() override;
     void onDisable() override;
 
-    // Logs `text` the first time `key` is seen; later calls with the same key say nothing.
-    void warnOnce(std::string_view key, const std::string& text) const;
+    // True the first time `key` is asked about: whether to log the warning it stands for.
+    bool firstWarning(std::string key) const { return warned_.insert(std::move(key)).second; }
     void forgetWarnings() { warned_.clear(); }
 
 private:

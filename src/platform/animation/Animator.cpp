@@ -117,18 +117,18 @@ const Animator::ParameterValue* Animator::parameter(std::string_view name,
     const AnimatorController* c = controller_.get();
     int i = c ? c->findParameter(name) : -1;
     if (i < 0) {
-        warnOnce(fmt::format("p{}", name),
-                 fmt::format("[Animator] Parameter \"{}\" does not exist on \"{}\"", name,
-                             object().name()));
+        if (firstWarning(fmt::format("p{}", name)))
+            log().warning("[Animator] Parameter \"{}\" does not exist on \"{}\"", name,
+                          object().name());
         return nullptr;
     }
     ParameterType actual = c->parameters[i].type;
     // Bool access also reads and writes triggers.
     bool fits = actual == type || (type == ParameterType::Bool && actual == ParameterType::Trigger);
     if (!fits) {
-        warnOnce(fmt::format("t{}", name),
-                 fmt::format("[Animator] Parameter \"{}\" on \"{}\" is a {}, not a {}", name,
-                             object().name(), parameterTypeName(actual), parameterTypeName(type)));
+        if (firstWarning(fmt::format("t{}", name)))
+            log().warning("[Animator] Parameter \"{}\" on \"{}\" is a {}, not a {}", name,
+                          object().name(), parameterTypeName(actual), parameterTypeName(type));
         return nullptr;
     }
     return &parameters_[i];
@@ -215,8 +215,8 @@ uint64_t Animator::frame() const {
 const AnimatorLayer* Animator::layerAt(int layer) const {
     if (controller_ && layer >= 0 && layer < layerCount())
         return &controller_->layers[layer];
-    warnOnce(fmt::format("l{}", layer),
-             fmt::format("[Animator] \"{}\" has no layer {}", object().name(), layer));
+    if (firstWarning(fmt::format("l{}", layer)))
+        log().warning("[Animator] \"{}\" has no layer {}", object().name(), layer);
     return nullptr;
 }
 
@@ -248,10 +248,13 @@ bool Animator::resolve(std::string_view state, int& layer, int& index) const {
             return true;
         }
     }
-    warnOnce(fmt::format("s{}:{}", layer, state),
-             layer < 0 ? fmt::format("[Animator] No state \"{}\" on \"{}\"", state, object().name())
-                       : fmt::format("[Animator] No state \"{}\" on layer {} of \"{}\"", state,
-                                     layer, object().name()));
+    if (firstWarning(fmt::format("s{}:{}", layer, state))) {
+        if (layer < 0)
+            log().warning("[Animator] No state \"{}\" on \"{}\"", state, object().name());
+        else
+            log().warning("[Animator] No state \"{}\" on layer {} of \"{}\"", state, layer,
+                          object().name());
+    }
     return false;
 }
 
@@ -420,10 +423,10 @@ void Animator::checkTransitions(int layer) {
     auto tryFire = [&](const AnimatorTransition& t, bool fromAny) {
         int to = l.findState(t.to);
         if (to < 0) {
-            warnOnce(fmt::format("x{}:{}", layer, t.to),
-                     fmt::format("[Animator] A transition of \"{}\" leads to \"{}\", which layer "
-                                 "\"{}\" does not have",
-                                 controller_->id(), t.to, l.name));
+            if (firstWarning(fmt::format("x{}:{}", layer, t.to)))
+                log().warning("[Animator] A transition of \"{}\" leads to \"{}\", which layer "
+                              "\"{}\" does not have",
+                              controller_->id(), t.to, l.name);
             return false;
         }
         if (fromAny && to == run.current.state && !t.canTransitionToSelf)

@@ -36,7 +36,8 @@ const ClipAnimation::ClipState* ClipAnimation::find(std::string_view name) const
     auto it = states_.find(name);
     if (it != states_.end())
         return &it->second;
-    warnOnce(name, fmt::format("[Animation] \"{}\" has no clip \"{}\"", object().name(), name));
+    if (firstWarning(std::string(name)))
+        log().warning("[Animation] \"{}\" has no clip \"{}\"", object().name(), name);
     return nullptr;
 }
 
