@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include <SDL.h>
 
@@ -14,10 +15,87 @@ namespace {
 
 constexpr float kTriggerPressed = 0.5f;
 
+constexpr std::pair<SDL_Scancode, Key> kScancodes[] = {
+    {SDL_SCANCODE_0, Key::Alpha0},
+    {SDL_SCANCODE_SPACE, Key::Space},
+    {SDL_SCANCODE_RETURN, Key::Return},
+    {SDL_SCANCODE_ESCAPE, Key::Escape},
+    {SDL_SCANCODE_TAB, Key::Tab},
+    {SDL_SCANCODE_BACKSPACE, Key::Backspace},
+    {SDL_SCANCODE_DELETE, Key::Delete},
+    {SDL_SCANCODE_INSERT, Key::Insert},
+    {SDL_SCANCODE_HOME, Key::Home},
+    {SDL_SCANCODE_END, Key::End},
+    {SDL_SCANCODE_PAGEUP, Key::PageUp},
+    {SDL_SCANCODE_PAGEDOWN, Key::PageDown},
+    {SDL_SCANCODE_UP, Key::UpArrow},
+    {SDL_SCANCODE_DOWN, Key::DownArrow},
+    {SDL_SCANCODE_LEFT, Key::LeftArrow},
+    {SDL_SCANCODE_RIGHT, Key::RightArrow},
+    {SDL_SCANCODE_LSHIFT, Key::LeftShift},
+    {SDL_SCANCODE_RSHIFT, Key::RightShift},
+    {SDL_SCANCODE_LCTRL, Key::LeftControl},
+    {SDL_SCANCODE_RCTRL, Key::RightControl},
+    {SDL_SCANCODE_LALT, Key::LeftAlt},
+    {SDL_SCANCODE_RALT, Key::RightAlt},
+    {SDL_SCANCODE_CAPSLOCK, Key::CapsLock},
+    {SDL_SCANCODE_MINUS, Key::Minus},
+    {SDL_SCANCODE_EQUALS, Key::Equals},
+    {SDL_SCANCODE_LEFTBRACKET, Key::LeftBracket},
+    {SDL_SCANCODE_RIGHTBRACKET, Key::RightBracket},
+    {SDL_SCANCODE_BACKSLASH, Key::Backslash},
+    {SDL_SCANCODE_SEMICOLON, Key::Semicolon},
+    {SDL_SCANCODE_APOSTROPHE, Key::Quote},
+    {SDL_SCANCODE_GRAVE, Key::BackQuote},
+    {SDL_SCANCODE_COMMA, Key::Comma},
+    {SDL_SCANCODE_PERIOD, Key::Period},
+    {SDL_SCANCODE_SLASH, Key::Slash},
+    {SDL_SCANCODE_KP_0, Key::Keypad0},
+    {SDL_SCANCODE_KP_ENTER, Key::KeypadEnter},
+    {SDL_SCANCODE_KP_PLUS, Key::KeypadPlus},
+    {SDL_SCANCODE_KP_MINUS, Key::KeypadMinus},
+    {SDL_SCANCODE_KP_MULTIPLY, Key::KeypadMultiply},
+    {SDL_SCANCODE_KP_DIVIDE, Key::KeypadDivide},
+    {SDL_SCANCODE_KP_PERIOD, Key::KeypadPeriod},
+};
+
+constexpr std::pair<int, Key> kMouseButtons[] = {
+    {SDL_BUTTON_LEFT, Key::Mouse0},   {SDL_BUTTON_RIGHT, Key::Mouse1},
+    {SDL_BUTTON_MIDDLE, Key::Mouse2}, {SDL_BUTTON_X1, Key::Mouse3},
+    {SDL_BUTTON_X2, Key::Mouse4},
+};
+
+constexpr std::pair<int, Key> kPadButtons[] = {
+    {SDL_CONTROLLER_BUTTON_A, Key::PadA},
+    {SDL_CONTROLLER_BUTTON_B, Key::PadB},
+    {SDL_CONTROLLER_BUTTON_X, Key::PadX},
+    {SDL_CONTROLLER_BUTTON_Y, Key::PadY},
+    {SDL_CONTROLLER_BUTTON_BACK, Key::PadBack},
+    {SDL_CONTROLLER_BUTTON_GUIDE, Key::PadGuide},
+    {SDL_CONTROLLER_BUTTON_START, Key::PadStart},
+    {SDL_CONTROLLER_BUTTON_LEFTSTICK, Key::PadLeftStick},
+    {SDL_CONTROLLER_BUTTON_RIGHTSTICK, Key::PadRightStick},
+    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, Key::PadLeftShoulder},
+    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, Key::PadRightShoulder},
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, Key::PadUp},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, Key::PadDown},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Key::PadLeft},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Key::PadRight},
+};
+
+template <class Code, size_t N>
+Key lookUp(const std::pair<Code, Key> (&table)[N], Code code) {
+    for (const auto& [c, key] : table)
+        if (c == code)
+            return key;
+    return Key::None;
+}
+
 Key keyOf(SDL_Scancode code) {
     const auto offset = [](Key first, int steps) {
         return static_cast<Key>(static_cast<int>(first) + steps);
     };
+    // The runs SDL numbers in order; the rest from the table.
     if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z)
         return offset(Key::A, code - SDL_SCANCODE_A);
     if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9)
@@ -26,146 +104,7 @@ Key keyOf(SDL_Scancode code) {
         return offset(Key::F1, code - SDL_SCANCODE_F1);
     if (code >= SDL_SCANCODE_KP_1 && code <= SDL_SCANCODE_KP_9)
         return offset(Key::Keypad1, code - SDL_SCANCODE_KP_1);
-    switch (code) {
-    case SDL_SCANCODE_0:
-        return Key::Alpha0;
-    case SDL_SCANCODE_SPACE:
-        return Key::Space;
-    case SDL_SCANCODE_RETURN:
-        return Key::Return;
-    case SDL_SCANCODE_ESCAPE:
-        return Key::Escape;
-    case SDL_SCANCODE_TAB:
-        return Key::Tab;
-    case SDL_SCANCODE_BACKSPACE:
-        return Key::Backspace;
-    case SDL_SCANCODE_DELETE:
-        return Key::Delete;
-    case SDL_SCANCODE_INSERT:
-        return Key::Insert;
-    case SDL_SCANCODE_HOME:
-        return Key::Home;
-    case SDL_SCANCODE_END:
-        return Key::End;
-    case SDL_SCANCODE_PAGEUP:
-        return Key::PageUp;
-    case SDL_SCANCODE_PAGEDOWN:
-        return Key::PageDown;
-    case SDL_SCANCODE_UP:
-        return Key::UpArrow;
-    case SDL_SCANCODE_DOWN:
-        return Key::DownArrow;
-    case SDL_SCANCODE_LEFT:
-        return Key::LeftArrow;
-    case SDL_SCANCODE_RIGHT:
-        return Key::RightArrow;
-    case SDL_SCANCODE_LSHIFT:
-        return Key::LeftShift;
-    case SDL_SCANCODE_RSHIFT:
-        return Key::RightShift;
-    case SDL_SCANCODE_LCTRL:
-        return Key::LeftControl;
-    case SDL_SCANCODE_RCTRL:
-        return Key::RightControl;
-    case SDL_SCANCODE_LALT:
-        return Key::LeftAlt;
-    case SDL_SCANCODE_RALT:
-        return Key::RightAlt;
-    case SDL_SCANCODE_CAPSLOCK:
-        return Key::CapsLock;
-    case SDL_SCANCODE_MINUS:
-        return Key::Minus;
-    case SDL_SCANCODE_EQUALS:
-        return Key::Equals;
-    case SDL_SCANCODE_LEFTBRACKET:
-        return Key::LeftBracket;
-    case SDL_SCANCODE_RIGHTBRACKET:
-        return Key::RightBracket;
-    case SDL_SCANCODE_BACKSLASH:
-        return Key::Backslash;
-    case SDL_SCANCODE_SEMICOLON:
-        return Key::Semicolon;
-    case SDL_SCANCODE_APOSTROPHE:
-        return Key::Quote;
-    case SDL_SCANCODE_GRAVE:
-        return Key::BackQuote;
-    case SDL_SCANCODE_COMMA:
-        return Key::Comma;
-    case SDL_SCANCODE_PERIOD:
-        return Key::Period;
-    case SDL_SCANCODE_SLASH:
-        return Key::Slash;
-    case SDL_SCANCODE_KP_0:
-        return Key::Keypad0;
-    case SDL_SCANCODE_KP_ENTER:
-        return Key::KeypadEnter;
-    case SDL_SCANCODE_KP_PLUS:
-        return Key::KeypadPlus;
-    case SDL_SCANCODE_KP_MINUS:
-        return Key::KeypadMinus;
-    case SDL_SCANCODE_KP_MULTIPLY:
-        return Key::KeypadMultiply;
-    case SDL_SCANCODE_KP_DIVIDE:
-        return Key::KeypadDivide;
-    case SDL_SCANCODE_KP_PERIOD:
-        return Key::KeypadPeriod;
-    default:
-        return Key::None;
-    }
-}
-
-Key mouseButtonKey(uint8_t sdlButton) {
-    switch (sdlButton) {
-    case SDL_BUTTON_LEFT:
-        return Key::Mouse0;
-    case SDL_BUTTON_RIGHT:
-        return Key::Mouse1;
-    case SDL_BUTTON_MIDDLE:
-        return Key::Mouse2;
-    case SDL_BUTTON_X1:
-        return Key::Mouse3;
-    case SDL_BUTTON_X2:
-        return Key::Mouse4;
-    default:
-        return Key::None;
-    }
-}
-
-Key padButtonKey(uint8_t button) {
-    switch (button) {
-    case SDL_CONTROLLER_BUTTON_A:
-        return Key::PadA;
-    case SDL_CONTROLLER_BUTTON_B:
-        return Key::PadB;
-    case SDL_CONTROLLER_BUTTON_X:
-        return Key::PadX;
-    case SDL_CONTROLLER_BUTTON_Y:
-        return Key::PadY;
-    case SDL_CONTROLLER_BUTTON_BACK:
-        return Key::PadBack;
-    case SDL_CONTROLLER_BUTTON_GUIDE:
-        return Key::PadGuide;
-    case SDL_CONTROLLER_BUTTON_START:
-        return Key::PadStart;
-    case SDL_CONTROLLER_BUTTON_LEFTSTICK:
-        return Key::PadLeftStick;
-    case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
-        return Key::PadRightStick;
-    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
-        return Key::PadLeftShoulder;
-    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
-        return Key::PadRightShoulder;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP:
-        return Key::PadUp;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-        return Key::PadDown;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-        return Key::PadLeft;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-        return Key::PadRight;
-    default:
-        return Key::None;
-    }
+    return lookUp(kScancodes, code);
 }
 
 } // namespace
@@ -228,9 +167,9 @@ void SdlInput::handleEvent(const SDL_Event& e) {
             break;
         noteWindow(e.button.windowID);
         if (e.type == SDL_MOUSEBUTTONDOWN)
-            input_.pressKey(mouseButtonKey(e.button.button));
+            input_.pressKey(lookUp(kMouseButtons, static_cast<int>(e.button.button)));
         else
-            input_.releaseKey(mouseButtonKey(e.button.button));
+            input_.releaseKey(lookUp(kMouseButtons, static_cast<int>(e.button.button)));
         break;
     case SDL_MOUSEWHEEL: {
         if (e.wheel.which == SDL_TOUCH_MOUSEID)
@@ -264,7 +203,7 @@ void SdlInput::handleEvent(const SDL_Event& e) {
         break;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
-        padButton(e.cbutton.which, padButtonKey(e.cbutton.button),
+        padButton(e.cbutton.which, lookUp(kPadButtons, static_cast<int>(e.cbutton.button)),
                   e.type == SDL_CONTROLLERBUTTONDOWN);
         break;
     case SDL_CONTROLLERAXISMOTION:
@@ -293,7 +232,7 @@ void SdlInput::openController(int deviceIndex) {
     }
     const int32_t id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
     if (pads_.count(id)) {
-        SDL_GameControllerClose(controller); // SDL reports pads present at start-up twice
+        SDL_GameControllerClose(controller); // already open: an added event may repeat
         return;
     }
     pads_[id].controller = controller;
