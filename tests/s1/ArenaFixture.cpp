@@ -33,6 +33,8 @@ void ArenaFixture::start(int clients, RoomHarness::RoomValues values, RoomHarnes
     for (int i = 0; i < clients; ++i) {
         installInput(room->runtime(i), room->content());
         installMatchInput(room->runtime(i));
+        if (static_cast<size_t>(i) < nicknames.size())
+            room->net(i).setLocalNickname(nicknames[static_cast<size_t>(i)]);
     }
     ASSERT_TRUE(room->createRoom(0, RoomHarness::roomProperties(values)));
     for (int i = 1; i < clients; ++i)

@@ -49,6 +49,8 @@ protected:
     std::vector<std::string> chatLines(int client) const;
     void raiseEvent(int client, uint8_t code, const Net::Table& content, Net::Receivers to);
 
+    // Nicknames to use instead of the harness's "player0", "player1", ...; set before start().
+    std::vector<std::string> nicknames;
     std::unique_ptr<RoomHarness> room;
 };
 

@@ -110,7 +110,6 @@ TEST_F(VoteTest, EveryAnswerInDecidesAtOnce) {
     ASSERT_TRUE(room->stepUntil([&] { return voteRunsEverywhere(); }));
     // The proposer's automatic yes against a no is a tie, which fails.
     tap(0, Key::F2);
-    tap(0, Key::F1);
     ASSERT_TRUE(room->stepUntil([&] { return noVoteAnywhere(); }, 20));
     EXPECT_EQ(room->logs(0).count("[Voting] The map vote on 1 failed (1 yes, 1 no)."), 1u);
 }
@@ -179,6 +178,18 @@ TEST_F(VoteTest, AfterAMasterSwitchTheNewMasterEndsTheVote) {
     ASSERT_TRUE(room->stepUntil([&] { return noVoteAnywhere(); }, kVoteFrames));
     EXPECT_EQ(room->logs(1).count("[Voting] The map vote on 1 failed"), 1u);
     EXPECT_EQ(room->logs(0).count("[Voting] The map vote on 1"), 0u);
+}
+
+TEST_F(VoteTest, AVoteFailsWhenItsProposerOrItsKickTargetLeaves) {
+    for (int leaver : {1, 2}) {
+        SCOPED_TRACE(leaver == 1 ? "the proposer leaves" : "the kick target leaves");
+        start(3);
+        requestVote(1, 0, actor(2));
+        ASSERT_TRUE(room->stepUntil([&] { return voteRunsEverywhere(); }));
+        room->net(leaver).leaveRoom();
+        ASSERT_TRUE(room->stepUntil([&] { return noVoteAnywhere(); }, 20));
+        EXPECT_EQ(room->logs(0).count("[Voting] The kick vote on 3 failed"), 1u);
+    }
 }
 
 TEST_F(VoteTest, AVoteLongerThanTheTimeLeftNeverShows) {
