@@ -156,6 +156,20 @@ TEST_F(InputTest, CursorLockReachesTheBackEnd) {
         << "the state on attach, then each change once";
 }
 
+TEST(KeyNames, EveryNameReadsBackAsItsKey) {
+    for (size_t i = 1; i < kKeyCount; ++i) {
+        const Key key = static_cast<Key>(i);
+        EXPECT_EQ(parseKey(keyName(key)), key) << keyName(key);
+    }
+    // Spot checks that the names line up with the keys they stand for.
+    EXPECT_EQ(keyName(Key::Space), "Space");
+    EXPECT_EQ(keyName(Key::Mouse1), "Mouse1");
+    EXPECT_EQ(keyName(Key::PadRightTrigger), "PadRightTrigger");
+    EXPECT_EQ(parseKey("return"), Key::Return) << "names are read in any case";
+    EXPECT_EQ(parseKey("None"), std::nullopt);
+    EXPECT_EQ(mouseKey(5), Key::None);
+}
+
 // The content's table must carry every name the game reads.
 TEST(BindingTable, ContentHasEveryNameTheGameReads) {
     TypeRegistry registry;
