@@ -1,20 +1,13 @@
 #include "match/Zerk_AfkLimitSimple.h"
 
+#include "match/ClientState.h"
 #include "match/Zerk_IngameMain.h"
 #include "match/Zerk_LimitWarningUI.h"
 #include "match/Zerk_MatchInput.h"
-#include "platform/core/Runtime.h"
 
 #include <limits>
 
 namespace Zerk {
-
-Zerk_AfkLimitSimple::State& Zerk_AfkLimitSimple::state(Zerk_IngameMain& main) {
-    Runtime& runtime = main.runtime();
-    if (State* s = runtime.service<State>())
-        return *s;
-    return runtime.setService(std::make_unique<State>());
-}
 
 double Zerk_AfkLimitSimple::nextWarningAfter(double now) const {
     return warns() ? now + warningEverySeconds : std::numeric_limits<double>::infinity();
@@ -22,7 +15,7 @@ double Zerk_AfkLimitSimple::nextWarningAfter(double now) const {
 
 void Zerk_AfkLimitSimple::StartRelay(Zerk_IngameMain& main, bool enabled, int afkLimit) const {
     const double now = main.time().now();
-    State& s = state(main);
+    State& s = clientState<State>(main.runtime());
     s = State{now, 0, afkLimit, nextWarningAfter(now), s.reportedNoInput};
     if (enabled && !warns())
         main.log().warning("[Afk Limit] warningEverySeconds is {}; it must be above 0, so no idle "
@@ -31,7 +24,7 @@ void Zerk_AfkLimitSimple::StartRelay(Zerk_IngameMain& main, bool enabled, int af
 }
 
 void Zerk_AfkLimitSimple::UpdateRelay(Zerk_IngameMain& main) const {
-    State& s = state(main);
+    State& s = clientState<State>(main.runtime());
     const Zerk_MatchInput* input = Zerk_MatchInput::of(main.runtime());
     if (!input) {
         // Without an input source every player would look idle: the limit cannot be judged.

@@ -15,6 +15,8 @@ public:
     void StartRelay(Zerk_IngameMain& main, bool enabled, int afkLimit) const override;
     void UpdateRelay(Zerk_IngameMain& main) const override;
 
+private:
+    // This client's part, kept in its runtime.
     struct State {
         double lastInputTime = 0;
         int currentNumberOfWarnings = 0;
@@ -22,10 +24,7 @@ public:
         double nextWarning = 0;
         bool reportedNoInput = false;
     };
-    // This client's state; created on first use.
-    static State& state(Zerk_IngameMain& main);
 
-private:
     bool warns() const { return warningEverySeconds > 0; }
     double nextWarningAfter(double now) const;
 };

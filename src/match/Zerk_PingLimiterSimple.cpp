@@ -1,24 +1,17 @@
 #include "match/Zerk_PingLimiterSimple.h"
 
+#include "match/ClientState.h"
 #include "match/Zerk_IngameMain.h"
 #include "match/Zerk_LimitWarningUI.h"
-#include "platform/core/Runtime.h"
 
 namespace Zerk {
 
-Zerk_PingLimiterSimple::State& Zerk_PingLimiterSimple::state(Zerk_IngameMain& main) {
-    Runtime& runtime = main.runtime();
-    if (State* s = runtime.service<State>())
-        return *s;
-    return runtime.setService(std::make_unique<State>());
-}
-
 void Zerk_PingLimiterSimple::StartRelay(Zerk_IngameMain& main, bool, int pingLimit) const {
-    state(main) = State{0, main.time().now(), pingLimit};
+    clientState<State>(main.runtime()) = State{0, main.time().now(), pingLimit};
 }
 
 void Zerk_PingLimiterSimple::UpdateRelay(Zerk_IngameMain& main) const {
-    State& s = state(main);
+    State& s = clientState<State>(main.runtime());
     const double now = main.time().now();
     Net::Client* client = main.client();
     if (!client || now - pingCheckInterval <= s.lastPingCheck)

@@ -16,13 +16,13 @@ public:
     void StartRelay(Zerk_IngameMain& main, bool enabled, int pingLimit) const override;
     void UpdateRelay(Zerk_IngameMain& main) const override;
 
+private:
+    // This client's part, kept in its runtime.
     struct State {
         int currentNumberOfWarnings = 0;
         double lastPingCheck = 0;
         int currentPingLimit = 0;
     };
-    // This client's state; created on first use.
-    static State& state(Zerk_IngameMain& main);
 };
 
 } // namespace Zerk
