@@ -30,7 +30,8 @@ void registerScoreUiTypes(TypeRegistry& r) {
         .field("nonTeamGameModeRoot", &S::nonTeamGameModeRoot)
         .field("entriesGo", &S::entriesGo)
         .field("entryTemplate", &S::entryTemplate)
-        .field("redrawFrequency", &S::redrawFrequency);
+        .field("redrawFrequency", &S::redrawFrequency)
+        .field("touchButton", &S::touchButton);
 
     using L = Zerk_KillFeedEntry;
     r.component<L>("Zerk_KillFeedEntry")

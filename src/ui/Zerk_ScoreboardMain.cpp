@@ -73,8 +73,9 @@ void Zerk_ScoreboardMain::Disable() {
 void Zerk_ScoreboardMain::update() {
     if (!canUseScoreboard)
         return;
-    const Input* input = runtime().service<Input>();
-    const bool held = input && input->key(Key::Tab);
+    Input* input = runtime().service<Input>();
+    const bool held = input && (input->key(Key::Tab) ||
+                                (!touchButton.empty() && input->virtualButton(touchButton)));
     if (held && !isOpen) {
         isOpen = true;
         Redraw();

@@ -43,9 +43,9 @@ public:
     void remapRefs(const RefRemap& remap) override;
 };
 
-// The table of every player and bot, shown while the Tab key is held: one list in free-for-all
-// modes, one list per team in team modes, most kills first. It reads the room's player properties
-// and the bot manager's records and sends nothing.
+// The table of every player and bot, shown while the Tab key (or the touch button) is held: one
+// list in free-for-all modes, one list per team in team modes, most kills first. It reads the
+// room's player properties and the bot manager's records and sends nothing.
 class Zerk_ScoreboardMain : public Cloneable<Zerk_ScoreboardMain, Zerk_ScoreboardBase> {
 public:
     // Left empty, the scene's match controller.
@@ -68,6 +68,9 @@ public:
     double lastRedraw = 0;
     bool canUseScoreboard = false;
     std::vector<Zerk_ScoreboardHelper> rt_ScoreboardEntries;
+    // An on-screen button of the binding table that holds the board open like Tab, for touch
+    // devices; empty for none.
+    std::string touchButton;
 
     void Enable() override;
     void Disable() override;

@@ -34,6 +34,15 @@ void ScoreRoom::start(int clients, int gameMode, const std::vector<std::string>&
     }));
 }
 
+void ScoreRoom::TearDown() {
+    if (!room)
+        return;
+    for (int i = 0; i < room->clientCount(); ++i)
+        for (const LogEntry& e : room->logs(i).entries())
+            if (e.level >= LogLevel::Error)
+                ADD_FAILURE() << "client " << i << " logged: " << e.text;
+}
+
 Zerk_IngameMain& ScoreRoom::main(int client) const {
     auto* m = room->runtime(client).findObjectOfType<Zerk_IngameMain>();
     if (!m)

@@ -27,6 +27,8 @@ protected:
 
     // Nicknames given here replace "player<i>".
     void start(int clients, int gameMode, const std::vector<std::string>& nicknames = {});
+    // Nothing in these matches is an error: a line at that level on any client fails the test.
+    void TearDown() override;
 
     Zerk_IngameMain& main(int client) const;
     void joinTeam(int client, int team);

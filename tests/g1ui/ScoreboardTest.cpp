@@ -1,4 +1,5 @@
 #include "ScoreRoom.h"
+#include "platform/input/Input.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/UiReader.h"
 #include "ui/Zerk_ScoreboardMain.h"
@@ -104,8 +105,9 @@ TEST_F(ScoreboardTest, TeamModesListEachTeamApartAndLeaveOutPlayersWithoutATeam)
         (std::vector<std::string>{row("player1", 1, 0, ping(0, actor(1))), row("Bot B", 0, 0, 0)}));
 }
 
-// The board opens only once the player has a team, shows the state of its last refresh (once a
-// second), keeps its surplus rows hidden, and is gone for good once disabled.
+// The board opens only once the player has a team, while Tab or its on-screen button is held, shows
+// the state of its last refresh (once a second), keeps its surplus rows hidden, and is gone for
+// good once disabled.
 TEST_F(ScoreboardTest, OpensWhileTabIsHeldAndRefreshesOnceASecond) {
     start(3, kFreeForAll);
     holdTab(0, true);
@@ -129,6 +131,15 @@ TEST_F(ScoreboardTest, OpensWhileTabIsHeldAndRefreshesOnceASecond) {
 
     holdTab(0, false);
     EXPECT_FALSE(open(0));
+    // On a touch screen the on-screen button holds it open the same way.
+    Input& input = *room->runtime(0).service<Input>();
+    input.pressVirtualButton("Scoreboard");
+    room->step();
+    EXPECT_TRUE(open(0));
+    input.releaseVirtualButton("Scoreboard");
+    room->step();
+    EXPECT_FALSE(open(0));
+
     holdTab(0, true);
     EXPECT_TRUE(open(0));
     main(0).scoreboard->Disable();
