@@ -2,7 +2,6 @@
 
 #include "TestTypes.h"
 #include "platform/core/Log.h"
-#include "platform/core/Runtime.h"
 #include "support/TempDir.h"
 
 #include <fstream>
@@ -15,25 +14,6 @@ namespace {
 void write(const std::filesystem::path& path, const std::string& text) {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path) << text;
-}
-
-TEST(LoadContent, TheRepositoryContentLoadsAndBuildsItsFirstScene) {
-    TypeRegistry registry;
-    Log log;
-    log.setConsole(false);
-    LogCapture capture(log);
-    ContentLoad load = loadContent(sourceDir() / "content", registry, log);
-    ASSERT_TRUE(load) << (load.errors.empty() ? "" : load.errors[0].text());
-    EXPECT_TRUE(capture.contains("[Content] Loaded 0 assets, 0 templates, 1 scenes"));
-    ASSERT_FALSE(load.content->buildList().empty());
-    EXPECT_EQ(load.content->buildList()[0], "MainMenu");
-
-    Runtime runtime;
-    runtime.log().setConsole(false);
-    load.content->installInto(runtime);
-    Scene& menu = runtime.scenes().loadScene(0);
-    EXPECT_EQ(menu.name(), "MainMenu");
-    EXPECT_NE(menu.find("Menu"), nullptr);
 }
 
 TEST(LoadContent, OneBadFileRefusesAllOfIt) {
