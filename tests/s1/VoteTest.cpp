@@ -114,6 +114,19 @@ TEST_F(VoteTest, EveryAnswerInDecidesAtOnce) {
     EXPECT_EQ(room->logs(0).count("[Voting] The map vote on 1 failed (1 yes, 1 no)."), 1u);
 }
 
+TEST_F(VoteTest, APassedMapVoteSwitchesTheRoomToThatMap) {
+    start(2);
+    requestVote(1, 1, 2);
+    ASSERT_TRUE(room->stepUntil([&] { return voteRunsEverywhere(); }));
+    tap(0, Key::F1);
+    auto mapOf = [&](int client) {
+        const Net::Value* map = room->net(client).room()->customProperties.find(RoomKeys::map);
+        return map && map->asInt() ? *map->asInt() : -1;
+    };
+    ASSERT_TRUE(room->stepUntil([&] { return mapOf(1) == 2; }));
+    EXPECT_EQ(room->logs(0).count("[Voting] The map vote on 2 passed (2 yes, 0 no)."), 1u);
+}
+
 TEST_F(VoteTest, ASecondVoteWhileOneRunsIsRefused) {
     start(3);
     requestVote(1, 0, actor(2));
@@ -218,6 +231,15 @@ TEST_F(VoteTest, TheMenuListsTheOtherMapsAndModesAndHoldsTheCooldown) {
     EXPECT_FALSE(room->ui(1).isActive("vm_root"));
     EXPECT_EQ(room->ui(1).text("ts_cantJoinTeamText"),
               "You need to wait 50 seconds before you can start another vote!");
+}
+
+TEST_F(VoteTest, AloneInTheRoomNoVoteCanBeStarted) {
+    start(1);
+    main(0).SetPauseMenuState(true, true);
+    ASSERT_TRUE(room->press(0, "pm_vote"));
+    EXPECT_FALSE(room->ui(0).isActive("vm_root"));
+    EXPECT_TRUE(room->ui(0).isActive("pm_root"));
+    EXPECT_EQ(room->ui(0).text("ts_cantJoinTeamText"), "A vote can currently not be started!");
 }
 
 TEST_F(VoteTest, TheKickListFollowsTheRoom) {
