@@ -1,8 +1,11 @@
 #include "ScoreRoom.h"
+#include "match/NetworkKeys.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/UiReader.h"
 #include "ui/Zerk_ScoreboardMain.h"
+
+#include <algorithm>
 
 #include <fmt/format.h>
 
@@ -103,6 +106,25 @@ TEST_F(ScoreboardTest, TeamModesListEachTeamApartAndLeaveOutPlayersWithoutATeam)
     EXPECT_EQ(
         rows(0, "sb_teamTwo"),
         (std::vector<std::string>{row("player1", 1, 0, ping(0, actor(1))), row("Bot B", 0, 0, 0)}));
+}
+
+// Each client writes its own properties: a value of the wrong type counts as absent, and the
+// largest kill count still gets its full score.
+TEST_F(ScoreboardTest, PropertiesOfTheWrongTypeCountAsZeroAndHugeScoresDoNotOverflow) {
+    start(3, kFreeForAll);
+    joinTeam(0, 0);
+    room->net(1).setLocalPlayerProperties({{PlayerKeys::kills, "lots"},
+                                           {PlayerKeys::deaths, 2.5f},
+                                           {PlayerKeys::ping, true},
+                                           {PlayerKeys::team, "red"}});
+    room->net(2).setLocalPlayerProperties({{PlayerKeys::kills, int32_t{2147483647}}});
+    room->step(10);
+
+    holdTab(0, true);
+    const std::vector<std::string> shown = rows(0, "sb_entries");
+    ASSERT_EQ(shown.size(), 5u);
+    EXPECT_EQ(shown[0], "player2 2147483647 214748364700 0 " + std::to_string(ping(0, actor(2))));
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "player1 0 0 0 0"), shown.end());
 }
 
 // The board opens only once the player has a team, while Tab or its on-screen button is held, shows
