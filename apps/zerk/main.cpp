@@ -1,8 +1,15 @@
 // The game. Loads content/, builds the first scene of the build and runs the frame loop. Headless
 // runs step a fixed clock so that a seed and a frame count repeat a run exactly.
+#include "platform/audio/Audio.h"
+#include "platform/audio/ClipLibrary.h"
+#include "platform/audio/NullAudioDevice.h"
+#include "platform/audio/OpenAlDevice.h"
 #include "platform/content/LoadContent.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Runtime.h"
+#include "platform/input/Input.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/input/SdlInput.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/prefs/PrefsPath.h"
 #include "platform/render/RunWindowed.h"
@@ -107,8 +114,12 @@ int runHeadless(Runtime& runtime, const Options& options) {
 }
 
 // The window on the real clock; without a display the game runs headless instead.
-int runInWindow(Runtime& runtime, const Options& options, const std::filesystem::path& content) {
+int runInWindow(Runtime& runtime, const Options& options, const std::filesystem::path& content,
+                SdlInput& input) {
     WindowOptions window;
+    window.onEvent = [&input](const SDL_Event& event) {
+        input.handleEvent(event);
+    };
     if (!options.window.empty())
         window.size = *parseWindowSize(options.window);
     window.fullScreen = options.fullScreen;
@@ -137,6 +148,7 @@ int play(const Options& options) {
     // type records) until their teardown.
     TypeRegistry registry;
     ContentLoad loaded;
+    ClipLibrary clips;
     Runtime runtime(RuntimeOptions{"", seed, 1.0 / 50.0, 8});
     Log& log = runtime.log();
     LogLevel level = LogLevel::Info;
@@ -160,6 +172,19 @@ int play(const Options& options) {
         return 2;
     }
     loaded.content->installInto(runtime);
+    Input& input = installInput(runtime, *loaded.content);
+    clips = ClipLibrary::load(folder / "sounds", log);
+    // Headless runs take scripted input and record their sounds; the window reads SDL's events
+    // and plays through the speakers (or records, when there are none).
+    SdlInput* sdlInput = nullptr;
+    if (options.headless) {
+        input.setBackend(std::make_unique<ScriptedInput>());
+        runtime.setService(
+            std::make_unique<Audio>(runtime, &clips, std::make_unique<NullAudioDevice>()));
+    } else {
+        sdlInput = &useSdlInput(input, log);
+        runtime.setService(std::make_unique<Audio>(runtime, &clips, openSpeakers(log)));
+    }
     if (runtime.scenes().sceneCountInBuild() == 0) {
         log.error("[Zerk] {}: the build list has no scenes", folder.string());
         return 2;
@@ -175,8 +200,8 @@ int play(const Options& options) {
         return 2;
     }
 
-    const int code =
-        options.headless ? runHeadless(runtime, options) : runInWindow(runtime, options, folder);
+    const int code = options.headless ? runHeadless(runtime, options)
+                                      : runInWindow(runtime, options, folder, *sdlInput);
     runtime.shutdown();
     return code;
 }
