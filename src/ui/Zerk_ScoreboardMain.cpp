@@ -70,6 +70,14 @@ void Zerk_ScoreboardMain::Disable() {
     Redraw();
 }
 
+void Zerk_ScoreboardMain::onCreate() {
+    // Hiding the root would stop the very component that watches the key.
+    for (const SceneObject* o = &object(); o; o = o->parent())
+        if (o == scoreboardRoot.get())
+            log().error("[Scoreboard] The scoreboard root holds the scoreboard itself; once hidden "
+                        "it could not open again. Point scoreboardRoot at a child.");
+}
+
 void Zerk_ScoreboardMain::update() {
     if (!canUseScoreboard)
         return;

@@ -80,6 +80,7 @@ public:
     void remapRefs(const RefRemap& remap) override;
 
 protected:
+    void onCreate() override;
     void update() override;
 
 private:

@@ -170,5 +170,16 @@ TEST_F(ScoreboardTest, OpensWhileTabIsHeldAndRefreshesOnceASecond) {
     EXPECT_FALSE(open(0)) << "Tab is still held, but the board is disabled";
 }
 
+TEST(ScoreboardContent, ARootThatHoldsTheBoardItselfIsAContentError) {
+    Runtime runtime;
+    runtime.log().setConsole(false);
+    LogCapture logs(runtime.log());
+    SceneObject& board = runtime.createObject("Scoreboard");
+    auto component = std::make_unique<Zerk_ScoreboardMain>();
+    component->scoreboardRoot = Ref<SceneObject>(board);
+    board.addComponent(std::move(component));
+    EXPECT_TRUE(logs.contains("[Scoreboard] The scoreboard root holds the scoreboard itself"));
+}
+
 } // namespace
 } // namespace Zerk::Testing
