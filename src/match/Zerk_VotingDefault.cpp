@@ -180,7 +180,8 @@ void Zerk_VotingDefault::update() {
 // ---- answers and counting
 
 Net::Client* Zerk_VotingDefault::client() const {
-    return main ? main->client() : nullptr;
+    NetworkObjects* net = NetworkObjects::of(runtime());
+    return net ? &net->client() : nullptr;
 }
 
 Zerk_VotingDisplay* Zerk_VotingDefault::display() const {

@@ -2,6 +2,7 @@
 
 #include "match/MatchEvents.h"
 #include "match/NetworkKeys.h"
+#include "match/NetworkObjects.h"
 #include "match/Zerk_GameInformation.h"
 #include "match/Zerk_GameModeBase.h"
 #include "match/Zerk_IngameMain.h"
@@ -53,22 +54,20 @@ void Zerk_VotingUIDefault::onCreate() {
 }
 
 void Zerk_VotingUIDefault::onEnable() {
-    if (Net::Client* c = client()) {
-        c->addCallbackTarget(this);
-        listening_ = true;
-    }
+    listeningTo_ = client();
+    if (listeningTo_)
+        listeningTo_->addCallbackTarget(this);
 }
 
 void Zerk_VotingUIDefault::onDisable() {
-    if (!listening_)
-        return;
-    if (Net::Client* c = client())
-        c->removeCallbackTarget(this);
-    listening_ = false;
+    if (listeningTo_)
+        listeningTo_->removeCallbackTarget(this);
+    listeningTo_ = nullptr;
 }
 
 Net::Client* Zerk_VotingUIDefault::client() const {
-    return main ? main->client() : nullptr;
+    NetworkObjects* net = NetworkObjects::of(runtime());
+    return net ? &net->client() : nullptr;
 }
 
 int Zerk_VotingUIDefault::playerCount() const {

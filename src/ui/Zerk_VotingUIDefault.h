@@ -88,7 +88,7 @@ private:
     void requestVote(VotingOn on, int argument);
     void buildKickList();
 
-    bool listening_ = false;
+    Net::Client* listeningTo_ = nullptr;
 };
 
 // A button of the vote menu: runs one of its operations.
