@@ -82,6 +82,24 @@ std::string voteDescription(const Zerk_IngameMain& main, VotingOn on, int argume
 
 void Zerk_VotingDefault::onCreate() {
     main = Ref<Zerk_IngameMain>(runtime().findObjectOfType<Zerk_IngameMain>());
+    // A late joiner makes the room's objects with its map, before the controller has read the
+    // match: the vote is checked once the controller has started.
+    if (main && !main->currentGameModeBehaviour)
+        return;
+    begin();
+}
+
+void Zerk_VotingDefault::start() {
+    if (!running_ && !refused_)
+        begin();
+    // The master client owns every vote object it creates, so it takes a refused one down (once
+    // the object is fully made); a foreign one goes when the server removes its owner's objects.
+    const auto* view = getComponent<NetworkView>();
+    if (refused_ && isMaster() && view && view->isMine() && main->network())
+        main->network()->destroy(object());
+}
+
+void Zerk_VotingDefault::begin() {
     if (!accept()) {
         refused_ = true;
         return;
@@ -137,14 +155,6 @@ bool Zerk_VotingDefault::accept() {
     argument = data->argument;
     voteStartedBy = data->starter;
     return true;
-}
-
-// The master client owns every vote object it creates, so it takes a refused one down (once the
-// object is fully made); a foreign one goes when the server removes its owner's objects.
-void Zerk_VotingDefault::start() {
-    const auto* view = getComponent<NetworkView>();
-    if (refused_ && isMaster() && view && view->isMine() && main->network())
-        main->network()->destroy(object());
 }
 
 void Zerk_VotingDefault::onDestroy() {

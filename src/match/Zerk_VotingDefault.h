@@ -79,6 +79,8 @@ private:
     Net::Client* client() const;
     Zerk_VotingDisplay* display() const;
     bool isMaster() const;
+    // Registers and shows the vote when accept() passes; marks it refused otherwise.
+    void begin();
     bool accept();
     void answer(int vote);
     int countVotes(int value) const;

@@ -205,6 +205,18 @@ TEST_F(VoteTest, AVoteFailsWhenItsProposerOrItsKickTargetLeaves) {
     }
 }
 
+TEST_F(VoteTest, ALateJoinerSeesTheRunningVote) {
+    start(3);
+    room->net(2).leaveRoom();
+    ASSERT_TRUE(room->stepUntil([&] { return room->player(0, actor(2)) == nullptr; }));
+    requestVote(1, 1, 2);
+    ASSERT_TRUE(room->stepUntil([&] { return bool(main(0).currentVoting); }));
+    ASSERT_TRUE(room->join(2, "room", "Arena"));
+    ASSERT_TRUE(room->stepUntil([&] { return room->ui(2).isActive("mrv_root"); }));
+    EXPECT_EQ(room->ui(2).text("mrv_description"), "Switch map to: Docks");
+    EXPECT_EQ(room->ui(2).text("mrv_startedBy"), "player1");
+}
+
 TEST_F(VoteTest, AVoteLongerThanTheTimeLeftNeverShows) {
     start(2, {.gameMode = 2});
     requestVote(1, 1, 1);
