@@ -124,6 +124,11 @@ void Zerk_SimpleChat::MasterClientSwitched(const Net::Player& player) {
 
 // ---- input
 
+void Zerk_SimpleChat::start() {
+    if (!main)
+        main = Ref<Zerk_IngameMain>(runtime().findObjectOfType<Zerk_IngameMain>());
+}
+
 void Zerk_SimpleChat::update() {
     if (!Zerk_IngameMain::isPauseMenuOpen(runtime()))
         readKeys();

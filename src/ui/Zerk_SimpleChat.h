@@ -33,6 +33,7 @@ public:
 // they go inside the window's colour tags.
 class Zerk_SimpleChat : public Cloneable<Zerk_SimpleChat, Zerk_ChatBase> {
 public:
+    // The match controller; found in the scene when left empty (a window placed from a template).
     Ref<Zerk_IngameMain> main;
     // Target of the message being typed: 0 everyone, 1 own team.
     int messageType = 0;
@@ -74,6 +75,7 @@ public:
     void remapRefs(const RefRemap& remap) override;
 
 protected:
+    void start() override;
     void update() override;
 
 private:

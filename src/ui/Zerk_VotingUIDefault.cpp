@@ -53,6 +53,11 @@ void Zerk_VotingUIDefault::onCreate() {
     setActive(mrvRoot, false);
 }
 
+void Zerk_VotingUIDefault::start() {
+    if (!main)
+        main = Ref<Zerk_IngameMain>(runtime().findObjectOfType<Zerk_IngameMain>());
+}
+
 void Zerk_VotingUIDefault::onEnable() {
     listeningTo_ = client();
     if (listeningTo_)

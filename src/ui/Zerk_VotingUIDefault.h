@@ -35,6 +35,7 @@ class Zerk_VotingUIDefault : public Cloneable<Zerk_VotingUIDefault, Zerk_VotingU
 public:
     enum class MenuState { Category = 0, Player = 1, Map = 2, GameMode = 3 };
 
+    // The match controller; found in the scene when left empty (a menu placed from a template).
     Ref<Zerk_IngameMain> main;
     MenuState currentMenuState = MenuState::Category;
     Ref<SceneObject> voteMenuRoot;
@@ -75,6 +76,7 @@ public:
 
 protected:
     void onCreate() override;
+    void start() override;
     void onEnable() override;
     void onDisable() override;
 
