@@ -1,5 +1,6 @@
 #include "shell/ContentTypes.h"
 
+#include "match/MatchServiceTypes.h"
 #include "match/MatchTypes.h"
 #include "platform/animation/AnimationTypes.h"
 #include "platform/audio/Audio.h"
@@ -7,6 +8,8 @@
 #include "platform/input/InputBindings.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/ui/UiTypes.h"
+#include "ui/GameUiTypes.h"
+#include "ui/ScoreUiTypes.h"
 
 namespace Zerk {
 
@@ -17,6 +20,9 @@ void registerAllContentTypes(TypeRegistry& registry) {
     registerAudioTypes(registry);
     registerAnimationTypes(registry);
     registerMatchTypes(registry);
+    registerMatchServiceTypes(registry);
+    registerGameUiTypes(registry);
+    registerScoreUiTypes(registry);
 }
 
 } // namespace Zerk
