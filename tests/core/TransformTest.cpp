@@ -133,6 +133,28 @@ TEST(TransformHierarchy, SiblingOrderAndActivityFollowReparenting) {
     EXPECT_EQ(j.back(), "b.onDisable");
 }
 
+TEST(TransformHierarchy, ChildrenAreTheLiveOnesInSiblingOrderAndSurviveReparentingWhileWalked) {
+    QuietRuntime rt;
+    auto& list = rt.createObject("list");
+    for (const char* n : {"a", "b", "c", "d"})
+        rt.createObject(n, &list);
+    list.child(3).transform().setSiblingIndex(0);
+    rt.destroy(list.child(2)); // "b": gone from the list before its teardown
+    auto names = [](const SceneObject& o) {
+        std::string out;
+        for (const SceneObject* c : o.children())
+            out += c->name();
+        return out;
+    };
+    EXPECT_EQ(names(list), "dac");
+
+    auto& other = rt.createObject("other");
+    for (SceneObject* c : list.children())
+        c->transform().setParent(&other.transform());
+    EXPECT_EQ(names(list), "");
+    EXPECT_EQ(names(other), "dac");
+}
+
 TEST(TransformLook, LookAtAndLookRotation) {
     QuietRuntime rt;
     auto& cam = rt.createObject("cam");

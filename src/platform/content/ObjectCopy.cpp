@@ -17,10 +17,8 @@ void copyObject(const SceneObject& source, SceneObject& copy, RefRemap& remap,
         remap.add(*c, added);
         copied.emplace_back(c, &added);
     }
-    for (std::size_t i = 0; i < source.childCount(); ++i) {
-        const SceneObject& child = source.child(i);
-        copyObject(child, copy.createChild(child.name()), remap, copied);
-    }
+    for (const SceneObject* child : source.children())
+        copyObject(*child, copy.createChild(child->name()), remap, copied);
 }
 
 } // namespace Zerk

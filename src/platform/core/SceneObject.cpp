@@ -99,6 +99,15 @@ SceneObject& SceneObject::child(size_t index) const {
     throw Error("[Runtime] '" + name_ + "' has no child " + std::to_string(index));
 }
 
+std::vector<SceneObject*> SceneObject::children() const {
+    std::vector<SceneObject*> out;
+    out.reserve(children_.size());
+    for (auto& c : children_)
+        if (c->alive())
+            out.push_back(c.get());
+    return out;
+}
+
 SceneObject& SceneObject::createChild(std::string name) {
     if (runtime_)
         return scene_->createObject(std::move(name), this);

@@ -55,6 +55,10 @@ public:
     // Live children only: destroyed ones no longer count, even before their teardown.
     size_t childCount() const;
     SceneObject& child(size_t index) const;
+    // The live children in sibling order, gathered in one pass; walk these rather than child(i),
+    // which counts from the first child on every call. A snapshot, so the caller may destroy or
+    // re-parent children while walking it.
+    std::vector<SceneObject*> children() const;
     // A new empty child at this object's origin (identity rotation, unit scale).
     SceneObject& createChild(std::string name);
 

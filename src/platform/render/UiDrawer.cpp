@@ -188,8 +188,8 @@ void UiDrawer::drawObject(SceneObject& object, const Canvas& canvas, const Canva
     const bool clipped = ownWindow || isViewport;
     if (clipped)
         pushClip(min, max);
-    for (size_t i = 0; i < object.childCount(); ++i)
-        drawObject(object.child(i), canvas, space, raycast);
+    for (SceneObject* child : object.children())
+        drawObject(*child, canvas, space, raycast);
     if (clipped)
         popClip();
 }

@@ -1,7 +1,6 @@
 #include "platform/ui/LayoutGroup.h"
 
 #include "platform/core/SceneObject.h"
-#include "platform/ui/Children.h"
 #include "platform/ui/RectTransform.h"
 
 #include <vector>
@@ -11,7 +10,7 @@ namespace Zerk {
 namespace {
 
 void rebuildBranch(SceneObject& object) {
-    for (SceneObject* child : childrenOf(object))
+    for (SceneObject* child : object.children())
         rebuildBranch(*child);
     for (LayoutGroup* group : object.getComponents<LayoutGroup>())
         if (group->enabled())
@@ -30,7 +29,7 @@ void LayoutGroup::rebuild() {
     const int cross = 1 - main;
 
     std::vector<RectTransform*> children;
-    for (SceneObject* child : childrenOf(object()))
+    for (SceneObject* child : object().children())
         if (child->activeSelf())
             if (auto* rect = child->getComponent<RectTransform>())
                 children.push_back(rect);

@@ -2,7 +2,6 @@
 
 #include "platform/core/Error.h"
 #include "platform/core/Runtime.h"
-#include "platform/ui/Children.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/RichText.h"
@@ -31,7 +30,7 @@ SceneObject* descend(SceneObject& from, const std::vector<std::string_view>& par
     SceneObject* at = &from;
     for (size_t p = 1; p < parts.size() && at; ++p) {
         SceneObject* next = nullptr;
-        for (SceneObject* child : childrenOf(*at))
+        for (SceneObject* child : at->children())
             if (!next && child->name() == parts[p])
                 next = child;
         at = next;
