@@ -43,6 +43,14 @@ void ArenaFixture::start(int clients, RoomHarness::RoomValues values, RoomHarnes
     room->step(2);
 }
 
+void ArenaFixture::TearDown() {
+    if (!room)
+        return;
+    for (int i = 0; i < room->clientCount(); ++i)
+        for (const LogEntry& e : room->logs(i).entries())
+            EXPECT_NE(e.level, LogLevel::Error) << "client " << i << ": " << e.text;
+}
+
 Zerk_IngameMain& ArenaFixture::main(int client) const {
     auto* m = room->runtime(client).findObjectOfType<Zerk_IngameMain>();
     if (!m)

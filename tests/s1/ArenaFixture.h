@@ -38,6 +38,9 @@ public:
 // client 0 creates the room (and is master), the others join, every client loads the arena.
 class ArenaFixture : public ::testing::Test {
 protected:
+    // No client logged an error (a refused step the test did not mean).
+    void TearDown() override;
+
     void start(int clients, RoomHarness::RoomValues values = {}, RoomHarness::Options o = {});
 
     Zerk_IngameMain& main(int client) const;

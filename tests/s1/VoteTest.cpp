@@ -125,6 +125,9 @@ TEST_F(VoteTest, APassedMapVoteSwitchesTheRoomToThatMap) {
     };
     ASSERT_TRUE(room->stepUntil([&] { return mapOf(1) == 2; }));
     EXPECT_EQ(room->logs(0).count("[Voting] The map vote on 2 passed (2 yes, 0 no)."), 1u);
+    // The harness has no scene loader: the controller's try to load the map is as far as it goes.
+    EXPECT_EQ(room->logs(0).count("Cannot load map 2 of Deathmatch: no scene loader"), 1u);
+    room->logs(0).clear();
 }
 
 TEST_F(VoteTest, ASecondVoteWhileOneRunsIsRefused) {
