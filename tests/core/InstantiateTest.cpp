@@ -116,6 +116,41 @@ TEST(Instantiate, AFailedCopyLeavesNothingBehind) {
     EXPECT_TRUE(rt.activeScene().rootObjects().empty());
 }
 
+TEST(Instantiate, SeveralRootsShareOneRemapSoReferencesBetweenThemReachTheCopies) {
+    QuietRuntime rt;
+    Template door("door");
+    auto& hinge = door.root().createChild("hinge");
+    Template lever("lever");
+    auto& pull = lever.root().addComponent<Pickup>();
+    pull.renderRoot = hinge;    // into the other root's tree
+    pull.manager = door.root(); // the other root itself
+    bool sawCopies = false;
+    auto& check = lever.root().addComponent<Probe>();
+    check.onCreateHook = [&](Probe& p) {
+        const Pickup* own = p.getComponent<Pickup>();
+        sawCopies = own->manager && !own->manager->isTemplateObject();
+    };
+
+    std::vector<SceneObject*> copies =
+        rt.instantiateInto(rt.activeScene(), {&lever.root(), &door.root()});
+    ASSERT_EQ(copies.size(), 2u);
+    EXPECT_EQ(copies[0]->name(), "lever");
+    const Pickup* copied = copies[0]->getComponent<Pickup>();
+    EXPECT_EQ(copied->manager.get(), copies[1]);
+    EXPECT_EQ(copied->renderRoot.get(), &copies[1]->child(0));
+    EXPECT_TRUE(sawCopies); // creation ran once the later root was copied too
+
+    // A root that cannot be copied takes the roots copied before it away with it.
+    struct Uncopyable : Component {
+        std::unique_ptr<Component> clone() const override { return nullptr; }
+    };
+    Template broken("broken");
+    broken.root().addComponent<Uncopyable>();
+    EXPECT_THROW(rt.instantiateInto(rt.activeScene(), {&door.root(), &broken.root()}), Error);
+    rt.step(kFrame);
+    EXPECT_EQ(rt.activeScene().rootObjects().size(), 2u);
+}
+
 TEST(Instantiate, SeveralRuntimesShareOneTemplate) {
     QuietRuntime a, b;
     Template tpl("flag");

@@ -1,6 +1,5 @@
 #include "platform/content/Content.h"
 
-#include "platform/content/ObjectCopy.h"
 #include "platform/core/Runtime.h"
 
 namespace Zerk {
@@ -29,12 +28,10 @@ void Content::installInto(Runtime& runtime) const {
 }
 
 void buildScene(const SceneData& data, Scene& scene) {
-    RefRemap remap;
-    CopiedComponents copied;
+    std::vector<const SceneObject*> roots;
     for (const auto& root : data.roots)
-        copyObject(root->root(), scene.createObject(root->root().name()), remap, copied);
-    for (auto& [original, copy] : copied)
-        copy->remapRefs(remap);
+        roots.push_back(&root->root());
+    scene.runtime().instantiateInto(scene, roots);
 }
 
 } // namespace Zerk

@@ -1,7 +1,6 @@
 #include "platform/content/ContentBuilder.h"
 
 #include "platform/content/FieldCodec.h"
-#include "platform/content/ObjectCopy.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/SceneObject.h"
 
@@ -407,11 +406,7 @@ void ContentBuilder::expandInstance(Tree& tree, const PendingInstance& instance)
     }
     finishTree(*it->second);
     const SceneObject& source = content_->findTemplate(it->first)->root();
-    RefRemap remap;
-    CopiedComponents copied;
-    copyObject(source, *instance.target, remap, copied);
-    for (auto& [original, copy] : copied)
-        copy->remapRefs(remap);
+    Template::copyTrees({{&source, instance.target}});
     instance.target->setName(source.name());
     ReadContext rest(registry_, scope, tree.document->shownAs, errors_, instance.pointer);
     readObject(*instance.json, *instance.target, rest, tree, true);
@@ -430,15 +425,12 @@ void ContentBuilder::readFieldsOf(const Tree& tree) {
 // copy share (and act on) the authored objects.
 void ContentBuilder::checkCopies(const Tree& tree) {
     Template scratch("copy");
-    RefRemap remap;
-    CopiedComponents copied;
+    std::vector<TreeCopy> trees;
     for (const SceneObject* root : tree.roots)
-        copyObject(*root, scratch.root().createChild(root->name()), remap, copied);
+        trees.push_back({root, &scratch.root().createChild(root->name())});
     std::map<const Component*, Component*> copyOf;
-    for (auto& [original, copy] : copied) {
-        copy->remapRefs(remap);
+    for (auto& [original, copy] : Template::copyTrees(trees))
         copyOf[original] = copy;
-    }
     std::set<const Liveness*> originals;
     for (const SceneObject* root : tree.roots) {
         root->visit([&](const SceneObject& o) {

@@ -106,53 +106,37 @@ void Runtime::deactivated(const std::vector<SceneObject*>& objects) {
         }
 }
 
-void Runtime::copyObject(const SceneObject& original, SceneObject& copy, RefRemap& remap,
-                         std::vector<Component*>& copies) {
-    copy.activeSelf_ = original.activeSelf_;
-    copy.activeInHierarchy_ =
-        (copy.parent_ ? copy.parent_->activeInHierarchy_ : true) && copy.activeSelf_;
-    copy.layer_ = original.layer_;
-    copy.tag_ = original.tag_;
-    copy.transform_.localPosition_ = original.transform_.localPosition_;
-    copy.transform_.localRotation_ = original.transform_.localRotation_;
-    copy.transform_.localScale_ = original.transform_.localScale_;
-    remap.add(original, copy);
-    for (auto& c : original.components_) {
-        if (!c->alive())
-            continue;
-        std::unique_ptr<Component> clone = c->clone();
-        if (!clone)
-            throw Error("[Runtime] " + c->typeName() + " on '" + original.name() +
-                        "' cannot be copied");
-        clone->object_ = &copy;
-        remap.add(*c, *clone);
-        registerComponent(*clone);
-        copies.push_back(clone.get());
-        copy.components_.push_back(std::move(clone));
+std::vector<SceneObject*> Runtime::copyTrees(const std::vector<const SceneObject*>& originals,
+                                             Scene& scene, SceneObject* parent) {
+    for (const SceneObject* original : originals) {
+        if (!original->alive())
+            throw Error("[Runtime] Cannot instantiate the destroyed object '" + original->name() +
+                        "'");
+        if (parent && (parent->isTemplateObject() || !parent->alive()))
+            throw Error("[Runtime] Cannot instantiate '" + original->name() + "' under '" +
+                        parent->name() + "': it is destroyed or part of a template");
     }
-    for (auto& child : original.children_)
-        if (child->alive())
-            copyObject(*child, copy.scene_->createObject(child->name(), &copy), remap, copies);
+    std::vector<SceneObject*> roots;
+    RefRemap remap;
+    CopiedComponents copies;
+    try {
+        for (const SceneObject* original : originals) {
+            roots.push_back(&scene.createObject(original->name(), parent));
+            roots.back()->copyFrom(*original, remap, copies);
+        }
+        for (auto& [original, copy] : copies)
+            copy->remapRefs(remap);
+    } catch (...) {
+        for (SceneObject* root : roots)
+            destroy(*root); // no half-made copy stays behind; none of it has run
+        throw;
+    }
+    return roots;
 }
 
 SceneObject& Runtime::copyTree(const SceneObject& original, Scene& scene, SceneObject* parent,
                                const glm::vec3* position, const glm::quat* rotation) {
-    if (!original.alive())
-        throw Error("[Runtime] Cannot instantiate the destroyed object '" + original.name() + "'");
-    if (parent && (parent->isTemplateObject() || !parent->alive()))
-        throw Error("[Runtime] Cannot instantiate '" + original.name() + "' under '" +
-                    parent->name() + "': it is destroyed or part of a template");
-    SceneObject& root = scene.createObject(original.name(), parent);
-    RefRemap remap;
-    std::vector<Component*> copies;
-    try {
-        copyObject(original, root, remap, copies);
-        for (Component* c : copies)
-            c->remapRefs(remap);
-    } catch (...) {
-        destroy(root); // no half-made copy stays behind; none of it has run
-        throw;
-    }
+    SceneObject& root = *copyTrees({&original}, scene, parent).front();
     if (position)
         root.transform_.setPosition(*position);
     if (rotation)
@@ -184,6 +168,15 @@ SceneObject& Runtime::instantiate(const SceneObject& original, const glm::vec3& 
 
 SceneObject& Runtime::instantiateInto(Scene& scene, const SceneObject& original) {
     return copyTree(original, scene, nullptr, nullptr, nullptr);
+}
+
+std::vector<SceneObject*>
+Runtime::instantiateInto(Scene& scene, const std::vector<const SceneObject*>& originals) {
+    std::vector<SceneObject*> roots = copyTrees(originals, scene, nullptr);
+    if (!scene.holdLifecycle_)
+        for (SceneObject* root : roots)
+            activateTree(*root);
+    return roots;
 }
 
 bool Runtime::destroyLater(Object& target, double delay) {

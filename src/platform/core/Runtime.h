@@ -100,6 +100,11 @@ public:
                              const glm::quat& rotation, SceneObject* parent = nullptr);
     // Instantiates into a given scene (as a root).
     SceneObject& instantiateInto(Scene& scene, const SceneObject& original);
+    // Instantiates several originals into a scene as roots, in order, sharing one reference remap:
+    // a reference from one original into another reaches the other's copy. Creation callbacks run
+    // once every copy is made. Returns the copies, in the order of `originals`.
+    std::vector<SceneObject*> instantiateInto(Scene& scene,
+                                              const std::vector<const SceneObject*>& originals);
 
     // Destroys an object with its children, or one component: it reads as absent at once and is
     // torn down (onDisable, onDestroy) at the end of the frame. With a delay, on game time: the
@@ -168,9 +173,11 @@ private:
     void disableComponent(Component& component);
     SceneObject& copyTree(const SceneObject& original, Scene& scene, SceneObject* parent,
                           const glm::vec3* position, const glm::quat* rotation);
-    // Copies state, components and children of `original` into the new object `copy`.
-    void copyObject(const SceneObject& original, SceneObject& copy, RefRemap& remap,
-                    std::vector<Component*>& copies);
+    // Copies each original as a new object (under `parent`, or a root of `scene`), sharing one
+    // remap, and remaps every clone's references; nothing is activated yet. On a failure nothing
+    // of the copies stays behind.
+    std::vector<SceneObject*> copyTrees(const std::vector<const SceneObject*>& originals,
+                                        Scene& scene, SceneObject* parent);
     void startPass();
     void updatePass(void (Component::*callback)(), const char* what);
     void physicsSteps();

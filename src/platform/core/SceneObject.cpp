@@ -3,6 +3,7 @@
 #include "platform/core/Error.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Template.h"
 
 #include <algorithm>
 
@@ -68,6 +69,35 @@ std::unique_ptr<SceneObject> SceneObject::detachFromOwner() {
     list->erase(it);
     parent_ = nullptr;
     return owned;
+}
+
+void SceneObject::copyFrom(const SceneObject& original, RefRemap& remap,
+                           std::vector<std::pair<const Component*, Component*>>& copies) {
+    activeSelf_ = original.activeSelf_;
+    activeInHierarchy_ = runtime_ && (parent_ ? parent_->activeInHierarchy_ : true) && activeSelf_;
+    layer_ = original.layer_;
+    tag_ = original.tag_;
+    transform_.localPosition_ = original.transform_.localPosition_;
+    transform_.localRotation_ = original.transform_.localRotation_;
+    transform_.localScale_ = original.transform_.localScale_;
+    remap.add(original, *this);
+    for (auto& c : original.components_) {
+        if (!c->alive())
+            continue;
+        std::unique_ptr<Component> clone = c->clone();
+        if (!clone)
+            throw Error("[Runtime] " + c->typeName() + " on '" + original.name() +
+                        "' cannot be copied");
+        clone->object_ = this;
+        remap.add(*c, *clone);
+        if (runtime_)
+            runtime_->registerComponent(*clone);
+        copies.emplace_back(c.get(), clone.get());
+        components_.push_back(std::move(clone));
+    }
+    for (auto& child : original.children_)
+        if (child->alive())
+            createChild(child->name()).copyFrom(*child, remap, copies);
 }
 
 void SceneObject::setLayer(int layer) {

@@ -10,10 +10,12 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace Zerk {
 
+class RefRemap;
 class Runtime;
 class Scene;
 class Template;
@@ -136,6 +138,11 @@ private:
     // root of a template.
     std::vector<std::unique_ptr<SceneObject>>* siblings() const;
     std::unique_ptr<SceneObject> detachFromOwner();
+    // Copies flags, layer, tag, local pose, clones of the live components and the live children of
+    // `original` onto this empty object, recording every pair in `remap` and every clone after its
+    // original in `copies`. Live clones are registered with the runtime; no callback runs.
+    void copyFrom(const SceneObject& original, RefRemap& remap,
+                  std::vector<std::pair<const Component*, Component*>>& copies);
 
     std::string name_;
     Runtime* runtime_;

@@ -6,8 +6,19 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace Zerk {
+
+// The components a copy made, each after the component it was cloned from.
+using CopiedComponents = std::vector<std::pair<const Component*, Component*>>;
+
+// One tree to copy: `original` onto the empty object `copy`.
+struct TreeCopy {
+    const SceneObject* original;
+    SceneObject* copy;
+};
 
 // A tree of objects and components that instantiation copies into a scene. Its objects are
 // dormant: no callback ever runs on them, and they belong to no runtime, so one template may be
@@ -22,6 +33,13 @@ public:
     const std::string& name() const { return root_->name(); }
     SceneObject& root() { return *root_; }
     const SceneObject& root() const { return *root_; }
+
+    // Copies trees onto empty dormant objects (templates being built) the way instantiation copies
+    // them: flags, layer, tag, local pose, clones of the live components and the live children.
+    // The trees share one remap, so references between them reach the copies; every clone's
+    // remapRefs has run on return. Throws Error for a live target (instantiate those) or a
+    // component that cannot be cloned.
+    static CopiedComponents copyTrees(const std::vector<TreeCopy>& trees);
 
 private:
     std::unique_ptr<SceneObject> root_;
