@@ -18,7 +18,10 @@ inline constexpr Color clear{0, 0, 0, 0};
 std::string hexRgb(const Color& c);
 // "RRGGBBAA", upper case.
 std::string hexRgba(const Color& c);
-// Six or eight hex digits of either case, without '#'; empty for anything else.
-std::optional<Color> parseHexColor(std::string_view digits);
+// Six or eight hex digits of either case, without '#'; empty for anything else. The same reader
+// as authored colours use.
+inline std::optional<Color> parseHexColor(std::string_view digits) {
+    return colorFromHex(digits);
+}
 
 } // namespace Zerk
