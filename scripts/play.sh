@@ -3,7 +3,7 @@
 # otherwise a headless match that prints its kill feed and final scoreboard. Arguments go to zerk.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh release
+bash scripts/build.sh release zerk zerk-server
 args=("$@")
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   args=(--headless "${args[@]}")
