@@ -78,6 +78,11 @@ TEST_F(VoteTest, AKickVoteThatTheMajorityBacksRemovesThePlayerOnEveryClient) {
     EXPECT_EQ(room->ui(2).text("mrv_startedBy"), "player0");
     EXPECT_EQ(room->ui(2).text("mrv_own"), "F1 YES F2 NO");
     EXPECT_EQ(room->ui(1).text("mrv_own"), "You voted YES");
+    // An answer is final.
+    tap(1, Key::F2);
+    room->step(5);
+    EXPECT_EQ(room->ui(2).text("mrv_yes"), "2");
+    EXPECT_EQ(room->ui(2).text("mrv_no"), "0");
     // Only two of three answered: the decision waits for the end of the time.
     room->step(kFramesPerSecond);
     EXPECT_TRUE(room->net(2).inRoom());
