@@ -23,6 +23,7 @@
 #include "match/Zerk_PointsUIBase.h"
 #include "match/Zerk_ScoreboardBase.h"
 #include "match/Zerk_TouchscreenBase.h"
+#include "match/Zerk_VictoryScreenUI.h"
 #include "match/Zerk_VoiceChatBase.h"
 #include "match/Zerk_VotingBase.h"
 #include "match/Zerk_WeaponBase.h"
@@ -135,8 +136,7 @@ void registerContracts(TypeRegistry& r) {
     r.abstractComponent<Zerk_TouchscreenBase>("Zerk_TouchscreenBase");
     r.abstractComponent<Zerk_MapVotingUIBase>("Zerk_MapVotingUIBase")
         .field("amountOfAvailableVotes", &Zerk_MapVotingUIBase::amountOfAvailableVotes);
-    r.abstractComponent<Zerk_MapVotingBehaviour>("Zerk_MapVotingBehaviour");
-    r.abstractComponent<Zerk_VictoryScreen>("Zerk_VictoryScreen");
+    r.abstractComponent<Zerk_VictoryScreenUI>("Zerk_VictoryScreenUI");
     r.abstractComponent<Zerk_BotManagerBase>("Zerk_BotManagerBase");
     r.abstractComponent<Zerk_PlayerBehaviourBase>("Zerk_PlayerBehaviourBase");
     r.abstractComponent<Zerk_GameModeHUDBase>("Zerk_GameModeHUDBase");
@@ -144,6 +144,8 @@ void registerContracts(TypeRegistry& r) {
 
 void registerSceneComponents(TypeRegistry& r) {
     r.component<NetworkView>("NetworkView").field("sceneViewId", &NetworkView::sceneViewId);
+    r.component<Zerk_MapVotingBehaviour>("Zerk_MapVotingBehaviour");
+    r.component<Zerk_VictoryScreen>("Zerk_VictoryScreen");
     r.component<Zerk_BotNavPoint>("Zerk_BotNavPoint")
         .field("navPointGroupID", &Zerk_BotNavPoint::navPointGroupID)
         .field("gameModes", &Zerk_BotNavPoint::gameModes);
@@ -191,6 +193,7 @@ void registerSceneComponents(TypeRegistry& r) {
         .field("chat", &M::chat)
         .field("scoreboard", &M::scoreboard)
         .field("pointsUI", &M::pointsUI)
+        .field("victoryScreenUI", &M::victoryScreenUI)
         .field("mapVotingUI", &M::mapVotingUI)
         .field("pingLimitSystem", &M::pingLimitSystem)
         .field("afkLimitSystem", &M::afkLimitSystem)

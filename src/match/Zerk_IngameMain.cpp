@@ -26,6 +26,7 @@
 #include "match/Zerk_SceneLoaderBase.h"
 #include "match/Zerk_ScoreboardBase.h"
 #include "match/Zerk_TouchscreenBase.h"
+#include "match/Zerk_VictoryScreenUI.h"
 #include "match/Zerk_VoiceChatBase.h"
 #include "match/Zerk_VotingBase.h"
 #include "platform/core/Runtime.h"
@@ -64,9 +65,10 @@ Zerk_IngameMain::Zerk_IngameMain(const Zerk_IngameMain& o)
       pm_loadoutButton(o.pm_loadoutButton), sb_pingUpdateRate(o.sb_pingUpdateRate),
       mainCamera(o.mainCamera), spawnCameraPosition(o.spawnCameraPosition), hud(o.hud),
       killFeed(o.killFeed), chat(o.chat), scoreboard(o.scoreboard), pointsUI(o.pointsUI),
-      mapVotingUI(o.mapVotingUI), pingLimitSystem(o.pingLimitSystem),
-      afkLimitSystem(o.afkLimitSystem), loadoutMenu(o.loadoutMenu), votingMenu(o.votingMenu),
-      voiceChat(o.voiceChat), minimap(o.minimap), autoSpawnSystem(o.autoSpawnSystem),
+      victoryScreenUI(o.victoryScreenUI), mapVotingUI(o.mapVotingUI),
+      pingLimitSystem(o.pingLimitSystem), afkLimitSystem(o.afkLimitSystem),
+      loadoutMenu(o.loadoutMenu), votingMenu(o.votingMenu), voiceChat(o.voiceChat),
+      minimap(o.minimap), autoSpawnSystem(o.autoSpawnSystem),
       pluginPlayerActiveHudGo(o.pluginPlayerActiveHudGo),
       pluginAlwaysActiveHudGo(o.pluginAlwaysActiveHudGo), pluginButtonGo(o.pluginButtonGo),
       pluginButtonTemplate(o.pluginButtonTemplate), pluginModuleGo(o.pluginModuleGo),
@@ -88,6 +90,7 @@ void Zerk_IngameMain::remapRefs(const RefRemap& remap) {
     remap(chat);
     remap(scoreboard);
     remap(pointsUI);
+    remap(victoryScreenUI);
     remap(mapVotingUI);
     remap(loadoutMenu);
     remap(votingMenu);

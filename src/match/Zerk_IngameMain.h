@@ -38,6 +38,7 @@ class Zerk_PointsUIBase;
 class Zerk_ScoreboardBase;
 class Zerk_TouchscreenBase;
 class Zerk_VictoryScreen;
+class Zerk_VictoryScreenUI;
 class Zerk_VoiceChatBase;
 class Zerk_VotingBase;
 class Zerk_VotingUIBase;
@@ -99,6 +100,7 @@ public:
     Ref<Zerk_ChatBase> chat;
     Ref<Zerk_ScoreboardBase> scoreboard;
     Ref<Zerk_PointsUIBase> pointsUI;
+    Ref<Zerk_VictoryScreenUI> victoryScreenUI;
     Ref<Zerk_MapVotingUIBase> mapVotingUI;
     AssetRef<Zerk_PingLimitBase> pingLimitSystem;
     AssetRef<Zerk_AfkLimitBase> afkLimitSystem;

@@ -20,20 +20,22 @@ std::optional<MapGameModeCombo> GetMapGameModeCombo(const Zerk_GameInformation& 
                                                     const std::vector<MapGameModeCombo>& used,
                                                     ZerkNetworkingMode mode, Random& random);
 
-// The map-voting UI: how many candidates the controller offers.
+class Zerk_MapVotingBehaviour;
+
+// The map-voting UI: how many candidates the controller offers, and how they are shown.
 class Zerk_MapVotingUIBase : public Component {
 public:
     int amountOfAvailableVotes = 4;
-};
 
-// The networked map-voting object; it registers itself as the controller's currentMapVoting.
-class Zerk_MapVotingBehaviour : public Component {
-public:
-    // Master client: counts every player's "vote" again.
-    virtual void RecalculateVotes() = 0;
+    // One entry per candidate, in slot order; a candidate the database does not hold shows "?".
+    virtual void SetupVotes(const std::vector<MapGameModeCombo>& combos) = 0;
+    virtual void RedrawVotes(const Zerk_MapVotingBehaviour& behaviour) = 0;
+    virtual void Hide() = 0;
 };
-
-// The networked victory screen; it registers itself as the controller's currentVictoryScreen.
-class Zerk_VictoryScreen : public Component {};
 
 } // namespace Zerk
+
+// The networked map-voting object and the victory screen live in their own headers; every user
+// of this one sees them too.
+#include "match/Zerk_MapVotingBehaviour.h"
+#include "match/Zerk_VictoryScreen.h"
