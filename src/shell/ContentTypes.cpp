@@ -10,6 +10,7 @@
 #include "platform/ui/UiTypes.h"
 #include "ui/GameUiTypes.h"
 #include "ui/ScoreUiTypes.h"
+#include "ui/VictoryUiTypes.h"
 
 namespace Zerk {
 
@@ -23,6 +24,7 @@ void registerAllContentTypes(TypeRegistry& registry) {
     registerMatchServiceTypes(registry);
     registerGameUiTypes(registry);
     registerScoreUiTypes(registry);
+    registerVictoryUiTypes(registry);
 }
 
 } // namespace Zerk
