@@ -19,6 +19,8 @@ public:
     Zerk_Bot* GetBotWithID(int id);
     // The bot's live entity on this client, or null.
     virtual Zerk_PlayerBehaviourBase* GetAliveBot(const Zerk_Bot& bot) = 0;
+    // A bot entity started on this client.
+    virtual void AddActiveBot(Zerk_PlayerBehaviourBase& entity) { (void)entity; }
 };
 
 // How bots fill and balance the teams of a game mode.

@@ -1,6 +1,8 @@
 #include "match/Zerk_GameModeBase.h"
 
 #include "match/Zerk_GameInformation.h"
+#include "match/Zerk_IngameMain.h"
+#include "match/Zerk_PlayerBehaviourBase.h"
 #include "platform/core/Error.h"
 
 namespace Zerk {
@@ -15,6 +17,32 @@ const Zerk_MapInformation* Zerk_GameModeBase::mapAt(int index, ZerkNetworkingMod
 SceneObject* Zerk_GameModeBase::DoCustomSpawn(Zerk_IngameMain&) const {
     raiseError("Game mode " + id() +
                " uses custom spawn, but it has not been implemented [players]!");
+}
+
+Loadout Zerk_GameModeBase::DoCustomSpawnBot(Zerk_IngameMain&, const Zerk_Bot&) const {
+    raiseError("Game mode " + id() + " uses custom spawn, but it has not been implemented [bots]!");
+}
+
+bool Zerk_GameModeBase::AreWeEnemies(Zerk_IngameMain& main, bool botEnemy, int enemyId) const {
+    return botEnemy || enemyId != (main.client() ? main.client()->localActorNumber() : 0);
+}
+
+bool Zerk_GameModeBase::ArePlayersEnemies(const Zerk_PlayerBehaviourBase& playerOne,
+                                          const Zerk_PlayerBehaviourBase& playerTwo) const {
+    return &playerOne != &playerTwo;
+}
+
+bool Zerk_GameModeBase::ArePlayersEnemies(Zerk_IngameMain&, int playerOneID, bool playerOneBot,
+                                          int playerTwoID, bool playerTwoBot,
+                                          bool canKillSelf) const {
+    return canKillSelf || playerOneID != playerTwoID || playerOneBot != playerTwoBot;
+}
+
+bool Zerk_GameModeBase::ArePlayersEnemies(Zerk_IngameMain& main, int playerOneID, bool playerOneBot,
+                                          const Zerk_PlayerBehaviourBase& playerTwo,
+                                          bool canKillSelf) const {
+    return ArePlayersEnemies(main, playerOneID, playerOneBot, playerTwo.id(), playerTwo.isBot,
+                             canKillSelf);
 }
 
 const Zerk_GameModeBase* gameModeAt(const Zerk_GameInformation& game, int index) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "match/Loadout.h"
 #include "match/Zerk_GameSettings.h"
 #include "platform/content/ModuleAsset.h"
 #include "platform/content/TemplateRef.h"
@@ -18,6 +19,9 @@ class Zerk_BotGameModeManagerBase;
 class Zerk_GameInformation;
 class Zerk_IngameMain;
 class Zerk_MapInformation;
+class Zerk_PlayerBehaviourBase;
+class Zerk_PlayerBotControlBase;
+class Zerk_SpawnSystemBase;
 struct Zerk_Bot;
 
 // A game mode: the rules of a match. A shared, stateless module asset; its per-match state lives
@@ -41,7 +45,10 @@ public:
     int lobbyAmountOfMapsToVoteFor = 2;
     float lobbyStartWithBotsAfterSeconds = 60;
     TemplateRef hudTemplate;
+    AssetRef<Zerk_SpawnSystemBase> spawnSystemToUse;
     AssetRef<Zerk_BotGameModeManagerBase> botManagerToUse;
+    // When set, bots of this mode use this bot control instead of the player template's.
+    AssetRef<Zerk_PlayerBotControlBase> botControlOverride;
     bool isTeamGameMode = false;
 
     // The map list of `mode`: traditionalMaps, or lobbyMaps in Lobby mode.
@@ -63,6 +70,12 @@ public:
     // Master client, for every kill event, after the statistics were updated.
     virtual void PlayerDied(Zerk_IngameMain& main, bool botKiller, int killer, bool botKilled,
                             int killed) const = 0;
+    // Every client, when an entity that is not its local player starts, and when it goes.
+    virtual void OnPlayerSpawned(Zerk_PlayerBehaviourBase&) const {}
+    virtual void OnPlayerDestroyed(Zerk_PlayerBehaviourBase&) const {}
+    // The local client, when its own entity takes control, and when it goes.
+    virtual void OnLocalPlayerSpawned(Zerk_PlayerBehaviourBase&) const {}
+    virtual void OnLocalPlayerDestroyed(Zerk_PlayerBehaviourBase&) const {}
     virtual void LocalPlayerScoredKill(Zerk_IngameMain& main) const { (void)main; }
     virtual void MasterClientBotScoredKill(Zerk_IngameMain& main, Zerk_Bot& bot) const {
         (void)main;
@@ -71,20 +84,61 @@ public:
     // Master client, when the timer reaches 0: advances the stage and sets the next timer.
     virtual void TimeRunOut(Zerk_IngameMain& main) const = 0;
     virtual Transform* GetSpawn(Zerk_IngameMain& main, const Net::Player& player) const = 0;
+    // The bot manager's form of GetSpawn (a name of its own, so that a mode overriding only the
+    // player form hides nothing). None by default: the mode has no spawn for bots.
+    virtual Transform* GetBotSpawn(Zerk_IngameMain& main, const Zerk_Bot& bot) const {
+        (void)main;
+        (void)bot;
+        return nullptr;
+    }
     virtual bool CanSpawn(Zerk_IngameMain& main, const Net::Player& player) const = 0;
     virtual bool UsesCustomSpawn() const { return false; }
     // Network-instantiates the local player itself and returns it. The default raises an Error.
     virtual SceneObject* DoCustomSpawn(Zerk_IngameMain& main) const;
+    // The loadout a bot spawns with when the mode spawns entities itself. The default raises an
+    // Error.
+    virtual Loadout DoCustomSpawnBot(Zerk_IngameMain& main, const Zerk_Bot& bot) const;
     virtual bool CanJoinTeam(Zerk_IngameMain& main, const Net::Player& player, int team) const = 0;
+    // Every frame, by each player entity, into its canControlPlayer.
+    virtual bool CanControlPlayer(Zerk_IngameMain& main) const {
+        (void)main;
+        return true;
+    }
+    virtual void OnPlayerPropertiesUpdate(const Net::Player& target, const Net::Table& changed) const {
+        (void)target;
+        (void)changed;
+    }
     virtual void OnNetworkSerialize(Zerk_IngameMain& main, Net::Stream& stream,
                                     const Net::MessageInfo& info) const {
         (void)main;
         (void)stream;
         (void)info;
     }
+    // Every player entity's state stream, after its modules' parts.
+    virtual void PlayerOnNetworkSerialize(Zerk_PlayerBehaviourBase& pb, Net::Stream& stream,
+                                          const Net::MessageInfo& info) const {
+        (void)pb;
+        (void)stream;
+        (void)info;
+    }
     virtual bool AreEnoughPlayersThere(Zerk_IngameMain& main) const = 0;
+    virtual bool CanDropWeapons(Zerk_IngameMain& main) const {
+        (void)main;
+        return true;
+    }
+    // Who is whose enemy. The defaults are free-for-all: everybody else is an enemy, and a
+    // combatant is its own enemy only with canKillSelf.
+    virtual bool AreWeEnemies(Zerk_IngameMain& main, bool botEnemy, int enemyId) const;
+    virtual bool ArePlayersEnemies(const Zerk_PlayerBehaviourBase& playerOne,
+                                   const Zerk_PlayerBehaviourBase& playerTwo) const;
+    virtual bool ArePlayersEnemies(Zerk_IngameMain& main, int playerOneID, bool playerOneBot,
+                                   int playerTwoID, bool playerTwoBot, bool canKillSelf) const;
+    virtual bool ArePlayersEnemies(Zerk_IngameMain& main, int playerOneID, bool playerOneBot,
+                                   const Zerk_PlayerBehaviourBase& playerTwo,
+                                   bool canKillSelf) const;
     virtual bool CanStartVote(Zerk_IngameMain& main) const = 0;
     virtual bool LoadoutMenuSupported() const { return true; }
+    virtual bool AutoSpawnSupported() const { return true; }
     // Every raised event of the room, before the controller's own handling.
     virtual void OnNetworkEvent(Zerk_IngameMain& main, uint8_t eventCode, const Net::Value& content,
                                 int32_t senderId) const {

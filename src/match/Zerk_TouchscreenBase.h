@@ -10,6 +10,9 @@ class Zerk_IngameMain;
 class Zerk_TouchscreenBase : public Component {
 public:
     virtual void Setup(Zerk_IngameMain& main) = 0;
+    // The controls show only while the local player is alive.
+    virtual void LocalPlayerSpawned() {}
+    virtual void LocalPlayerDied() {}
 };
 
 } // namespace Zerk

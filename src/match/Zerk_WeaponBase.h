@@ -14,6 +14,8 @@ public:
     int levelToUnlockAt = 0;
     // Image name shown by the level-up message.
     std::string unlockImage;
+    // Which death sounds a kill with this weapon plays.
+    int deathSoundCategory = 0;
 };
 
 } // namespace Zerk
