@@ -16,12 +16,16 @@
 #include "match/Zerk_MapInformation.h"
 #include "match/Zerk_MapVoting.h"
 #include "match/Zerk_MinimapBase.h"
+#include "match/Zerk_ModernAutoSpawnSystem.h"
 #include "match/Zerk_PlayerBehaviourBase.h"
+#include "match/Zerk_PlayerBotControlBase.h"
 #include "match/Zerk_PlayerHUDBase.h"
 #include "match/Zerk_PlayerSpawn.h"
 #include "match/Zerk_Plugin.h"
 #include "match/Zerk_PointsUIBase.h"
+#include "match/Zerk_SceneSyncer.h"
 #include "match/Zerk_ScoreboardBase.h"
+#include "match/Zerk_SpawnSystemDistanceCheck.h"
 #include "match/Zerk_TouchscreenBase.h"
 #include "match/Zerk_VictoryScreenUI.h"
 #include "match/Zerk_VoiceChatBase.h"
@@ -65,12 +69,20 @@ void registerDatabase(TypeRegistry& r) {
     r.abstractAsset<Zerk_WeaponBase>("Zerk_WeaponBase")
         .field("weaponName", &Zerk_WeaponBase::weaponName)
         .field("levelToUnlockAt", &Zerk_WeaponBase::levelToUnlockAt)
-        .field("unlockImage", &Zerk_WeaponBase::unlockImage);
+        .field("unlockImage", &Zerk_WeaponBase::unlockImage)
+        .field("deathSoundCategory", &Zerk_WeaponBase::deathSoundCategory);
     r.abstractAsset<Zerk_LevelingBase>("Zerk_LevelingBase");
     r.abstractAsset<Zerk_Plugin>("Zerk_Plugin");
     r.abstractAsset<Zerk_BotGameModeManagerBase>("Zerk_BotGameModeManagerBase");
     r.abstractAsset<Zerk_PingLimitBase>("Zerk_PingLimitBase");
     r.abstractAsset<Zerk_AfkLimitBase>("Zerk_AfkLimitBase");
+    r.abstractAsset<Zerk_PlayerBotControlBase>("Zerk_PlayerBotControlBase");
+    r.abstractAsset<Zerk_SpawnSystemBase>("Zerk_SpawnSystemBase");
+    r.asset<Zerk_SpawnSystemNull>("Zerk_SpawnSystemNull");
+    r.asset<Zerk_SpawnSystemDistanceCheck>("Zerk_SpawnSystemDistanceCheck")
+        .field("spawnLayersCheckForOtherPlayers",
+               &Zerk_SpawnSystemDistanceCheck::spawnLayersCheckForOtherPlayers)
+        .field("distance", &Zerk_SpawnSystemDistanceCheck::distance);
 
     using GM = Zerk_GameModeBase;
     r.abstractAsset<GM>("Zerk_GameModeBase")
@@ -91,7 +103,9 @@ void registerDatabase(TypeRegistry& r) {
         .field("lobbyAmountOfMapsToVoteFor", &GM::lobbyAmountOfMapsToVoteFor)
         .field("lobbyStartWithBotsAfterSeconds", &GM::lobbyStartWithBotsAfterSeconds)
         .field("hudTemplate", &GM::hudTemplate)
+        .field("spawnSystemToUse", &GM::spawnSystemToUse)
         .field("botManagerToUse", &GM::botManagerToUse)
+        .field("botControlOverride", &GM::botControlOverride)
         .field("isTeamGameMode", &GM::isTeamGameMode);
 
     r.asset<GI>("Zerk_GameInformation")
@@ -152,6 +166,17 @@ void registerSceneComponents(TypeRegistry& r) {
     r.component<Zerk_PlayerSpawn>("Zerk_PlayerSpawn")
         .field("spawnGroupID", &Zerk_PlayerSpawn::spawnGroupID)
         .field("gameModes", &Zerk_PlayerSpawn::gameModes);
+    r.component<Zerk_SceneSyncer>("Zerk_SceneSyncer")
+        .field("information", &Zerk_SceneSyncer::information)
+        .field("loadingCanvas", &Zerk_SceneSyncer::loadingCanvas)
+        .field("loadingBar", &Zerk_SceneSyncer::loadingBar)
+        .field("backgroundImage", &Zerk_SceneSyncer::backgroundImage);
+    using AS = Zerk_ModernAutoSpawnSystem;
+    r.component<AS>("Zerk_ModernAutoSpawnSystem")
+        .field("autoRespawnTime", &AS::autoRespawnTime)
+        .field("main", &AS::main)
+        .field("spawnSystemRoot", &AS::spawnSystemRoot)
+        .field("remainingTimeText", &AS::remainingTimeText);
 
     using B = Zerk_IngameMainButton;
     r.enumeration<B::Action>("IngameMainButtonAction",
