@@ -8,6 +8,8 @@
 #include "ui/MatchInputFromDevices.h"
 #include "ui/Zerk_SimpleChat.h"
 
+#include <filesystem>
+
 namespace Zerk::Testing {
 
 void ArenaMode::GamemodeSetup(Zerk_IngameMain& main) const {
@@ -27,7 +29,13 @@ void registerArenaTypes(TypeRegistry& r) {
 
 void ArenaFixture::start(int clients, RoomHarness::RoomValues values, RoomHarness::Options o) {
     o.clients = clients;
-    o.content = RoomHarness::Options::sourceDir() / "tests/s1/content";
+    namespace fs = std::filesystem;
+    const fs::path source = RoomHarness::Options::sourceDir();
+    const auto copy = fs::copy_options::recursive | fs::copy_options::overwrite_existing;
+    fs::copy(source / "tests/s1/content", contentDir.path(), copy);
+    fs::create_directories(contentDir / "templates");
+    fs::copy(source / "content/templates/match", contentDir / "templates/match", copy);
+    o.content = contentDir.path();
     o.registerTypes = registerArenaTypes;
     room = std::make_unique<RoomHarness>(std::move(o));
     for (int i = 0; i < clients; ++i) {

@@ -4,6 +4,7 @@
 #include "match/Zerk_IngameMain.h"
 #include "platform/input/Input.h"
 #include "support/RoomHarness.h"
+#include "support/TempDir.h"
 
 #include <memory>
 #include <string>
@@ -34,7 +35,8 @@ public:
     bool CanStartVote(Zerk_IngameMain&) const override { return true; }
 };
 
-// A room of `clients` players in the arena of tests/s1/content, each with its input installed:
+// A room of `clients` players in the arena of tests/s1/content, which places the game's vote,
+// chat and warning templates, each client with its input installed:
 // client 0 creates the room (and is master), the others join, every client loads the arena.
 class ArenaFixture : public ::testing::Test {
 protected:
@@ -54,6 +56,8 @@ protected:
 
     // Nicknames to use instead of the harness's "player0", "player1", ...; set before start().
     std::vector<std::string> nicknames;
+    // The arena content with the game's own match templates (content/templates/match) beside it.
+    TempDir contentDir;
     std::unique_ptr<RoomHarness> room;
 };
 
