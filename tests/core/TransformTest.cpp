@@ -1,6 +1,7 @@
 #include "Probe.h"
 #include "platform/core/Math.h"
 
+#include <functional>
 #include <glm/gtc/epsilon.hpp>
 
 #include <gtest/gtest.h>
@@ -131,6 +132,78 @@ TEST(TransformHierarchy, SiblingOrderAndActivityFollowReparenting) {
     items[1]->transform().setParent(&hiddenRoot.transform());
     EXPECT_FALSE(items[1]->activeInHierarchy());
     EXPECT_EQ(j.back(), "b.onDisable");
+}
+
+TEST(TransformChanges, EveryPoseChangeOfTheObjectOrAnAncestorGrowsTheCount) {
+    QuietRuntime rt;
+    auto& root = rt.createObject("root");
+    auto& mid = rt.createObject("mid", &root);
+    auto& leaf = rt.createObject("leaf", &mid);
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"local position",
+         [&] {
+             leaf.transform().setLocalPosition({1, 0, 0});
+         }},
+        {"local rotation",
+         [&] {
+             leaf.transform().setLocalRotation(euler(0, 10, 0));
+         }},
+        {"local scale",
+         [&] {
+             leaf.transform().setLocalScale({2, 2, 2});
+         }},
+        {"local euler",
+         [&] {
+             leaf.transform().setLocalEulerAngles({0, 20, 0});
+         }},
+        {"world position",
+         [&] {
+             leaf.transform().setPosition({0, 1, 0});
+         }},
+        {"world rotation",
+         [&] {
+             leaf.transform().setRotation(euler(5, 0, 0));
+         }},
+        {"translate",
+         [&] {
+             leaf.transform().translate({0, 0, 1});
+         }},
+        {"rotate",
+         [&] {
+             leaf.transform().rotate({0, 0, 5});
+         }},
+        {"the same value again",
+         [&] {
+             leaf.transform().setLocalScale({2, 2, 2});
+         }},
+        {"parent moved",
+         [&] {
+             mid.transform().setLocalPosition({0, 3, 0});
+         }},
+        {"grandparent turned",
+         [&] {
+             root.transform().rotate({0, 90, 0});
+         }},
+    };
+    for (const auto& [what, change] : changes) {
+        const uint64_t before = leaf.transform().changeCount();
+        change();
+        EXPECT_GT(leaf.transform().changeCount(), before) << what;
+    }
+    const uint64_t rootCount = root.transform().changeCount();
+    leaf.transform().setLocalPosition({0, 0, 0});
+    EXPECT_EQ(root.transform().changeCount(), rootCount); // a child's move is not the parent's
+
+    // Moving under a parent that has hardly changed still grows the count, for the object and the
+    // objects below it, whichever pose the re-parent keeps.
+    for (bool keepWorld : {true, false}) {
+        auto& fresh = rt.createObject("fresh");
+        const uint64_t midBefore = mid.transform().changeCount();
+        const uint64_t leafBefore = leaf.transform().changeCount();
+        mid.transform().setParent(&fresh.transform(), keepWorld);
+        EXPECT_GT(mid.transform().changeCount(), midBefore) << keepWorld;
+        EXPECT_GT(leaf.transform().changeCount(), leafBefore) << keepWorld;
+    }
 }
 
 TEST(TransformHierarchy, ChildrenAreTheLiveOnesInSiblingOrderAndSurviveReparentingWhileWalked) {

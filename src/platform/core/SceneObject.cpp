@@ -80,6 +80,7 @@ void SceneObject::copyFrom(const SceneObject& original, RefRemap& remap,
     transform_.localPosition_ = original.transform_.localPosition_;
     transform_.localRotation_ = original.transform_.localRotation_;
     transform_.localScale_ = original.transform_.localScale_;
+    ++transform_.changes_;
     remap.add(original, *this);
     for (auto& c : original.components_) {
         if (!c->alive())

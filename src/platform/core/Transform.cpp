@@ -24,6 +24,7 @@ glm::vec3 Transform::divideByScale(const glm::vec3& v) const {
 
 void Transform::setLocalRotation(const glm::quat& q) {
     localRotation_ = glm::normalize(q);
+    ++changes_;
 }
 
 glm::vec3 Transform::localEulerAngles() const {
@@ -31,6 +32,7 @@ glm::vec3 Transform::localEulerAngles() const {
 }
 void Transform::setLocalEulerAngles(const glm::vec3& degrees) {
     localRotation_ = euler(degrees);
+    ++changes_;
 }
 
 glm::mat4 Transform::localToWorld() const {
@@ -62,11 +64,13 @@ glm::vec3 Transform::lossyScale() const {
 void Transform::setPosition(const glm::vec3& p) {
     const Transform* parentT = parent();
     localPosition_ = parentT ? parentT->inverseTransformPoint(p) : p;
+    ++changes_;
 }
 
 void Transform::setRotation(const glm::quat& q) {
     const Transform* p = parent();
     localRotation_ = glm::normalize(p ? glm::inverse(p->rotation()) * q : q);
+    ++changes_;
 }
 
 glm::vec3 Transform::eulerAngles() const {
@@ -167,6 +171,7 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
     const glm::vec3 worldPosition = position();
     const glm::quat worldRotation = rotation();
     const glm::vec3 worldScale = lossyScale();
+    const uint64_t countBefore = changeCount();
 
     std::unique_ptr<SceneObject> owned = self.detachFromOwner();
     self.parent_ = target;
@@ -185,7 +190,19 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
         localScale_ = {safeDivide(worldScale.x, ps.x), safeDivide(worldScale.y, ps.y),
                        safeDivide(worldScale.z, ps.z)};
     }
+    // The new chain may hold fewer changes than the old one: lift this object's own count so the
+    // total still grows, for it and for every descendant.
+    const uint64_t inherited = changeCount() - changes_;
+    const uint64_t needed = countBefore + 1 > inherited ? countBefore + 1 - inherited : 0;
+    changes_ = std::max(changes_ + 1, needed);
     self.refreshActivity();
+}
+
+uint64_t Transform::changeCount() const {
+    uint64_t total = 0;
+    for (const Transform* t = this; t; t = t->parent())
+        total += t->changes_;
+    return total;
 }
 
 Transform& Transform::root() const {

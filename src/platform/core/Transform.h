@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
@@ -25,9 +26,15 @@ public:
     const glm::vec3& localPosition() const { return localPosition_; }
     const glm::quat& localRotation() const { return localRotation_; }
     const glm::vec3& localScale() const { return localScale_; }
-    void setLocalPosition(const glm::vec3& p) { localPosition_ = p; }
+    void setLocalPosition(const glm::vec3& p) {
+        localPosition_ = p;
+        ++changes_;
+    }
     void setLocalRotation(const glm::quat& q);
-    void setLocalScale(const glm::vec3& s) { localScale_ = s; }
+    void setLocalScale(const glm::vec3& s) {
+        localScale_ = s;
+        ++changes_;
+    }
     glm::vec3 localEulerAngles() const;
     void setLocalEulerAngles(const glm::vec3& degrees);
 
@@ -89,6 +96,12 @@ public:
     void setAsFirstSibling() { setSiblingIndex(0); }
     void setAsLastSibling();
 
+    // Grows whenever the world pose may have changed: a pose setter or a re-parent of this object
+    // or of any ancestor (setting a value equal to the old one counts too). It never shrinks, so
+    // work derived from the pose can be skipped while the count stays what it was. Walks the
+    // parent chain, far cheaper than reading the world pose.
+    uint64_t changeCount() const;
+
 private:
     glm::vec3 divideByScale(const glm::vec3& v) const;
 
@@ -96,6 +109,8 @@ private:
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
+    // Pose changes of this object itself; changeCount() adds those of the ancestors.
+    uint64_t changes_ = 0;
 
     friend class Runtime;
     friend class SceneObject;

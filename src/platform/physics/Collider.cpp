@@ -121,6 +121,7 @@ void Collider::enterWorld() {
     object_->setActivationState(moving_ ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     syncedPosition_ = shapePosition();
     syncedRotation_ = shapeRotation();
+    syncedChanges_ = transform().changeCount();
     syncedLayer_ = object().layer();
     object_->setWorldTransform(toBt(syncedPosition_, syncedRotation_));
     world_ = &w;
@@ -151,6 +152,7 @@ void Collider::rebuildShape() {
         return;
     syncedPosition_ = shapePosition();
     syncedRotation_ = shapeRotation();
+    syncedChanges_ = transform().changeCount();
     world_->replaceShape(*object_, *shape_, toBt(syncedPosition_, syncedRotation_));
 }
 

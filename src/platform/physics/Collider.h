@@ -3,6 +3,7 @@
 #include "platform/core/Component.h"
 #include "platform/physics/PhysicsTypes.h"
 
+#include <cstdint>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <memory>
@@ -83,6 +84,8 @@ private:
     glm::vec3 syncedPosition_{0.0f};
     glm::quat syncedRotation_{1, 0, 0, 0};
     int syncedLayer_ = 0;
+    // The transform's change count at the last sync; a pose is re-read only once it moves on.
+    uint64_t syncedChanges_ = UINT64_MAX;
     bool moving_ = false;
 
     friend class World;

@@ -118,6 +118,7 @@ void World::placeCollider(Collider& c, const glm::vec3& position) {
         return;
     c.syncedPosition_ = position;
     c.syncedRotation_ = c.shapeRotation();
+    c.syncedChanges_ = c.transform().changeCount();
     c.object_->setWorldTransform(toBt(position, c.syncedRotation_));
     bullet_->world.updateSingleAabb(c.object_.get());
 }

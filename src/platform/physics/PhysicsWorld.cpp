@@ -339,7 +339,11 @@ void World::syncCollider(Collider& c) {
         c.syncedLayer_ = c.object().layer();
         refilter(*c.object_);
     }
-    if (c.object().transform().lossyScale() != c.shapeScale_) {
+    const uint64_t changes = c.transform().changeCount();
+    if (changes == c.syncedChanges_)
+        return;
+    c.syncedChanges_ = changes;
+    if (c.transform().lossyScale() != c.shapeScale_) {
         c.rebuildShape();
         return;
     }
@@ -368,6 +372,10 @@ void World::syncBody(Rigidbody& b) {
         b.syncedLayer_ = b.object().layer();
         refilter(*b.body_);
     }
+    const uint64_t changes = b.transform().changeCount();
+    if (changes == b.syncedChanges_)
+        return;
+    b.syncedChanges_ = changes;
     glm::vec3 p = b.transform().position();
     glm::quat q = b.transform().rotation();
     if (p == b.syncedPosition_ && q == b.syncedRotation_)
@@ -400,6 +408,7 @@ void World::step(float dt) {
         b->transform().setPositionAndRotation(toGlm(t.getOrigin()), toGlm(t.getRotation()));
         b->syncedPosition_ = b->transform().position();
         b->syncedRotation_ = b->transform().rotation();
+        b->syncedChanges_ = b->transform().changeCount();
     }
     std::vector<Contact> now;
     collectContacts(now);

@@ -204,6 +204,7 @@ void Rigidbody::onEnable() {
         btRigidBody::btRigidBodyConstructionInfo(mass_, nullptr, compound_.get()));
     syncedPosition_ = transform().position();
     syncedRotation_ = transform().rotation();
+    syncedChanges_ = transform().changeCount();
     syncedLayer_ = object().layer();
     btTransform pose = toBt(syncedPosition_, syncedRotation_);
     body_->setWorldTransform(pose);

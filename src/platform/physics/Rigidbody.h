@@ -3,6 +3,7 @@
 #include "platform/core/Component.h"
 #include "platform/physics/PhysicsTypes.h"
 
+#include <cstdint>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <memory>
@@ -97,6 +98,7 @@ private:
     glm::vec3 syncedPosition_{0.0f};
     glm::quat syncedRotation_{1, 0, 0, 0};
     int syncedLayer_ = 0;
+    uint64_t syncedChanges_ = UINT64_MAX; // the transform's change count at the last sync
     glm::vec3 preStepVelocity_{0.0f};
 
     friend class Collider;
