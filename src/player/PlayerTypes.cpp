@@ -1,0 +1,60 @@
+#include "player/PlayerTypes.h"
+
+#include "platform/audio/AudioSource.h"
+#include "platform/content/TypeRegistry.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/Collider.h"
+#include "player/Zerk_NetworkTransform.h"
+#include "player/Zerk_PlayerBehaviour.h"
+#include "player/Zerk_PlayerDamageMultiplier.h"
+#include "player/Zerk_PlayerModules.h"
+#include "player/Zerk_ThirdPersonPlayerModel.h"
+
+namespace Zerk {
+
+void registerPlayerTypes(TypeRegistry& r) {
+    r.abstractAsset<Zerk_MovementBase>("Zerk_MovementBase");
+    r.abstractAsset<Zerk_MouseLookBase>("Zerk_MouseLookBase");
+    r.abstractAsset<Zerk_WeaponManagerBase>("Zerk_WeaponManagerBase");
+    r.abstractAsset<Zerk_VitalsBase>("Zerk_VitalsBase");
+    r.abstractAsset<Zerk_PlayerNameUIBase>("Zerk_PlayerNameUIBase");
+    r.abstractAsset<Zerk_SpawnProtectionBase>("Zerk_SpawnProtectionBase");
+    r.abstractAsset<Zerk_VoiceManagerBase>("Zerk_VoiceManagerBase");
+    r.abstractAsset<Zerk_InputManagerBase>("Zerk_InputManagerBase");
+
+    r.component<Zerk_ThirdPersonPlayerModel>("Zerk_ThirdPersonPlayerModel")
+        .field("enemyNameAboveHeadTrigger", &Zerk_ThirdPersonPlayerModel::enemyNameAboveHeadTrigger)
+        .field("fireSoundSource", &Zerk_ThirdPersonPlayerModel::fireSoundSource);
+    r.component<Zerk_PlayerDamageMultiplier>("Zerk_PlayerDamageMultiplier")
+        .field("damageMultiplier", &Zerk_PlayerDamageMultiplier::damageMultiplier)
+        .field("ragdollId", &Zerk_PlayerDamageMultiplier::ragdollId);
+    r.component<Zerk_NetworkTransform>("Zerk_NetworkTransform")
+        .field("interpolationDelay", &Zerk_NetworkTransform::interpolationDelay)
+        .field("teleportDistance", &Zerk_NetworkTransform::teleportDistance);
+
+    using P = Zerk_PlayerBehaviour;
+    r.component<P, Zerk_PlayerBehaviourBase>("Zerk_PlayerBehaviour")
+        .field("gameInformation", &P::gameInformation)
+        .field("playerCameraTransform", &P::playerCameraTransform)
+        .field("playerCameraAnimationTransform", &P::playerCameraAnimationTransform)
+        .field("playerCameraFallDownTransform", &P::playerCameraFallDownTransform)
+        .field("playerCameraHitReactionsTransform", &P::playerCameraHitReactionsTransform)
+        .field("movement", &P::movement)
+        .field("cc", &P::cc)
+        .field("footstepSource", &P::footstepSource)
+        .field("movementSoundSource", &P::movementSoundSource)
+        .field("looking", &P::looking)
+        .field("mouseLookObject", &P::mouseLookObject)
+        .field("weaponManager", &P::weaponManager)
+        .field("weaponsGo", &P::weaponsGo)
+        .field("weaponsHitReactions", &P::weaponsHitReactions)
+        .field("weaponHitLayers", &P::weaponHitLayers)
+        .field("vitalsManager", &P::vitalsManager)
+        .field("nameManager", &P::nameManager)
+        .field("spawnProtection", &P::spawnProtection)
+        .field("botControls", &P::botControls)
+        .field("voiceManager", &P::voiceManager)
+        .field("inputManager", &P::inputManager);
+}
+
+} // namespace Zerk

@@ -1,0 +1,85 @@
+#include "player/Zerk_NetworkTransform.h"
+
+#include "platform/core/Runtime.h"
+
+#include <cmath>
+#include <glm/geometric.hpp>
+
+namespace Zerk {
+
+namespace {
+
+bool finite(const glm::vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+bool finite(const glm::quat& q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
+} // namespace
+
+bool Zerk_NetworkTransform::drivenHere() const {
+    const auto* view = getComponent<NetworkView>();
+    return !view || view->isMine();
+}
+
+void Zerk_NetworkTransform::apply(const State& s) {
+    transform().setPosition(s.position);
+    transform().setRotation(s.rotation);
+}
+
+void Zerk_NetworkTransform::OnNetworkSerialize(Net::Stream& stream, const Net::MessageInfo& info) {
+    if (stream.isWriting()) {
+        stream.send(toNet(transform().position()));
+        stream.send(toNet(transform().rotation()));
+        return;
+    }
+    const glm::vec3 position = fromNet(stream.receive<Net::Vec3>());
+    glm::quat rotation = fromNet(stream.receive<Net::Quat>());
+    if (stream.failed() || !finite(position) || !finite(rotation) ||
+        glm::dot(rotation, rotation) < 1e-6f) {
+        log().warning("[Network Transform] Dropped a malformed pose of view {}.", info.viewId);
+        return;
+    }
+    rotation = glm::normalize(rotation);
+    // States arrive in order on one view; one that is not newer than the last is stale.
+    if (!states_.empty() && info.timestamp <= states_.back().time)
+        return;
+    const bool teleport =
+        !states_.empty() && glm::distance(states_.back().position, position) > teleportDistance;
+    if (teleport)
+        states_.clear();
+    states_.push_back({info.timestamp, position, rotation});
+    if (states_.size() == 1)
+        apply(states_.front());
+    while (states_.size() > kKeptStates)
+        states_.pop_front();
+}
+
+void Zerk_NetworkTransform::lateUpdate() {
+    if (states_.empty() || drivenHere()) {
+        states_.clear();
+        return;
+    }
+    const auto* net = NetworkObjects::of(runtime());
+    if (!net)
+        return;
+    const double shown = net->client().networkTime() - interpolationDelay;
+    while (states_.size() > 2 && states_[1].time <= shown)
+        states_.pop_front();
+    if (states_.size() == 1 || shown <= states_.front().time) {
+        apply(shown <= states_.front().time ? states_.front() : states_.back());
+        return;
+    }
+    const State& a = states_[0];
+    const State& b = states_[1];
+    if (shown >= b.time) {
+        apply(b);
+        return;
+    }
+    const float t = static_cast<float>((shown - a.time) / (b.time - a.time));
+    apply({shown, glm::mix(a.position, b.position, t), glm::slerp(a.rotation, b.rotation, t)});
+}
+
+} // namespace Zerk

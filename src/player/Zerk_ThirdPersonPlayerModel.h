@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/content/ModuleAsset.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+
+#include <vector>
+
+namespace Zerk {
+
+class AudioSource;
+class Zerk_PlayerBehaviour;
+class Zerk_PlayerModelInformation;
+namespace Physics {
+class Collider;
+}
+
+// The body other players see, created from the player model's template under the entity. The
+// animated model fills these in; the defaults do nothing, so a bare model still plays.
+class Zerk_ThirdPersonPlayerModel : public Cloneable<Zerk_ThirdPersonPlayerModel> {
+public:
+    const Zerk_PlayerModelInformation* information = nullptr;
+    // The trigger that shows an enemy's name when aimed at; off on the local player's own body.
+    Ref<Physics::Collider> enemyNameAboveHeadTrigger;
+    // Plays the shots; detached at death so the last one plays out.
+    Ref<AudioSource> fireSoundSource;
+
+    virtual void SetupModel(Zerk_PlayerBehaviour&) {}
+    virtual void SetCustomizations(const std::vector<int>& /*customizations*/,
+                                   Zerk_PlayerBehaviour&) {}
+    virtual void FirstPerson() {}
+    virtual void ThirdPerson() {}
+    virtual void PlayMeleeAnimation(int /*kind*/, int /*state*/) {}
+    // The local player's view switched: 0 first person, 1 third person.
+    virtual void FirstThirdPersonChanged(Zerk_PlayerBehaviour&, int /*perspective*/) {}
+    // Uses the entity's serialized death record.
+    virtual void CreateRagdoll() {}
+
+    void remapRefs(const RefRemap& remap) override;
+};
+
+} // namespace Zerk
