@@ -14,6 +14,7 @@
 #include "platform/prefs/PrefsPath.h"
 #include "platform/render/RunWindowed.h"
 #include "shell/ContentTypes.h"
+#include "ui/MatchInputFromDevices.h"
 
 #include <CLI/CLI.hpp>
 #include <chrono>
@@ -173,6 +174,7 @@ int play(const Options& options) {
     }
     loaded.content->installInto(runtime);
     Input& input = installInput(runtime, *loaded.content);
+    installMatchInput(runtime);
     clips = ClipLibrary::load(folder / "sounds", log);
     // Headless runs take scripted input and record their sounds; the window reads SDL's events
     // and plays through the speakers (or records, when there are none).
