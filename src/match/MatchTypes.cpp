@@ -78,8 +78,8 @@ void registerDatabase(TypeRegistry& r) {
     r.abstractAsset<Zerk_AfkLimitBase>("Zerk_AfkLimitBase");
     r.abstractAsset<Zerk_PlayerBotControlBase>("Zerk_PlayerBotControlBase");
     r.abstractAsset<Zerk_SpawnSystemBase>("Zerk_SpawnSystemBase");
-    r.asset<Zerk_SpawnSystemNull>("Zerk_SpawnSystemNull");
-    r.asset<Zerk_SpawnSystemDistanceCheck>("Zerk_SpawnSystemDistanceCheck")
+    r.asset<Zerk_SpawnSystemNull, Zerk_SpawnSystemBase>("Zerk_SpawnSystemNull");
+    r.asset<Zerk_SpawnSystemDistanceCheck, Zerk_SpawnSystemBase>("Zerk_SpawnSystemDistanceCheck")
         .field("spawnLayersCheckForOtherPlayers",
                &Zerk_SpawnSystemDistanceCheck::spawnLayersCheckForOtherPlayers)
         .field("distance", &Zerk_SpawnSystemDistanceCheck::distance);

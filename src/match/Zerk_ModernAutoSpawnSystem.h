@@ -11,8 +11,8 @@ class Zerk_IngameMain;
 
 // The auto-respawn panel: opens when the local player dies, counts down and spawns the player
 // when the time is up or F is pressed. Spawning yourself or opening the pause menu closes it.
-class Zerk_ModernAutoSpawnSystem : public Cloneable<Zerk_ModernAutoSpawnSystem,
-                                                    Zerk_AutoSpawnSystemBase> {
+class Zerk_ModernAutoSpawnSystem
+    : public Cloneable<Zerk_ModernAutoSpawnSystem, Zerk_AutoSpawnSystemBase> {
 public:
     float autoRespawnTime = 6;
     Ref<Zerk_IngameMain> main;

@@ -110,11 +110,11 @@ bool Zerk_SceneSyncer::isLoadableScene(const std::string& scene) const {
         return true;
     if (!information)
         return false;
-    return std::any_of(information->allGameModes.begin(), information->allGameModes.end(),
-                       [&](const auto& mode) {
-                           return mode && (listsScene(mode->traditionalMaps, scene) ||
-                                           listsScene(mode->lobbyMaps, scene));
-                       });
+    return std::any_of(
+        information->allGameModes.begin(), information->allGameModes.end(), [&](const auto& mode) {
+            return mode &&
+                   (listsScene(mode->traditionalMaps, scene) || listsScene(mode->lobbyMaps, scene));
+        });
 }
 
 void Zerk_SceneSyncer::LoadScene(const std::string& scene) {

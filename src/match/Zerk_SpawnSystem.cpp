@@ -1,5 +1,5 @@
-#include "match/Zerk_IngameMain.h"
 #include "match/Zerk_GameModeBase.h"
+#include "match/Zerk_IngameMain.h"
 #include "match/Zerk_PlayerSpawn.h"
 #include "match/Zerk_SpawnSystemBase.h"
 #include "platform/core/Error.h"

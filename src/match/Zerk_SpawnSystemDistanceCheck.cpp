@@ -16,7 +16,8 @@ namespace Zerk {
 
 bool Zerk_SpawnSystemDistanceCheck::isFree(Zerk_IngameMain& main, const Transform& spawnPoint,
                                            int team, float teammateRadius) const {
-    const bool teams = main.currentGameModeBehaviour && main.currentGameModeBehaviour->isTeamGameMode;
+    const bool teams =
+        main.currentGameModeBehaviour && main.currentGameModeBehaviour->isTeamGameMode;
     const glm::vec3 at = spawnPoint.position();
     Scene* scene = spawnPoint.object().scene();
     if (!scene)

@@ -59,20 +59,19 @@ Zerk_PlayerBehaviour::Zerk_PlayerBehaviour(const Zerk_PlayerBehaviour& o)
       playerCameraTransform(o.playerCameraTransform),
       playerCameraAnimationTransform(o.playerCameraAnimationTransform),
       playerCameraFallDownTransform(o.playerCameraFallDownTransform),
-      playerCameraHitReactionsTransform(o.playerCameraHitReactionsTransform),
-      movement(o.movement), cc(o.cc), footstepSource(o.footstepSource),
-      movementSoundSource(o.movementSoundSource), looking(o.looking),
-      mouseLookObject(o.mouseLookObject), recoilApplyRotation(o.recoilApplyRotation),
-      weaponManager(o.weaponManager), weaponsGo(o.weaponsGo),
-      weaponsHitReactions(o.weaponsHitReactions), weaponHitLayers(o.weaponHitLayers),
-      vitalsManager(o.vitalsManager), nameManager(o.nameManager),
-      spawnProtection(o.spawnProtection), botControls(o.botControls),
+      playerCameraHitReactionsTransform(o.playerCameraHitReactionsTransform), movement(o.movement),
+      cc(o.cc), footstepSource(o.footstepSource), movementSoundSource(o.movementSoundSource),
+      looking(o.looking), mouseLookObject(o.mouseLookObject),
+      recoilApplyRotation(o.recoilApplyRotation), weaponManager(o.weaponManager),
+      weaponsGo(o.weaponsGo), weaponsHitReactions(o.weaponsHitReactions),
+      weaponHitLayers(o.weaponHitLayers), vitalsManager(o.vitalsManager),
+      nameManager(o.nameManager), spawnProtection(o.spawnProtection), botControls(o.botControls),
       voiceManager(o.voiceManager), inputManager(o.inputManager) {}
 
 void Zerk_PlayerBehaviour::remapRefs(const RefRemap& remap) {
-    for (Ref<SceneObject>* r : {&playerCameraTransform, &playerCameraAnimationTransform,
-                                &playerCameraFallDownTransform, &playerCameraHitReactionsTransform,
-                                &mouseLookObject, &weaponsGo, &weaponsHitReactions})
+    for (Ref<SceneObject>* r :
+         {&playerCameraTransform, &playerCameraAnimationTransform, &playerCameraFallDownTransform,
+          &playerCameraHitReactionsTransform, &mouseLookObject, &weaponsGo, &weaponsHitReactions})
         remap(*r);
     remap(cc);
     remap(footstepSource);
@@ -183,8 +182,8 @@ void Zerk_PlayerBehaviour::setupModel() {
         return;
     }
     if (playerModelID_ < 0 || static_cast<size_t>(playerModelID_) >= models.size()) {
-        log().warning("[Player] Player model {} is outside 0..{}; model 0 is used.",
-                      playerModelID_, models.size() - 1);
+        log().warning("[Player] Player model {} is outside 0..{}; model 0 is used.", playerModelID_,
+                      models.size() - 1);
         playerModelID_ = 0;
     }
     const Zerk_PlayerModelInformation* info = models[static_cast<size_t>(playerModelID_)].get();
@@ -498,15 +497,9 @@ void Zerk_PlayerBehaviour::sendDamage(float dmg, const Net::Value& cause, glm::v
     deathSoundCategory = deathSoundCategoryOf(cause.asInt() ? *cause.asInt() : 0);
     if (!view_)
         return;
-    Net::ValueList args{dmg,
-                        botShot,
-                        int32_t{idWhoShot},
-                        cause,
-                        toNet(shotPos),
-                        toNet(forward),
-                        force,
-                        toNet(hitPos),
-                        int32_t{part}};
+    Net::ValueList args{dmg,   botShot,        int32_t{idWhoShot},
+                        cause, toNet(shotPos), toNet(forward),
+                        force, toNet(hitPos),  int32_t{part}};
     if (isBot)
         view_->rpc("ApplyDamageNetwork", Net::RpcTarget::MasterClient, std::move(args));
     else
@@ -680,7 +673,7 @@ void Zerk_PlayerBehaviour::registerCalls() {
     if (!view_)
         return;
     using T = ValueType;
-    const std::vector<T> damage{T::Float, T::Bool, T::Int, T::Int, T::Vec3,
+    const std::vector<T> damage{T::Float, T::Bool,  T::Int,  T::Int, T::Vec3,
                                 T::Vec3,  T::Float, T::Vec3, T::Int};
     std::vector<T> damageByCause = damage;
     damageByCause[3] = T::String;
@@ -689,10 +682,9 @@ void Zerk_PlayerBehaviour::registerCalls() {
     };
     view_->rpcs().add("ApplyDamageNetwork", damage, onDamage);
     view_->rpcs().add("ApplyDamageNetwork", damageByCause, onDamage);
-    view_->rpcs().add("ApplyBlindNetwork", {T::Float, T::Int, T::Vec3, T::Bool, T::Int},
-                      [this](const Net::ValueList& a, const Net::MessageInfo& i) {
-                          receiveBlind(a, i);
-                      });
+    view_->rpcs().add(
+        "ApplyBlindNetwork", {T::Float, T::Int, T::Vec3, T::Bool, T::Int},
+        [this](const Net::ValueList& a, const Net::MessageInfo& i) { receiveBlind(a, i); });
 
     auto wm = [this](auto&& f) {
         return [this, f](const Net::ValueList& a) {
@@ -714,9 +706,8 @@ void Zerk_PlayerBehaviour::registerCalls() {
               }));
     ownerCall("WeaponReloadNetwork", {T::Bool},
               wm([this](WM m, A a) { m.NetworkReloadRPCReceived(*this, boolArg(a, 0)); }));
-    ownerCall("WeaponProceduralReloadNetwork", {T::Int}, wm([this](WM m, A a) {
-                  m.NetworkProceduralReloadRPCReceived(*this, intArg(a, 0));
-              }));
+    ownerCall("WeaponProceduralReloadNetwork", {T::Int},
+              wm([this](WM m, A a) { m.NetworkProceduralReloadRPCReceived(*this, intArg(a, 0)); }));
     ownerCall("MeleeStabNetwork", {T::Int, T::Int}, [this](A a) {
         if (thirdPersonPlayerModel)
             thirdPersonPlayerModel->PlayMeleeAnimation(0, intArg(a, 0));

@@ -111,9 +111,8 @@ public:
     // A hit seen on the shooter's client; sent to the client that simulates this entity.
     void LocalDamage(float dmg, int gunID, glm::vec3 shotPos, glm::vec3 forward, float force,
                      glm::vec3 hitPos, int id, bool botShot, int idWhoShot);
-    void LocalDamage(float dmg, const std::string& deathCause, glm::vec3 shotPos,
-                     glm::vec3 forward, float force, glm::vec3 hitPos, int id, bool botShot,
-                     int idWhoShot);
+    void LocalDamage(float dmg, const std::string& deathCause, glm::vec3 shotPos, glm::vec3 forward,
+                     float force, glm::vec3 hitPos, int id, bool botShot, int idWhoShot);
     void LocalBlind(float time, int gunID, glm::vec3 shotPos, bool botShot, int idWhoShot);
     // On the owning client only: raises the kill event and destroys the entity everywhere.
     // Without a killer the entity killed itself (cause -1 environment, -2 fall, -3 suicide).

@@ -5,8 +5,8 @@
 // concrete modules live with their subsystems; every operation here defaults to doing nothing,
 // so a module overrides what it takes part in.
 
-#include "match/Zerk_PlayerBotControlBase.h"
 #include "match/Zerk_GameInformation.h"
+#include "match/Zerk_PlayerBotControlBase.h"
 #include "match/Zerk_WeaponInjection.h"
 #include "platform/content/ModuleAsset.h"
 #include "platform/net/View.h"
