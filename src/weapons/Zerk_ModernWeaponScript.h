@@ -1,0 +1,85 @@
+#pragma once
+
+#include "match/Zerk_WeaponBase.h"
+#include "platform/content/Curve.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Routine.h"
+
+#include <glm/vec2.hpp>
+#include <memory>
+
+namespace Zerk {
+
+struct Liveness;
+struct WeaponControllerOthersRuntimeData;
+struct WeaponControllerRuntimeData;
+
+// Every firearm: pistols, rifles, shotguns and sniper rifles differ only in these numbers. The
+// trigger decides by fire mode when a shot goes off; a shot spends a cartridge, tells the remote
+// copies, and kicks the view. Remote copies replay the shots they are told about.
+class Zerk_ModernWeaponScript : public Zerk_WeaponBase {
+public:
+    enum class FireMode { Semi = 0, Auto = 1, Burst = 2, BoltAction = 3 };
+    enum class FireTypeMode { Simple = 0, Pellets = 1 };
+
+    FireMode fireMode = FireMode::Semi;
+    // Rounds per minute; SetupValues turns it into fireRate.
+    int RPM = 600;
+    float fireRate = 0.1f;
+    int bulletsPerMag = 30;
+    int bulletsToReloadAtStart = 60;
+    float baseDamage = 30;
+    float range = 500;
+    // Damage factor by distance in metres.
+    Curve damageDropoff{{{0, 1, -0.0004f, -0.0004f}, {500, 0.8f, -0.0004f, -0.0004f}}};
+    FireTypeMode fireTypeMode = FireTypeMode::Simple;
+    int burstBulletsPerShot = 3;
+    float burstTimeBetweenShots = 0.1f;
+    int amountOfPellets = 12;
+    float ragdollForce = 500;
+    glm::vec2 recoilPerShotMin{-0.1f, 0.5f};
+    glm::vec2 recoilPerShotMax{0.1f, 1.0f};
+    float recoilApplyTime = 0.1f;
+    float timeCannotFireAfterRun = 0.3f;
+    float boltActionDelayNormal = 0;
+    float boltActionTimeNormal = 0.3f;
+    float boltActionDelayLast = 0;
+    float boltActionTimeLast = 0.3f;
+    // The weapon's index in the game database, set by SetupValues.
+    mutable int gameGunID = 0;
+
+    void SetupValues(int id) const override;
+    RuntimeDataSlot SetupFirstPerson(Zerk_PlayerBehaviour& pb,
+                                     const std::vector<int>& attachments) const override;
+    RuntimeDataSlot SetupThirdPersonOthers(Zerk_PlayerBehaviour& pb, const Zerk_WeaponBase* gun,
+                                           const std::vector<int>& attachments) const override;
+    void CalculateWeaponUpdate(Zerk_PlayerBehaviour& pb, RuntimeData* rd) const override;
+    void CalculateWeaponUpdateOthers(Zerk_PlayerBehaviour& pb, RuntimeData* rd) const override;
+    void OnNetworkSerialize(Zerk_PlayerBehaviour& pb, Net::Stream& stream,
+                            const Net::MessageInfo& info, RuntimeData* rd) const override;
+    void NetworkSemiRPCReceived(Zerk_PlayerBehaviour& pb, RuntimeData* rd) const override;
+    void NetworkBoltActionRPCReceived(Zerk_PlayerBehaviour& pb, RuntimeData* rd,
+                                      int state) const override;
+    void NetworkBurstRPCReceived(Zerk_PlayerBehaviour& pb, RuntimeData* rd,
+                                 int burstLength) const override;
+    int WeaponState(Zerk_PlayerBehaviour& pb, RuntimeData* rd) const override;
+    int GetWeaponType(Zerk_PlayerBehaviour& pb, RuntimeData* rd) const override;
+
+    float GetDamage(float distance) const { return baseDamage * damageDropoff.evaluate(distance); }
+
+private:
+    void FireOneShot(Zerk_PlayerBehaviour& pb, WeaponControllerRuntimeData& data) const;
+    void FireBurst(Zerk_PlayerBehaviour& pb, WeaponControllerRuntimeData& data) const;
+    void DryFire(Zerk_PlayerBehaviour& pb, WeaponControllerRuntimeData& data) const;
+    void outOfAmmunition(Zerk_PlayerBehaviour& pb, WeaponControllerRuntimeData& data) const;
+    // Starts the view kick of one shot.
+    void kick(Zerk_PlayerBehaviour& pb) const;
+    void shotEffects(Zerk_PlayerBehaviour& pb, WeaponControllerRuntimeData& data) const;
+    void FireOneShotOthers(Zerk_PlayerBehaviour& pb, WeaponControllerOthersRuntimeData& data) const;
+    static Routine WeaponApplyRecoil(Ref<Zerk_PlayerBehaviour> pb, glm::vec2 target, float time);
+    static Routine WeaponBurstFire(const Zerk_ModernWeaponScript& gun, Ref<Zerk_PlayerBehaviour> pb,
+                                   std::shared_ptr<const Liveness> dataLife,
+                                   WeaponControllerRuntimeData& data);
+};
+
+} // namespace Zerk

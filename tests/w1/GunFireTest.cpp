@@ -1,0 +1,144 @@
+#include "WeaponTestKit.h"
+#include "weapons/GunRuntimeData.h"
+#include "weapons/Zerk_ModernWeaponScript.h"
+
+namespace Zerk::Testing {
+namespace {
+
+using FireMode = Zerk_ModernWeaponScript::FireMode;
+
+// One gun in hand, drawn and ready; the trigger is the input's lmb.
+class GunFireTest : public WeaponFixture {
+protected:
+    void arm(FireMode mode) {
+        gun.weaponName = "gun";
+        gun.fireMode = mode;
+        gun.RPM = 600; // 0.1 s between shots
+        gun.bulletsPerMag = 30;
+        gun.drawTime = 0;
+        game.allWeapons.emplace_back(&gun);
+        manager.SetupManager(player(), spawnData({{0, 0}}));
+        frame(2);
+    }
+    WeaponControllerRuntimeData& data() {
+        return *runtimeDataAs<WeaponControllerRuntimeData>(
+            local()->weaponInHand()->runtimeData.get());
+    }
+    int fired() const { return 30 - const_cast<GunFireTest*>(this)->data().bulletsLeft; }
+    // Holds the trigger for `seconds`, then lets go for a frame.
+    void hold(double seconds) {
+        player().input.lmb = true;
+        frame(framesFor(seconds));
+        player().input.lmb = false;
+        frame();
+    }
+    void pressFor(int times, double apart) {
+        for (int i = 0; i < times; ++i) {
+            player().input.lmb = true;
+            frame();
+            player().input.lmb = false;
+            frame(framesFor(apart) - 1);
+        }
+    }
+
+    Zerk_ModernWeaponScript gun;
+};
+
+TEST_F(GunFireTest, AutomaticFireFollowsTheRateWhileHeld) {
+    arm(FireMode::Auto);
+    hold(1.0);
+    // 0.1 s apart on a 0.02 s frame: ten shots, or nine when the sum of frames falls a hair short.
+    EXPECT_GE(fired(), 9);
+    EXPECT_LE(fired(), 10);
+    EXPECT_FALSE(data().isFiring);
+    EXPECT_NE(player().recoilApplyRotation, glm::quat(1, 0, 0, 0));
+}
+
+TEST_F(GunFireTest, SemiAutomaticFiresOncePerPressAndNeverFasterThanTheRate) {
+    arm(FireMode::Semi);
+    hold(1.0);
+    EXPECT_EQ(fired(), 1);
+    pressFor(5, 0.04); // presses faster than the rate: only those 0.1 s apart fire
+    EXPECT_EQ(fired(), 3);
+}
+
+TEST_F(GunFireTest, ABurstFiresItsLengthFromOnePress) {
+    arm(FireMode::Burst);
+    gun.burstBulletsPerShot = 3;
+    gun.burstTimeBetweenShots = 0.1f;
+    hold(1.0);
+    EXPECT_EQ(fired(), 3);
+    data().bulletsLeft = 2; // a burst never fires more than the magazine holds
+    hold(1.0);
+    EXPECT_EQ(data().bulletsLeft, 0);
+}
+
+TEST_F(GunFireTest, ABoltActionWaitsForTheBoltBetweenShots) {
+    arm(FireMode::BoltAction);
+    gun.boltActionTimeNormal = 1.0f;
+    gun.boltActionTimeLast = 2.0f;
+    pressFor(10, 0.2); // two seconds of presses
+    EXPECT_EQ(fired(), 2);
+    EXPECT_EQ(data().boltActionState, 1);
+    data().bulletsLeft = 1;
+    frame(framesFor(1.0));
+    pressFor(1, 0.1);
+    EXPECT_EQ(data().boltActionState, 2);
+    EXPECT_NEAR(data().lastFire - rt.time().now(), 2.0 - 0.1, 0.05);
+}
+
+// An empty magazine clicks: the next attempt waits a second plus the fire rate.
+TEST_F(GunFireTest, ADryFireBlocksTheTriggerForASecond) {
+    arm(FireMode::Semi);
+    data().bulletsLeft = 0;
+    data().bulletsLeftToReload = 0;
+    pressFor(1, 0.1);
+    EXPECT_NEAR(data().lastFire - rt.time().now(), 1.0 - 0.1, 0.05);
+    EXPECT_EQ(manager.WeaponState(player()), 2);
+}
+
+TEST_F(GunFireTest, WithAutomaticReloadAnEmptyMagazineWithReserveDoesNotClick) {
+    game.enableAutoReload = true;
+    arm(FireMode::Auto);
+    data().bulletsLeft = 0;
+    const double before = data().lastFire;
+    player().input.lmb = true;
+    frame(3);
+    EXPECT_EQ(data().lastFire, before);
+    EXPECT_EQ(manager.WeaponState(player()), 1);
+}
+
+TEST_F(GunFireTest, DamageFallsWithDistanceByTheCurve) {
+    EXPECT_FLOAT_EQ(gun.GetDamage(0), 30);
+    EXPECT_NEAR(gun.GetDamage(250), 27, 0.01);
+    EXPECT_NEAR(gun.GetDamage(500), 24, 0.01);
+    EXPECT_NEAR(gun.GetDamage(900), 24, 0.01);
+}
+
+// A remote copy replays what the owner says; a burst length from another client is clamped.
+TEST_F(GunFireTest, RemoteCopiesReplayTheOwnersShots) {
+    gun.fireMode = FireMode::Auto;
+    game.allWeapons.emplace_back(&gun);
+    manager.SetupManagerOthers(player(), spawnData({{0, 0}}));
+    frameOthers(30);
+    auto& others = *runtimeDataAs<WeaponControllerOthersRuntimeData>(
+        anyData()->weaponInHand()->runtimeData.get());
+    EXPECT_LT(others.lastFire, 0);
+    // The stream's bool carries isFiring; anything else in its place is left for later readers.
+    Net::Stream notOurs = Net::Stream::reader(
+        {int32_t{0}, int32_t{0}, int32_t{-1}, int32_t{-1}, false, false, int32_t{5}});
+    manager.OnNetworkSerialize(player(), notOurs, {});
+    EXPECT_EQ(notOurs.remaining(), 1u);
+    Net::Stream firing =
+        Net::Stream::reader({int32_t{0}, int32_t{0}, int32_t{-1}, int32_t{-1}, false, false, true});
+    manager.OnNetworkSerialize(player(), firing, {});
+    EXPECT_TRUE(others.isFiring);
+    frameOthers();
+    EXPECT_DOUBLE_EQ(others.lastFire, rt.time().now());
+    manager.NetworkBurstRPCReceived(player(), 1000);
+    manager.NetworkBoltActionRPCReceived(player(), 2);
+    EXPECT_EQ(others.boltActionState, 2);
+}
+
+} // namespace
+} // namespace Zerk::Testing

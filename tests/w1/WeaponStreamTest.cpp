@@ -1,0 +1,107 @@
+#include "WeaponTestKit.h"
+#include "platform/core/Log.h"
+
+namespace Zerk::Testing {
+namespace {
+
+using ::testing::ElementsAre;
+
+// Two entities in one runtime: the owner's simulated copy and another client's remote copy of the
+// same player, joined by the state stream the owner writes.
+class StreamTest : public WeaponFixture {
+protected:
+    void SetUp() override {
+        addWeapon("rifle", 0.5f, 0.4f);
+        addWeapon("pistol", 0.3f, 0.2f);
+        const Net::ValueList data = spawnData({{0, 0}, {1, 1}});
+        manager.SetupManager(player(), data);
+        SceneObject& o = rt.createObject("Remote copy");
+        remote = &static_cast<Zerk_PlayerBehaviour&>(
+            o.addComponent(std::make_unique<Zerk_PlayerBehaviour>()));
+        remote->gameInformation = AssetRef<Zerk_GameInformation>(&game);
+        manager.SetupManagerOthers(*remote, data);
+        frame(framesFor(0.5) + 1);
+        frameRemote(framesFor(0.5) + 1);
+        takeCalls();
+    }
+
+    Net::ValueList written() {
+        Net::Stream out = Net::Stream::writer();
+        manager.OnNetworkSerialize(player(), out, {});
+        return out.values();
+    }
+    void readInto(Zerk_PlayerBehaviour& reader, Net::ValueList values) {
+        Net::Stream in = Net::Stream::reader(std::move(values));
+        manager.OnNetworkSerialize(reader, in, {});
+        left = in.remaining();
+    }
+    void frameRemote(int n = 1) {
+        for (int i = 0; i < n; ++i) {
+            rt.step(kFrame);
+            manager.CustomUpdateOthers(*remote);
+        }
+    }
+    WeaponManagerRuntimeDataBase& remoteData() {
+        return *runtimeDataAs<WeaponManagerRuntimeDataBase>(remote->customWeaponManagerData.get());
+    }
+
+    Zerk_PlayerBehaviour* remote = nullptr;
+    size_t left = 0;
+};
+
+TEST_F(StreamTest, TheOwnerWritesItsChoiceAndTheWeaponsPart) {
+    press(1);
+    TestWeapon::data(local()->weaponInHand()->runtimeData.get())->lastFiring = true;
+    EXPECT_THAT(written(),
+                ElementsAre(int32_t{1}, int32_t{0}, int32_t{-1}, int32_t{-1}, false, false, true));
+}
+
+// The copy follows the owner's desired weapon through its own put-away and draw.
+TEST_F(StreamTest, ARemoteCopyReplaysTheSwitch) {
+    press(1);
+    takeCalls();
+    readInto(*remote, written());
+    EXPECT_EQ(left, 0u);
+    EXPECT_EQ(remoteData().desiredWeapon, (WeaponIndex{1, 0}));
+    frameRemote();
+    EXPECT_THAT(takeCalls(), ElementsAre("rifle updateOthers", "rifle putawayOthers"));
+    frameRemote(framesFor(0.4) + 1);
+    EXPECT_THAT(takeCalls(), ElementsAre("rifle hideOthers", "pistol drawOthers"));
+    EXPECT_EQ(remoteData().currentWeapon, (WeaponIndex{1, 0}));
+}
+
+// Indices the copy does not have keep what it had; the weapon part is still read in place.
+TEST_F(StreamTest, UnknownIndicesFromTheOwnerAreIgnored) {
+    LogCapture log(rt.log());
+    readInto(*remote, {int32_t{7}, int32_t{0}, int32_t{0}, int32_t{9}, true, false, true});
+    EXPECT_EQ(remoteData().desiredWeapon, (WeaponIndex{0, 0}));
+    EXPECT_FALSE(remoteData().quickUseInProgress);
+    EXPECT_EQ(remoteData().desiredQuickUse, kNoWeapon);
+    EXPECT_EQ(left, 0u);
+    EXPECT_TRUE(log.contains("Ignoring weapons (7, 0) and (0, 9)"));
+    frameRemote(framesFor(1.0));
+    for (const std::string& call : takeCalls())
+        EXPECT_EQ(call, "rifle updateOthers");
+}
+
+// A writer without weapon data sends six neutral values; a reader without data consumes them.
+TEST_F(StreamTest, MissingDataKeepsTheStreamInStep) {
+    player().customWeaponManagerData.reset();
+    const Net::ValueList values = written();
+    EXPECT_EQ(values.size(), 6u);
+    remote->customWeaponManagerData.reset();
+    Net::ValueList withNext = values;
+    withNext.emplace_back(int32_t{42});
+    Net::Stream in = Net::Stream::reader(withNext);
+    manager.OnNetworkSerialize(*remote, in, {});
+    EXPECT_EQ(in.receive<int32_t>(), 42);
+}
+
+TEST_F(StreamTest, CallsReachTheWeaponInHandOfEitherCopy) {
+    manager.NetworkSemiRPCReceived(player());
+    manager.NetworkSemiRPCReceived(*remote);
+    EXPECT_THAT(takeCalls(), ElementsAre("rifle semi", "rifle semi"));
+}
+
+} // namespace
+} // namespace Zerk::Testing
