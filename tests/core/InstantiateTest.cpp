@@ -128,7 +128,7 @@ TEST(Instantiate, SeveralRootsShareOneRemapSoReferencesBetweenThemReachTheCopies
     auto& check = lever.root().addComponent<Probe>();
     check.onCreateHook = [&](Probe& p) {
         const Pickup* own = p.getComponent<Pickup>();
-        sawCopies = own->manager && !own->manager->isTemplateObject();
+        sawCopies = own && own->manager && !own->manager->isTemplateObject();
     };
 
     std::vector<SceneObject*> copies =
@@ -136,6 +136,7 @@ TEST(Instantiate, SeveralRootsShareOneRemapSoReferencesBetweenThemReachTheCopies
     ASSERT_EQ(copies.size(), 2u);
     EXPECT_EQ(copies[0]->name(), "lever");
     const Pickup* copied = copies[0]->getComponent<Pickup>();
+    ASSERT_NE(copied, nullptr);
     EXPECT_EQ(copied->manager.get(), copies[1]);
     EXPECT_EQ(copied->renderRoot.get(), &copies[1]->child(0));
     EXPECT_TRUE(sawCopies); // creation ran once the later root was copied too

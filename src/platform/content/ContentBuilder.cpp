@@ -198,8 +198,12 @@ void ContentBuilder::createAssets(const Document& doc) {
         createAsset(doc, doc.json, "");
         return;
     }
-    for (std::size_t i = 0; i < doc.json.size(); ++i)
-        createAsset(doc, doc.json[i], "/" + std::to_string(i));
+    for (std::size_t i = 0; i < doc.json.size(); ++i) {
+        // Appended rather than "/" + to_string(i): GCC 12 at -O3 reports a false overlap there.
+        std::string pointer = "/";
+        pointer += std::to_string(i);
+        createAsset(doc, doc.json[i], std::move(pointer));
+    }
 }
 
 void ContentBuilder::createAsset(const Document& doc, const Json& in, std::string pointer) {

@@ -457,14 +457,14 @@ void Client::onRoomList(MessageReader& in) {
             !(*f)[7].asTable())
             continue;
         RoomInfo r;
-        r.name = *(*f)[0].asString();
-        r.isOpen = *(*f)[1].asBool();
-        r.isVisible = *(*f)[2].asBool();
-        r.removedFromList = *(*f)[3].asBool();
-        r.playerCount = *(*f)[4].asInt();
-        r.maxPlayers = *(*f)[5].asByte();
-        r.hasPassword = *(*f)[6].asBool();
-        r.customProperties = *(*f)[7].asTable();
+        r.name = held((*f)[0].asString());
+        r.isOpen = held((*f)[1].asBool());
+        r.isVisible = held((*f)[2].asBool());
+        r.removedFromList = held((*f)[3].asBool());
+        r.playerCount = held((*f)[4].asInt());
+        r.maxPlayers = held((*f)[5].asByte());
+        r.hasPassword = held((*f)[6].asBool());
+        r.customProperties = held((*f)[7].asTable());
         if (r.isOpen && r.isVisible && !r.removedFromList)
             roomList_[r.name] = r;
         else
@@ -528,10 +528,10 @@ void Client::onJoinedRoom(MessageReader& in) {
             !(*f)[2].asString() || !(*f)[3].asTable())
             continue;
         Player p;
-        p.actorNumber = *(*f)[0].asInt();
-        p.nickname = *(*f)[1].asString();
-        p.userId = *(*f)[2].asString();
-        p.customProperties = *(*f)[3].asTable();
+        p.actorNumber = held((*f)[0].asInt());
+        p.nickname = held((*f)[1].asString());
+        p.userId = held((*f)[2].asString());
+        p.customProperties = held((*f)[3].asTable());
         p.isLocal = p.actorNumber == actor;
         r.players[p.actorNumber] = std::move(p);
     }
@@ -584,9 +584,9 @@ void Client::onFriendList(MessageReader& in) {
         if (!f || f->size() != 3 || !(*f)[0].asString() || !(*f)[1].asBool() || !(*f)[2].asString())
             continue;
         FriendInfo info;
-        info.userId = *(*f)[0].asString();
-        info.isOnline = *(*f)[1].asBool();
-        info.roomName = *(*f)[2].asString();
+        info.userId = held((*f)[0].asString());
+        info.isOnline = held((*f)[1].asBool());
+        info.roomName = held((*f)[2].asString());
         info.isInRoom = info.isOnline && !info.roomName.empty();
         friends.push_back(std::move(info));
     }

@@ -115,60 +115,60 @@ struct Encoder {
         case ValueType::Null:
             return true;
         case ValueType::Int:
-            out.i32(*v.asInt());
+            out.i32(held(v.asInt()));
             return true;
         case ValueType::Bool:
-            out.u8(*v.asBool() ? 1 : 0);
+            out.u8(held(v.asBool()) ? 1 : 0);
             return true;
         case ValueType::Float:
-            out.f32(*v.asFloat());
+            out.f32(held(v.asFloat()));
             return true;
         case ValueType::Byte:
-            out.u8(*v.asByte());
+            out.u8(held(v.asByte()));
             return true;
         case ValueType::Double:
-            out.f64(*v.asDouble());
+            out.f64(held(v.asDouble()));
             return true;
         case ValueType::String:
-            return string(*v.asString());
+            return string(held(v.asString()));
         case ValueType::Vec3: {
-            const Vec3& p = *v.asVec3();
+            const Vec3& p = held(v.asVec3());
             out.f32(p.x), out.f32(p.y), out.f32(p.z);
             return true;
         }
         case ValueType::Quat: {
-            const Quat& q = *v.asQuat();
+            const Quat& q = held(v.asQuat());
             out.f32(q.x), out.f32(q.y), out.f32(q.z), out.f32(q.w);
             return true;
         }
         case ValueType::Bytes:
-            if (v.asBytes()->size() > limits.maxByteArray)
+            if (held(v.asBytes()).size() > limits.maxByteArray)
                 return fail(fmt::format("byte array of {} bytes exceeds the limit of {}",
-                                        v.asBytes()->size(), limits.maxByteArray));
-            out.u16(static_cast<uint16_t>(v.asBytes()->size()));
-            out.raw(*v.asBytes());
+                                        held(v.asBytes()).size(), limits.maxByteArray));
+            out.u16(static_cast<uint16_t>(held(v.asBytes()).size()));
+            out.raw(held(v.asBytes()));
             return true;
         case ValueType::IntArray:
-            if (!count(v.asIntArray()->size(), "int array"))
+            if (!count(held(v.asIntArray()).size(), "int array"))
                 return false;
-            for (int32_t i : *v.asIntArray())
+            for (int32_t i : held(v.asIntArray()))
                 out.i32(i);
             return true;
         case ValueType::ObjectArray:
             if (depth >= limits.maxDepth)
                 return fail(fmt::format("nesting deeper than {}", limits.maxDepth));
-            if (!count(v.asList()->size(), "object array"))
+            if (!count(held(v.asList()).size(), "object array"))
                 return false;
-            for (const Value& e : *v.asList())
+            for (const Value& e : held(v.asList()))
                 if (!value(e, depth + 1))
                     return false;
             return true;
         case ValueType::Table:
             if (depth >= limits.maxDepth)
                 return fail(fmt::format("nesting deeper than {}", limits.maxDepth));
-            if (!count(v.asTable()->size(), "table"))
+            if (!count(held(v.asTable()).size(), "table"))
                 return false;
-            for (const auto& [key, e] : *v.asTable()) {
+            for (const auto& [key, e] : held(v.asTable())) {
                 if (key.isString()) {
                     out.u8(static_cast<uint8_t>(ValueType::String));
                     if (!string(key.string()))

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <variant>
 #include <vector>
@@ -106,6 +107,16 @@ private:
                  ValueList, TableBox, Vec3, Quat, Bytes>
         v_;
 };
+
+// The payload behind an accessor whose result is already known to be there (checked before, or
+// implied by type()). Throws std::logic_error if it is absent after all; unlike a bare `*`, this
+// leaves optimising compilers no null path to warn about.
+template <class T>
+const T& held(const T* payload) {
+    if (!payload)
+        throw std::logic_error("[Network] a value's payload is not of the type read");
+    return *payload;
+}
 
 // A key/value table in insertion order. Tables on the wire are small (properties, event
 // content), so a flat vector beats a hash map and keeps the order the writer chose.

@@ -110,23 +110,20 @@ std::unique_ptr<btCollisionShape> CapsuleCollider::makeShape(const glm::vec3& sc
 std::unique_ptr<btCollisionShape> CylinderCollider::makeShape(const glm::vec3& scale) {
     float r = scaledRadius(scale);
     float half = scaledHeight(scale) * 0.5f;
-    std::unique_ptr<btCylinderShape> shape;
-    btVector3 extents;
     switch (direction()) {
-    case Axis::X:
-        extents = btVector3(half, r, r);
-        shape = std::make_unique<btCylinderShapeX>(extents);
-        break;
+    case Axis::X: {
+        btVector3 extents(half, r, r);
+        return withFittingMargin(std::make_unique<btCylinderShapeX>(extents), extents);
+    }
+    case Axis::Z: {
+        btVector3 extents(r, r, half);
+        return withFittingMargin(std::make_unique<btCylinderShapeZ>(extents), extents);
+    }
     case Axis::Y:
-        extents = btVector3(r, half, r);
-        shape = std::make_unique<btCylinderShape>(extents);
-        break;
-    case Axis::Z:
-        extents = btVector3(r, r, half);
-        shape = std::make_unique<btCylinderShapeZ>(extents);
         break;
     }
-    return withFittingMargin(std::move(shape), extents);
+    btVector3 extents(r, half, r);
+    return withFittingMargin(std::make_unique<btCylinderShape>(extents), extents);
 }
 
 } // namespace Zerk::Physics

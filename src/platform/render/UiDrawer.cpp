@@ -146,9 +146,9 @@ void UiDrawer::drawObject(SceneObject& object, const Canvas& canvas, const Canva
                     im(max), {0, 1}, {1, 0}, toU32(raw->drawnColor()));
             else
                 list_->AddRectFilled(im(min), im(max), toU32(raw->drawnColor()));
-        } else if (dynamic_cast<Text*>(c)) {
+        } else if (auto* text = dynamic_cast<Text*>(c)) {
             target = true;
-            drawText(object, min, max, space.scale);
+            drawText(*text, min, max, space.scale);
         } else if (auto* slider = dynamic_cast<Slider*>(c)) {
             target = true;
             const float y = (min.y + max.y) * 0.5f;
@@ -271,15 +271,14 @@ void UiDrawer::drawImage(const Image& image, glm::vec2 min, glm::vec2 max) {
         list_->AddRectFilled(im(lo), im(hi), color);
 }
 
-void UiDrawer::drawText(SceneObject& object, glm::vec2 min, glm::vec2 max, float scale) {
-    const Text* text = object.getComponent<Text>();
-    const float size = static_cast<float>(text->fontSize) * scale;
+void UiDrawer::drawText(const Text& text, glm::vec2 min, glm::vec2 max, float scale) {
+    const float size = static_cast<float>(text.fontSize) * scale;
     if (size < 1)
         return;
-    const Color base = text->drawnColor();
+    const Color base = text.drawnColor();
     const bool wrap = max.x - min.x > size;
     float x = min.x, y = min.y;
-    for (const TextRun& run : text->runs()) {
+    for (const TextRun& run : text.runs()) {
         Color c = run.color ? *run.color : base;
         const ImU32 color = toU32(c, run.color ? base.a : 1.0f);
         forEachPiece(run.text, [&](std::string_view piece) {

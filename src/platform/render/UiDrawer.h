@@ -21,6 +21,7 @@ class Runtime;
 class SceneObject;
 class Selectable;
 class SpriteTextures;
+class Text;
 
 // The pointer and keyboard as the widgets see them in one frame, in window pixels from the top-left
 // corner. The window fills it from its events; tests may too.
@@ -68,7 +69,7 @@ private:
     void popClip();
     void addHit(glm::vec2 min, glm::vec2 max, SceneObject& object);
     void drawImage(const Image& image, glm::vec2 min, glm::vec2 max);
-    void drawText(SceneObject& object, glm::vec2 min, glm::vec2 max, float scale);
+    void drawText(const Text& text, glm::vec2 min, glm::vec2 max, float scale);
     // Returns whether the frame's press went to the open list.
     bool drawDropdownList(const UiFrameInput& input);
     void handlePointer(Runtime& runtime, const UiFrameInput& input, bool pressTaken);
