@@ -334,15 +334,22 @@ void World::syncIfStale() {
         syncTransforms();
 }
 
-void World::syncCollider(Collider& c) {
-    if (c.object().layer() != c.syncedLayer_) {
-        c.syncedLayer_ = c.object().layer();
-        refilter(*c.object_);
+template <class Owner>
+bool World::layerSyncedAndMoved(Owner& owner, btCollisionObject& object) {
+    if (owner.object().layer() != owner.syncedLayer_) {
+        owner.syncedLayer_ = owner.object().layer();
+        refilter(object);
     }
-    const uint64_t changes = c.transform().changeCount();
-    if (changes == c.syncedChanges_)
+    const uint64_t changes = owner.transform().changeCount();
+    if (changes == owner.syncedChanges_)
+        return false;
+    owner.syncedChanges_ = changes;
+    return true;
+}
+
+void World::syncCollider(Collider& c) {
+    if (!layerSyncedAndMoved(c, *c.object_))
         return;
-    c.syncedChanges_ = changes;
     if (c.transform().lossyScale() != c.shapeScale_) {
         c.rebuildShape();
         return;
@@ -368,14 +375,8 @@ void World::syncCollider(Collider& c) {
 }
 
 void World::syncBody(Rigidbody& b) {
-    if (b.object().layer() != b.syncedLayer_) {
-        b.syncedLayer_ = b.object().layer();
-        refilter(*b.body_);
-    }
-    const uint64_t changes = b.transform().changeCount();
-    if (changes == b.syncedChanges_)
+    if (!layerSyncedAndMoved(b, *b.body_))
         return;
-    b.syncedChanges_ = changes;
     glm::vec3 p = b.transform().position();
     glm::quat q = b.transform().rotation();
     if (p == b.syncedPosition_ && q == b.syncedRotation_)

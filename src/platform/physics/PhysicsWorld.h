@@ -193,6 +193,10 @@ private:
     void rehome();
     void syncCollider(Collider& collider);
     void syncBody(Rigidbody& body);
+    // Refilters `object` if its owner's layer changed; true when the owner's transform has changed
+    // since the last sync (recording the new count).
+    template <class Owner>
+    bool layerSyncedAndMoved(Owner& owner, btCollisionObject& object);
 
     std::vector<RayHit> rayQuery(const glm::vec3& origin, const glm::vec3& direction,
                                  float maxDistance, LayerMask mask, TriggerMode triggers, bool all);
