@@ -29,6 +29,7 @@
 #include "match/Zerk_VictoryScreenUI.h"
 #include "match/Zerk_VoiceChatBase.h"
 #include "match/Zerk_VotingBase.h"
+#include "match/Zerk_VotingDefault.h"
 #include "platform/core/Runtime.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
@@ -1068,6 +1069,11 @@ void Zerk_IngameMain::onVoteRequest(const Net::Value& content, int32_t senderId)
     auto r = readVoteRequest(content);
     if (!r) {
         log().warning("[Match] Dropped a malformed vote request from player {}.", senderId);
+        return;
+    }
+    if (const std::string why = voteRefusal(*this, static_cast<VotingOn>(r->kind), r->argument);
+        !why.empty()) {
+        log().warning("[Voting] Refused a vote request from player {}: {}.", senderId, why);
         return;
     }
     network()->instantiate(playerStartedVoting->name(), transform().position(),

@@ -33,8 +33,15 @@ void ArenaFixture::start(int clients, RoomHarness::RoomValues values, RoomHarnes
     const fs::path source = RoomHarness::Options::sourceDir();
     const auto copy = fs::copy_options::recursive | fs::copy_options::overwrite_existing;
     fs::copy(source / "tests/s1/content", contentDir.path(), copy);
-    fs::create_directories(contentDir / "templates");
-    fs::copy(source / "content/templates/match", contentDir / "templates/match", copy);
+    // The game's own templates of these services, by name: the folder also holds templates of
+    // other modules whose types this arena does not register.
+    fs::create_directories(contentDir / "templates/match");
+    for (const char* name : {"AfkWarning", "ChatEntry", "ChatWindow", "PingWarning", "PlayerVote",
+                             "VoteEntry", "VotingMenu"}) {
+        const std::string file = std::string(name) + ".json";
+        fs::copy(source / "content/templates/match" / file, contentDir / "templates/match" / file,
+                 fs::copy_options::overwrite_existing);
+    }
     o.content = contentDir.path();
     o.registerTypes = registerArenaTypes;
     room = std::make_unique<RoomHarness>(std::move(o));
