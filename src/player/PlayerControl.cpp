@@ -1,0 +1,12 @@
+#include "player/PlayerControl.h"
+
+#include "match/ZerkScreen.h"
+#include "player/Zerk_PlayerBehaviour.h"
+
+namespace Zerk {
+
+bool controlAllowed(const Zerk_PlayerBehaviour& pb) {
+    return (pb.isBot || ZerkScreen::of(pb.runtime()).lockCursor) && pb.canControlPlayer;
+}
+
+} // namespace Zerk
