@@ -38,7 +38,12 @@ public:
     bool isLoadableScene(const std::string& scene) const;
 
     void onEvent(uint8_t code, const Net::Value& content, int32_t senderId) override;
-    void onJoinedRoom() override { joinReplay_ = true; }
+    // Whoever creates a room has nothing cached to replay (its creation comes before the join).
+    void onCreatedRoom() override { createdRoom_ = true; }
+    void onJoinedRoom() override {
+        joinReplay_ = !createdRoom_;
+        createdRoom_ = false;
+    }
     void onLeftRoom(Net::DisconnectCause) override { joinReplay_ = false; }
 
     void remapRefs(const RefRemap& remap) override;
@@ -62,6 +67,7 @@ private:
     // From joining a room until its first scene-load event: the room's cached events arrive
     // now, and the cached scene-load event may come from a master that has handed over since.
     bool joinReplay_ = false;
+    bool createdRoom_ = false;
     SubscriptionId sceneHook_ = 0;
 };
 
