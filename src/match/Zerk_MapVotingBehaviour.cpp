@@ -40,8 +40,7 @@ void Zerk_MapVotingBehaviour::start() {
         log().warning("[Map Voting] Ignored a map vote created by player {}, not as a room object "
                       "of the master client.",
                       view->info().creator);
-        if (controller->isMasterClient() && controller->network())
-            controller->network()->destroy(object());
+        // Only its owner can take it down; until then it does nothing here.
         return;
     }
     main_ = Ref<Zerk_IngameMain>(controller);

@@ -36,8 +36,7 @@ void Zerk_VictoryScreen::start() {
         log().warning("[Victory Screen] Ignored a victory screen created by player {}, not as a "
                       "room object of the master client.",
                       view->info().creator);
-        if (main->isMasterClient() && main->network())
-            main->network()->destroy(object());
+        // Only its owner can take it down; until then it does nothing here.
         return;
     }
     main_ = Ref<Zerk_IngameMain>(main);
