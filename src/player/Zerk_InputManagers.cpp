@@ -183,15 +183,13 @@ void Zerk_MobileInputManager::touches(Zerk_PlayerBehaviour& pb, MobileInputData&
                     d.lookTouch += 1;
             }
         } else if (touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled) {
-            // A cancelled finger leaves the list just like a lifted one.
-            if (i == d.moveTouch) {
-                if (d.lookTouch > i)
-                    d.lookTouch -= 1;
-                d.moveTouch = -1;
-            } else if (i == d.lookTouch) {
-                if (d.moveTouch > i)
-                    d.moveTouch -= 1;
-                d.lookTouch = -1;
+            // The finger leaves the list (a cancelled one too): the roles behind it move down,
+            // also when it held no role itself.
+            for (int* role : {&d.moveTouch, &d.lookTouch}) {
+                if (*role == i)
+                    *role = -1;
+                else if (*role > i)
+                    *role -= 1;
             }
         } else if (i == d.moveTouch) {
             d.moveDelta = (touch.position - d.moveStart) / 50.0f;
