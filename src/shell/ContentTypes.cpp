@@ -1,5 +1,6 @@
 #include "shell/ContentTypes.h"
 
+#include "gamemodes/GameModeTypes.h"
 #include "match/MatchServiceTypes.h"
 #include "match/MatchTypes.h"
 #include "platform/animation/AnimationTypes.h"
@@ -21,6 +22,7 @@ void registerAllContentTypes(TypeRegistry& registry) {
     registerAudioTypes(registry);
     registerAnimationTypes(registry);
     registerMatchTypes(registry);
+    registerGameModeTypes(registry);
     registerMatchServiceTypes(registry);
     registerGameUiTypes(registry);
     registerScoreUiTypes(registry);

@@ -1,0 +1,32 @@
+#include "gamemodes/GameModeTypes.h"
+
+#include "gamemodes/Zerk_GMB_Deathmatch.h"
+#include "gamemodes/Zerk_GMB_TeamDeathmatch.h"
+#include "platform/content/TypeRegistry.h"
+
+namespace Zerk {
+
+void registerGameModeTypes(TypeRegistry& r) {
+    using S = Zerk_StagedGameModeBase;
+    r.abstractAsset<S, Zerk_GameModeBase>("Zerk_StagedGameModeBase")
+        .field("votingThreshold", &S::votingThreshold)
+        .field("preGameTime", &S::preGameTime)
+        .field("endGameTime", &S::endGameTime)
+        .field("mapVotingTime", &S::mapVotingTime);
+
+    using DM = Zerk_GMB_Deathmatch;
+    r.asset<DM, S>("Zerk_GMB_Deathmatch")
+        .field("killLimit", &DM::killLimit)
+        .field("winnerCheckTime", &DM::winnerCheckTime);
+
+    using TDM = Zerk_GMB_TeamDeathmatch;
+    r.asset<TDM, S>("Zerk_GMB_TeamDeathmatch")
+        .field("killLimit", &TDM::killLimit)
+        .field("maxTeamDifference", &TDM::maxTeamDifference)
+        .field("teamOneInitialSpawnLayer", &TDM::teamOneInitialSpawnLayer)
+        .field("teamTwoInitialSpawnLayer", &TDM::teamTwoInitialSpawnLayer)
+        .field("teamOneGameplaySpawnLayer", &TDM::teamOneGameplaySpawnLayer)
+        .field("teamTwoGameplaySpawnLayer", &TDM::teamTwoGameplaySpawnLayer);
+}
+
+} // namespace Zerk

@@ -1,0 +1,164 @@
+#include "gamemodes/Zerk_GMB_TeamDeathmatch.h"
+
+#include "match/NetworkKeys.h"
+#include "match/Zerk_NetPlayerExtensions.h"
+#include "match/Zerk_PlayerBehaviourBase.h"
+#include "match/Zerk_SpawnSystemBase.h"
+
+namespace Zerk {
+
+namespace {
+
+int playersInTeam(const Net::Room& room, int team) {
+    int n = 0;
+    for (const Net::Player* p : room.playerList())
+        n += Zerk_NetPlayerExtensions::intProperty(*p, PlayerKeys::team) == team ? 1 : 0;
+    return n;
+}
+
+void addPoint(TeamDeathmatchRuntimeData& data, int team) {
+    if (team == 0)
+        ++data.teamOnePoints;
+    else if (team == 1)
+        ++data.teamTwoPoints;
+}
+
+} // namespace
+
+void Zerk_GMB_TeamDeathmatch::GamemodeSetup(Zerk_IngameMain& main) const {
+    collectSpawnsByGroup(main, *this);
+    main.gameModeStage = 0;
+    main.timer = preGameTime;
+}
+
+void Zerk_GMB_TeamDeathmatch::GameModeBeginMiddle(Zerk_IngameMain& main) const {
+    Zerk_StagedGameModeBase::GameModeBeginMiddle(main);
+    if (auto* data =
+            runtimeDataAs<TeamDeathmatchRuntimeData>(main.currentGameModeRuntimeData.get()))
+        data->teamOnePoints = data->teamTwoPoints = 0;
+}
+
+std::optional<int> Zerk_GMB_TeamDeathmatch::teamOf(Zerk_IngameMain& main, bool bot, int id) {
+    if (bot) {
+        const Zerk_Bot* record =
+            main.currentBotManager ? main.currentBotManager->GetBotWithID(id) : nullptr;
+        return record ? std::optional<int>(record->team) : std::nullopt;
+    }
+    const Net::Client* client = main.client();
+    const Net::Player* player = client ? Zerk_NetPlayerExtensions::Find(*client, id) : nullptr;
+    if (!player)
+        return std::nullopt;
+    return Zerk_NetPlayerExtensions::intProperty(*player, PlayerKeys::team).value_or(kNoTeam);
+}
+
+void Zerk_GMB_TeamDeathmatch::PlayerDied(Zerk_IngameMain& main, bool botKiller, int killer,
+                                         bool botKilled, int killed) const {
+    auto& data = runtimeData<TeamDeathmatchRuntimeData>(main);
+    // Killing oneself scores nothing; the victim's team plays no part.
+    const bool self = killer == killed && botKiller == botKilled;
+    if (!self)
+        if (auto team = teamOf(main, botKiller, killer))
+            addPoint(data, *team);
+    CheckForWinner(main);
+}
+
+void Zerk_GMB_TeamDeathmatch::CheckForWinner(Zerk_IngameMain& main) const {
+    if (main.gameModeStage > 1)
+        return;
+    const auto& data = runtimeData<TeamDeathmatchRuntimeData>(main);
+    if (data.teamOnePoints < killLimit && data.teamTwoPoints < killLimit)
+        return;
+    const int winner = data.teamOnePoints >= killLimit ? 0 : 1;
+    main.EndGame(winner, data.teamOnePoints, data.teamTwoPoints);
+    enterVictoryScreen(main);
+}
+
+void Zerk_GMB_TeamDeathmatch::EndPlay(Zerk_IngameMain& main) const {
+    const auto& data = runtimeData<TeamDeathmatchRuntimeData>(main);
+    const int one = data.teamOnePoints;
+    const int two = data.teamTwoPoints;
+    main.EndGame(one > two ? 0 : two > one ? 1 : 2, one, two);
+}
+
+int Zerk_GMB_TeamDeathmatch::spawnLayer(const Zerk_IngameMain& main, int team) const {
+    if (main.gameModeStage == 0)
+        return team == 0 ? teamOneInitialSpawnLayer : teamTwoInitialSpawnLayer;
+    return team == 0 ? teamOneGameplaySpawnLayer : teamTwoGameplaySpawnLayer;
+}
+
+Transform* Zerk_GMB_TeamDeathmatch::GetSpawn(Zerk_IngameMain& main,
+                                             const Net::Player& player) const {
+    return chooseSpawnPoint(main, *this, spawnLayer(main, main.assignedTeamID), player);
+}
+
+Transform* Zerk_GMB_TeamDeathmatch::GetBotSpawn(Zerk_IngameMain& main, const Zerk_Bot& bot) const {
+    return chooseSpawnPoint(main, *this, spawnLayer(main, bot.team), bot);
+}
+
+bool Zerk_GMB_TeamDeathmatch::CanJoinTeam(Zerk_IngameMain& main, const Net::Player&,
+                                          int team) const {
+    const Net::Client* client = main.client();
+    const Net::Room* room = client ? client->room() : nullptr;
+    if (!room || (team != 0 && team != 1))
+        return true;
+    const int mine = playersInTeam(*room, team);
+    const int other = playersInTeam(*room, 1 - team);
+    // A room without a size limit (0) has no full team.
+    const bool full = room->maxPlayers != 0 && mine >= room->maxPlayers / 2;
+    return !full && mine - other <= maxTeamDifference;
+}
+
+void Zerk_GMB_TeamDeathmatch::OnNetworkSerialize(Zerk_IngameMain& main, Net::Stream& stream,
+                                                 const Net::MessageInfo&) const {
+    auto& data = runtimeData<TeamDeathmatchRuntimeData>(main);
+    if (stream.isWriting()) {
+        stream.send(int32_t{data.teamOnePoints});
+        stream.send(int32_t{data.teamTwoPoints});
+        return;
+    }
+    const int32_t one = stream.receive<int32_t>();
+    const int32_t two = stream.receive<int32_t>();
+    if (stream.failed()) {
+        main.log().warning("[Team Deathmatch] Dropped a malformed team score.");
+        return;
+    }
+    data.teamOnePoints = one;
+    data.teamTwoPoints = two;
+}
+
+bool Zerk_GMB_TeamDeathmatch::AreWeEnemies(Zerk_IngameMain& main, bool botEnemy,
+                                           int enemyId) const {
+    const Net::Client* client = main.client();
+    if (!botEnemy && client && enemyId == client->localActorNumber())
+        return true;
+    auto team = teamOf(main, botEnemy, enemyId);
+    return team && *team != main.assignedTeamID;
+}
+
+bool Zerk_GMB_TeamDeathmatch::ArePlayersEnemies(const Zerk_PlayerBehaviourBase& playerOne,
+                                                const Zerk_PlayerBehaviourBase& playerTwo) const {
+    return playerOne.myTeam != playerTwo.myTeam;
+}
+
+bool Zerk_GMB_TeamDeathmatch::ArePlayersEnemies(Zerk_IngameMain& main, int playerOneID,
+                                                bool playerOneBot, int playerTwoID,
+                                                bool playerTwoBot, bool canKillSelf) const {
+    if (playerOneID == playerTwoID && playerOneBot && playerTwoBot && canKillSelf)
+        return true;
+    auto one = teamOf(main, playerOneBot, playerOneID);
+    auto two = teamOf(main, playerTwoBot, playerTwoID);
+    // A combatant that is gone is nobody's enemy.
+    return one && two && *one != *two;
+}
+
+bool Zerk_GMB_TeamDeathmatch::ArePlayersEnemies(Zerk_IngameMain& main, int playerOneID,
+                                                bool playerOneBot,
+                                                const Zerk_PlayerBehaviourBase& playerTwo,
+                                                bool canKillSelf) const {
+    if (canKillSelf && playerTwo.isBot && playerOneBot && playerOneID == playerTwo.botId)
+        return true;
+    auto one = teamOf(main, playerOneBot, playerOneID);
+    return one && *one != playerTwo.myTeam;
+}
+
+} // namespace Zerk

@@ -1,0 +1,102 @@
+#include "ModeRoom.h"
+
+#include "gamemodes/GameModeTypes.h"
+#include "match/MatchServiceTypes.h"
+#include "match/NetworkKeys.h"
+#include "match/Zerk_SceneSyncer.h"
+#include "platform/content/TypeRegistry.h"
+#include "ui/GameUiTypes.h"
+#include "ui/ScoreUiTypes.h"
+#include "ui/VictoryUiTypes.h"
+
+namespace Zerk::Testing {
+
+namespace {
+
+// The game's types beyond those the harness registers, and the stand-ins.
+void registerTypes(TypeRegistry& r) {
+    registerGameModeTypes(r);
+    registerMatchServiceTypes(r);
+    registerGameUiTypes(r);
+    registerScoreUiTypes(r);
+    registerVictoryUiTypes(r);
+    r.component<ModeTestPlayer, Zerk_PlayerBehaviourBase>("ModeTestPlayer");
+    r.component<ModeTestLoadout, Zerk_LoadoutBase>("ModeTestLoadout");
+}
+
+} // namespace
+
+void ModeRoom::TearDown() {
+    if (!room)
+        return;
+    for (int i = 0; i < room->clientCount(); ++i)
+        for (const LogEntry& e : room->logs(i).entries())
+            EXPECT_NE(e.level, LogLevel::Error) << "client " << i << ": " << e.text;
+}
+
+void ModeRoom::start(int clients, RoomHarness::RoomValues values, const std::string& scene,
+                     uint8_t maxPlayers) {
+    RoomHarness::Options o;
+    o.clients = clients;
+    o.content = content;
+    o.registerTypes = registerTypes;
+    room = std::make_unique<RoomHarness>(o);
+    ASSERT_TRUE(room->createRoom(0, RoomHarness::roomProperties(values)));
+    if (maxPlayers != 0) {
+        // The harness makes rooms without a size limit; a sized room is made the same way.
+        Net::Client& c = room->net(0);
+        ASSERT_TRUE(c.leaveRoom());
+        Net::RoomOptions options;
+        options.maxPlayers = maxPlayers;
+        options.customRoomProperties = RoomHarness::roomProperties(values);
+        options.cacheResetEventCode = EventCodes::loadScene;
+        // Creating is possible once the client is back on the master server.
+        ASSERT_TRUE(room->stepUntil([&] { return c.createRoom("sized", options); }));
+        ASSERT_TRUE(room->stepUntil([&] { return c.inRoom(); }));
+    }
+    room->loadScene(0, "MainMenu");
+    Zerk_SceneSyncer::instance(room->runtime(0))->LoadScene(scene);
+    const std::string name = maxPlayers != 0 ? "sized" : "room";
+    for (int i = 1; i < clients; ++i) {
+        ASSERT_TRUE(room->stepUntil([&] {
+            return room->runtime(i - 1).activeScene().name() == scene &&
+                   room->runtime(i - 1).findObjectOfType<Zerk_IngameMain>();
+        }));
+        ASSERT_TRUE(room->join(i, name, "MainMenu"));
+    }
+    ASSERT_TRUE(everyClientIn(scene));
+}
+
+bool ModeRoom::everyClientIn(const std::string& scene) {
+    return room->stepUntil([&] {
+        for (int i = 0; i < room->clientCount(); ++i) {
+            auto* m = room->runtime(i).findObjectOfType<Zerk_IngameMain>();
+            // A controller in its end sequence is the previous match's.
+            if (room->runtime(i).activeScene().name() != scene || !m || !m->started() ||
+                m->gameModeStage >= 2)
+                return false;
+        }
+        return true;
+    });
+}
+
+Zerk_IngameMain& ModeRoom::main(int client) const {
+    auto* m = room->runtime(client).findObjectOfType<Zerk_IngameMain>();
+    if (!m)
+        throw std::runtime_error("no match controller on client " + std::to_string(client));
+    return *m;
+}
+
+void ModeRoom::kill(int killer, int victim) {
+    Net::Table report{{uint8_t{0}, false},
+                       {uint8_t{1}, int32_t{actor(killer)}},
+                       {uint8_t{2}, false},
+                       {uint8_t{3}, int32_t{actor(victim)}},
+                       {uint8_t{4}, int32_t{0}}};
+    Net::RaiseOptions toAll;
+    toAll.receivers = Net::Receivers::All;
+    room->net(victim).raiseEvent(EventCodes::kill, report, toAll);
+    room->step(5);
+}
+
+} // namespace Zerk::Testing

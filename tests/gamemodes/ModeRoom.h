@@ -1,0 +1,62 @@
+#pragma once
+
+#include "match/Zerk_IngameMain.h"
+#include "match/Zerk_LoadoutBase.h"
+#include "match/Zerk_PlayerBehaviourBase.h"
+#include "support/RoomHarness.h"
+
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace Zerk::Testing {
+
+// The harness's frames per second (its default frame of 1/50 s).
+inline constexpr int kFramesPerSecond = 50;
+
+// Stand-ins for the player entity and the loadout menu, which are not what these tests are
+// about: the entity only has to exist, the loadout only to answer.
+class ModeTestPlayer : public Cloneable<ModeTestPlayer, Zerk_PlayerBehaviourBase> {
+public:
+    void TakeControl() override {}
+    void Suicide() override {}
+};
+
+class ModeTestLoadout : public Cloneable<ModeTestLoadout, Zerk_LoadoutBase> {
+public:
+    Loadout GetCurrentLoadout() override { return {}; }
+    void Initialize() override {}
+    void Open() override {}
+    void ForceClose() override {}
+};
+
+// A room of the game modes' test content (tests/gamemodes/content), moved between scenes by the
+// game's scene loader, which every client has from the menu scene. Client 0 creates the room and
+// is master.
+class ModeRoom : public ::testing::Test {
+protected:
+    // No client logged an error.
+    void TearDown() override;
+
+    // Client 0 creates the room (with `maxPlayers`, 0 for no limit) and has the loader take it
+    // to `scene`; the others then join from the menu and follow, as late joiners do.
+    void start(int clients, RoomHarness::RoomValues values, const std::string& scene = "Arena",
+               uint8_t maxPlayers = 0);
+
+    // The content the room plays; the game modes' test content unless a test changes it.
+    std::filesystem::path content = RoomHarness::Options::sourceDir() / "tests/gamemodes/content";
+    // Steps until every client has `scene` loaded with its match controller started.
+    bool everyClientIn(const std::string& scene);
+
+    Zerk_IngameMain& main(int client) const;
+    int actor(int client) const { return room->actor(client); }
+    // The victim's client reports the kill, as its vitals do when the entity dies.
+    void kill(int killer, int victim);
+    // Steps the whole room for that many seconds.
+    void run(double seconds) { room->step(static_cast<int>(seconds * kFramesPerSecond)); }
+
+    std::unique_ptr<RoomHarness> room;
+};
+
+} // namespace Zerk::Testing
