@@ -4,6 +4,7 @@
 #include "weapons/Zerk_DropBehaviour.h"
 #include "weapons/Zerk_ModernWeaponManager.h"
 #include "weapons/Zerk_ModernWeaponScript.h"
+#include "weapons/Zerk_PenetrateableObject.h"
 
 namespace Zerk {
 
@@ -60,29 +61,40 @@ void registerWeaponTypes(TypeRegistry& r) {
                                             {"BoltAction", G::FireMode::BoltAction}});
     r.enumeration<G::FireTypeMode>("FireTypeMode", {{"Simple", G::FireTypeMode::Simple},
                                                     {"Pellets", G::FireTypeMode::Pellets}});
-    weaponFields(r.asset<G, Zerk_WeaponBase>("Zerk_ModernWeaponScript")
-                     .field("fireMode", &G::fireMode)
-                     .field("RPM", &G::RPM)
-                     .field("fireRate", &G::fireRate)
-                     .field("bulletsPerMag", &G::bulletsPerMag)
-                     .field("bulletsToReloadAtStart", &G::bulletsToReloadAtStart)
-                     .field("baseDamage", &G::baseDamage)
-                     .field("range", &G::range)
-                     .field("damageDropoff", &G::damageDropoff)
-                     .field("fireTypeMode", &G::fireTypeMode)
-                     .field("burstBulletsPerShot", &G::burstBulletsPerShot)
-                     .field("burstTimeBetweenShots", &G::burstTimeBetweenShots)
-                     .field("amountOfPellets", &G::amountOfPellets)
-                     .field("ragdollForce", &G::ragdollForce)
-                     .field("recoilPerShotMin", &G::recoilPerShotMin)
-                     .field("recoilPerShotMax", &G::recoilPerShotMax)
-                     .field("recoilApplyTime", &G::recoilApplyTime)
-                     .field("timeCannotFireAfterRun", &G::timeCannotFireAfterRun)
-                     .field("boltActionDelayNormal", &G::boltActionDelayNormal)
-                     .field("boltActionTimeNormal", &G::boltActionTimeNormal)
-                     .field("boltActionDelayLast", &G::boltActionDelayLast)
-                     .field("boltActionTimeLast", &G::boltActionTimeLast));
+    weaponFields(
+        r.asset<G, Zerk_WeaponBase>("Zerk_ModernWeaponScript")
+            .field("fireMode", &G::fireMode)
+            .field("RPM", &G::RPM)
+            .field("fireRate", &G::fireRate)
+            .field("bulletsPerMag", &G::bulletsPerMag)
+            .field("bulletsToReloadAtStart", &G::bulletsToReloadAtStart)
+            .field("baseDamage", &G::baseDamage)
+            .field("range", &G::range)
+            .field("damageDropoff", &G::damageDropoff)
+            .field("fireTypeMode", &G::fireTypeMode)
+            .field("burstBulletsPerShot", &G::burstBulletsPerShot)
+            .field("burstTimeBetweenShots", &G::burstTimeBetweenShots)
+            .field("amountOfPellets", &G::amountOfPellets)
+            .field("ragdollForce", &G::ragdollForce)
+            .field("bulletsPenetrationEnabled", &G::bulletsPenetrationEnabled)
+            .field("bulletsPenetrationForce", &G::bulletsPenetrationForce)
+            .field("bulletSpreadHipBase", &G::bulletSpreadHipBase)
+            .field("bulletSpreadHipVelocityAdd", &G::bulletSpreadHipVelocityAdd)
+            .field("bulletSpreadHipVelocityReference", &G::bulletSpreadHipVelocityReference)
+            .field("bulletSpreadAimBase", &G::bulletSpreadAimBase)
+            .field("bulletSpreadAimVelocityAdd", &G::bulletSpreadAimVelocityAdd)
+            .field("bulletSpreadAimVelocityReference", &G::bulletSpreadAimVelocityReference)
+            .field("recoilPerShotMin", &G::recoilPerShotMin)
+            .field("recoilPerShotMax", &G::recoilPerShotMax)
+            .field("recoilApplyTime", &G::recoilApplyTime)
+            .field("timeCannotFireAfterRun", &G::timeCannotFireAfterRun)
+            .field("boltActionDelayNormal", &G::boltActionDelayNormal)
+            .field("boltActionTimeNormal", &G::boltActionTimeNormal)
+            .field("boltActionDelayLast", &G::boltActionDelayLast)
+            .field("boltActionTimeLast", &G::boltActionTimeLast));
 
+    r.component<Zerk_PenetrateableObject>("Zerk_PenetrateableObject")
+        .field("cost", &Zerk_PenetrateableObject::cost);
     r.component<Zerk_DropBehaviour>("Zerk_DropBehaviour")
         .field("weaponID", &Zerk_DropBehaviour::weaponID)
         .field("bulletsLeft", &Zerk_DropBehaviour::bulletsLeft)

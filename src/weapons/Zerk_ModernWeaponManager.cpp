@@ -7,7 +7,6 @@
 #include "match/Zerk_IngameMain.h"
 #include "match/Zerk_ModuleRoutineHelper.h"
 #include "match/Zerk_PlayerHUDBase.h"
-#include "match/Zerk_Plugin.h"
 #include "match/Zerk_WeaponBase.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Log.h"
@@ -19,6 +18,7 @@
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "player/WeaponInjectionSlots.h"
 #include "player/Zerk_PlayerBehaviour.h"
 #include "weapons/SpawnWeapons.h"
 #include "weapons/WeaponRuntimeData.h"
@@ -242,23 +242,7 @@ void Zerk_ModernWeaponManager::setup(Zerk_PlayerBehaviour& pb, const Net::ValueL
     for (const LoadoutWeapon& w : spawn.weapons)
         highestSlot = std::max(highestSlot, w.goesToSlot);
 
-    struct Kept {
-        const Zerk_WeaponInjection* injector;
-        WeaponsFromPlugin weapons;
-    };
-    std::vector<Kept> injections;
-    auto ask = [&](const Zerk_WeaponInjection* injector) {
-        if (!injector)
-            return;
-        WeaponsFromPlugin w = injector->WeaponsToInjectIntoWeaponManager(pb);
-        if (!w.weaponsInSlot.empty())
-            injections.push_back({injector, std::move(w)});
-    };
-    if (game)
-        for (const AssetRef<Zerk_Plugin>& plugin : game->plugins)
-            ask(plugin.get());
-    ask(pb.movement.get());
-
+    const std::vector<InjectedWeaponSlot> injections = collectInjectedWeapons(pb);
     d->weaponsInUse.resize(static_cast<size_t>(highestSlot) + 1 + injections.size());
     for (const LoadoutWeapon& w : spawn.weapons) {
         const Zerk_WeaponBase& weapon = *weaponOf(pb, w.weaponID);
@@ -278,9 +262,9 @@ void Zerk_ModernWeaponManager::setup(Zerk_PlayerBehaviour& pb, const Net::ValueL
             slot.weaponsInSlot.push_back(
                 buildWeapon(pb, *bundle.weapon, bundle.attachments, firstPerson));
         }
-        if (firstPerson)
-            injections[j].injector->ReportSlotOfInjectedWeapons(pb, slotIndex);
     }
+    if (firstPerson)
+        reportInjectedSlots(pb, injections, highestSlot + 1);
 
     // The first slot that can be drawn, the same rule on every copy.
     for (int i = 0; i < static_cast<int>(d->weaponsInUse.size()); ++i) {

@@ -169,6 +169,9 @@ void Zerk_ModernWeaponScript::kick(Zerk_PlayerBehaviour& pb) const {
 void Zerk_ModernWeaponScript::shotEffects(Zerk_PlayerBehaviour& pb, Gun& data) const {
     if (!unlimitedBullets(pb))
         data.bulletsLeft -= 1;
+    const int projectiles = fireTypeMode == FireTypeMode::Pellets ? amountOfPellets : 1;
+    for (int i = 0; i < projectiles; ++i)
+        FireRaycast(pb, data);
 }
 
 void Zerk_ModernWeaponScript::FireBurst(Zerk_PlayerBehaviour& pb, Gun& data) const {

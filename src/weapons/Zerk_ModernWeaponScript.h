@@ -6,11 +6,16 @@
 #include "platform/core/Routine.h"
 
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 #include <memory>
+#include <vector>
 
 namespace Zerk {
 
 struct Liveness;
+namespace Physics {
+struct RayHit;
+}
 struct WeaponControllerOthersRuntimeData;
 struct WeaponControllerRuntimeData;
 
@@ -37,6 +42,16 @@ public:
     float burstTimeBetweenShots = 0.1f;
     int amountOfPellets = 12;
     float ragdollForce = 500;
+    bool bulletsPenetrationEnabled = true;
+    // Penetration budget of each projectile.
+    int bulletsPenetrationForce = 3;
+    // Spread half-widths from the hip and aimed, growing with speed up to the reference.
+    float bulletSpreadHipBase = 0.1f;
+    float bulletSpreadHipVelocityAdd = 0.1f;
+    float bulletSpreadHipVelocityReference = 6;
+    float bulletSpreadAimBase = 0.01f;
+    float bulletSpreadAimVelocityAdd = 0.02f;
+    float bulletSpreadAimVelocityReference = 6;
     glm::vec2 recoilPerShotMin{-0.1f, 0.5f};
     glm::vec2 recoilPerShotMax{0.1f, 1.0f};
     float recoilApplyTime = 0.1f;
@@ -66,6 +81,11 @@ public:
     int GetWeaponType(Zerk_PlayerBehaviour& pb, RuntimeData* rd) const override;
 
     float GetDamage(float distance) const { return baseDamage * damageDropoff.evaluate(distance); }
+    // The offset added to the camera's forward for one projectile.
+    glm::vec3 GetSpread(Zerk_PlayerBehaviour& pb, const WeaponControllerRuntimeData& data) const;
+    // One traced projectile from the player camera: hits players, damageable objects and the
+    // world, passing through penetrable colliders while the budget lasts.
+    void FireRaycast(Zerk_PlayerBehaviour& pb, const WeaponControllerRuntimeData& data) const;
 
 private:
     void FireOneShot(Zerk_PlayerBehaviour& pb, WeaponControllerRuntimeData& data) const;
@@ -75,6 +95,12 @@ private:
     // Starts the view kick of one shot.
     void kick(Zerk_PlayerBehaviour& pb) const;
     void shotEffects(Zerk_PlayerBehaviour& pb, WeaponControllerRuntimeData& data) const;
+    // The handling of one hit; false ends the shot.
+    bool hitPlayer(Zerk_PlayerBehaviour& pb, const Physics::RayHit& hit, float distance,
+                   const glm::vec3& direction,
+                   std::vector<const Zerk_PlayerBehaviour*>* hitSoFar) const;
+    void hitWorld(Zerk_PlayerBehaviour& pb, const Physics::RayHit& hit, float distance,
+                  const glm::vec3& direction) const;
     void FireOneShotOthers(Zerk_PlayerBehaviour& pb, WeaponControllerOthersRuntimeData& data) const;
     static Routine WeaponApplyRecoil(Ref<Zerk_PlayerBehaviour> pb, glm::vec2 target, float time);
     static Routine WeaponBurstFire(const Zerk_ModernWeaponScript& gun, Ref<Zerk_PlayerBehaviour> pb,

@@ -1,4 +1,5 @@
 #include "WeaponTestKit.h"
+#include "match/Zerk_Plugin.h"
 #include "platform/core/Log.h"
 
 namespace Zerk::Testing {
@@ -90,6 +91,37 @@ TEST_F(SetupTest, BadSpawnWeaponTablesAreSkippedOneByOne) {
     EXPECT_EQ(log.count("Skipping spawn weapon"), 6u);
     EXPECT_TRUE(log.contains("announces 9 weapons but carries 8"));
     EXPECT_TRUE(log.contains("[Weapon Manager] Setup Others Begins With 8 Weapons"));
+}
+
+class InjectingPlugin : public Zerk_Plugin {
+public:
+    const Zerk_WeaponBase* weapon = nullptr;
+    mutable std::vector<int> reported;
+    WeaponsFromPlugin WeaponsToInjectIntoWeaponManager(Zerk_PlayerBehaviourBase&) const override {
+        return {{{AssetRef<Zerk_WeaponBase>(weapon), {}}}};
+    }
+    void ReportSlotOfInjectedWeapons(Zerk_PlayerBehaviourBase&, int slot) const override {
+        reported.push_back(slot);
+    }
+};
+
+// An injected slot comes after the loadout's; only the simulating client is told where it went,
+// and no slot key reaches it.
+TEST_F(SetupTest, InjectedWeaponsGetASlotAfterTheLoadout) {
+    InjectingPlugin plugin;
+    plugin.weapon = weapons[2].get();
+    game.plugins = {AssetRef<Zerk_Plugin>(&plugin)};
+    manager.SetupManagerOthers(player(), spawnData({{0, 0}, {1, 1}}));
+    EXPECT_TRUE(plugin.reported.empty());
+    manager.SetupManager(player(), spawnData({{0, 0}, {1, 1}}));
+    EXPECT_EQ(plugin.reported, (std::vector<int>{2}));
+    ASSERT_EQ(local()->weaponsInUse.size(), 3u);
+    EXPECT_TRUE(local()->weaponsInUse[2].isInjectedFromPlugin);
+    EXPECT_EQ(local()->weaponsInUse[2].weaponsInSlot[0].behaviour, weapons[2].get());
+    frame(); // slot 2's configuration has key 2
+    player().input.weaponSlotUses[2] = true;
+    frame();
+    EXPECT_EQ(local()->desiredWeapon, (WeaponIndex{0, 0}));
 }
 
 TEST_F(SetupTest, SpawnDataWithoutWeaponsGivesEmptyHands) {

@@ -1,0 +1,184 @@
+#include "match/Zerk_GameModeBase.h"
+#include "match/Zerk_IngameMain.h"
+#include "match/Zerk_PlayerHUDBase.h"
+#include "platform/core/Random.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "player/IZerkDamageable.h"
+#include "player/Zerk_PlayerBehaviour.h"
+#include "player/Zerk_PlayerDamageMultiplier.h"
+#include "player/Zerk_PlayerModules.h"
+#include "weapons/GunRuntimeData.h"
+#include "weapons/Zerk_ModernWeaponScript.h"
+#include "weapons/Zerk_PenetrateableObject.h"
+
+#include <algorithm>
+#include <glm/geometric.hpp>
+
+namespace Zerk {
+
+namespace {
+
+// A shot never casts more often than this, whatever its penetration budget.
+constexpr int kMaxCasts = 10;
+
+SceneObject& rootOf(SceneObject& object) {
+    SceneObject* o = &object;
+    while (o->parent())
+        o = o->parent();
+    return *o;
+}
+
+// -1 with probability 0.6, else +1.
+float spreadSign(Random& random) {
+    return random.range(-5, 5) <= 0 ? -1.0f : 1.0f;
+}
+
+glm::vec3 spreadVector(Random& random, float base, float velocityAdd, float reference, float v) {
+    glm::vec3 s;
+    for (int i = 0; i < 3; ++i) {
+        s[i] = random.range(-base, base);
+        if (v > 0 && reference > 0)
+            s[i] += spreadSign(random) * velocityAdd * (v / reference);
+    }
+    return s;
+}
+
+// Impact material of a surface, from its collider's tag: -1 is blood.
+int materialOf(const SceneObject& object) {
+    const std::string& tag = object.tag();
+    if (tag == "Dirt")
+        return 1;
+    if (tag == "Metal")
+        return 2;
+    if (tag == "Wood")
+        return 3;
+    if (tag == "Blood")
+        return -1;
+    return 0;
+}
+
+void announceImpact(Zerk_PlayerBehaviour& pb, const Physics::RayHit& hit, int material) {
+    if (NetworkView* view = pb.view())
+        view->rpc("WeaponRaycastHit", Net::RpcTarget::Others,
+                  {toNet(hit.point), toNet(hit.normal), int32_t{material}});
+}
+
+void showHitmarker(Zerk_PlayerBehaviour& pb) {
+    if (!pb.isBot && pb.main && pb.main->hud)
+        pb.main->hud->DisplayHitmarker();
+}
+
+IZerkDamageable* damageableOf(SceneObject& object) {
+    for (SceneObject* o = &object; o; o = o->parent())
+        for (Component* c : o->components())
+            if (auto* d = dynamic_cast<IZerkDamageable*>(c))
+                return d;
+    return nullptr;
+}
+
+} // namespace
+
+glm::vec3 Zerk_ModernWeaponScript::GetSpread(Zerk_PlayerBehaviour& pb,
+                                             const WeaponControllerRuntimeData& data) const {
+    const float v = pb.cc ? glm::length(pb.cc->velocity()) : 0.0f;
+    Random& random = pb.random();
+    const glm::vec3 hip = spreadVector(random, bulletSpreadHipBase, bulletSpreadHipVelocityAdd,
+                                       bulletSpreadHipVelocityReference, v);
+    const glm::vec3 aim = spreadVector(random, bulletSpreadAimBase, bulletSpreadAimVelocityAdd,
+                                       bulletSpreadAimVelocityReference, v);
+    return glm::mix(hip, aim, data.aimingProgress);
+}
+
+void Zerk_ModernWeaponScript::FireRaycast(Zerk_PlayerBehaviour& pb,
+                                          const WeaponControllerRuntimeData& data) const {
+    if (!pb.playerCameraTransform || !pb.scene())
+        return;
+    const Transform& camera = pb.playerCameraTransform->transform();
+    const glm::vec3 direction = camera.forward() + GetSpread(pb, data);
+    Physics::World& world = Physics::World::of(*pb.scene());
+    SceneObject& ownRoot = rootOf(pb.object());
+
+    if (!bulletsPenetrationEnabled) {
+        for (const Physics::RayHit& hit :
+             world.raycastAll(camera.position(), direction, range, pb.weaponHitLayers)) {
+            if (!hit.collider || &rootOf(hit.object()) == &ownRoot)
+                continue;
+            const float distance = glm::distance(camera.position(), hit.point);
+            if (hit.object().getComponent<Zerk_PlayerDamageMultiplier>()) {
+                if (hitPlayer(pb, hit, distance, direction, nullptr))
+                    return;
+                continue;
+            }
+            hitWorld(pb, hit, distance, direction);
+            return;
+        }
+        return;
+    }
+
+    int budget = bulletsPenetrationForce;
+    std::vector<const Zerk_PlayerBehaviour*> hitSoFar;
+    float remaining = range;
+    glm::vec3 origin = camera.position();
+    for (int cast = 0; cast < kMaxCasts; ++cast) {
+        std::optional<Physics::RayHit> hit =
+            world.raycast(origin, direction, remaining, pb.weaponHitLayers);
+        if (!hit || !hit->collider)
+            return;
+        remaining -= hit->distance;
+        origin = hit->point;
+        if (&rootOf(hit->object()) == &ownRoot)
+            continue;
+        const float distance = glm::distance(camera.position(), hit->point);
+        if (hit->object().getComponent<Zerk_PlayerDamageMultiplier>())
+            hitPlayer(pb, *hit, distance, direction, &hitSoFar);
+        else
+            hitWorld(pb, *hit, distance, direction);
+        const auto* wall = hit->object().getComponent<Zerk_PenetrateableObject>();
+        if (!wall || wall->cost > budget)
+            return;
+        budget -= wall->cost;
+    }
+}
+
+bool Zerk_ModernWeaponScript::hitPlayer(Zerk_PlayerBehaviour& pb, const Physics::RayHit& hit,
+                                        float distance, const glm::vec3& direction,
+                                        std::vector<const Zerk_PlayerBehaviour*>* hitSoFar) const {
+    const auto& multiplier = *hit.object().getComponent<Zerk_PlayerDamageMultiplier>();
+    auto* victim = rootOf(hit.object()).getComponent<Zerk_PlayerBehaviour>();
+    if (!victim)
+        return false;
+    if (hitSoFar) {
+        if (std::find(hitSoFar->begin(), hitSoFar->end(), victim) != hitSoFar->end())
+            return false;
+        hitSoFar->push_back(victim);
+    }
+    const Zerk_GameModeBase* mode = pb.main ? pb.main->currentGameModeBehaviour : nullptr;
+    if (!mode || mode->ArePlayersEnemies(pb, *victim)) {
+        const bool protectedNow =
+            victim->spawnProtection && !victim->spawnProtection->CanTakeDamage(*victim);
+        if (!protectedNow) {
+            victim->LocalDamage(GetDamage(distance) * multiplier.damageMultiplier, gameGunID,
+                                rootOf(pb.object()).transform().position(), direction, ragdollForce,
+                                hit.point, multiplier.ragdollId, pb.isBot, pb.id());
+            showHitmarker(pb);
+        }
+    }
+    announceImpact(pb, hit, -1);
+    return true;
+}
+
+void Zerk_ModernWeaponScript::hitWorld(Zerk_PlayerBehaviour& pb, const Physics::RayHit& hit,
+                                       float distance, const glm::vec3& direction) const {
+    announceImpact(pb, hit, materialOf(hit.object()));
+    IZerkDamageable* target = damageableOf(hit.object());
+    if (target && target->LocalDamage(GetDamage(distance), gameGunID,
+                                      rootOf(pb.object()).transform().position(), direction,
+                                      ragdollForce, hit.point, pb.isBot, pb.id()))
+        showHitmarker(pb);
+}
+
+} // namespace Zerk
