@@ -41,6 +41,8 @@ void ModeRoom::start(int clients, RoomHarness::RoomValues values, const std::str
     o.content = content;
     o.registerTypes = registerTypes;
     room = std::make_unique<RoomHarness>(o);
+    for (size_t i = 0; i < nicknames.size() && i < static_cast<size_t>(clients); ++i)
+        room->net(static_cast<int>(i)).setLocalNickname(nicknames[i]);
     ASSERT_TRUE(room->createRoom(0, RoomHarness::roomProperties(values)));
     if (maxPlayers != 0) {
         // The harness makes rooms without a size limit; a sized room is made the same way.
@@ -89,10 +91,10 @@ Zerk_IngameMain& ModeRoom::main(int client) const {
 
 void ModeRoom::kill(int killer, int victim) {
     Net::Table report{{uint8_t{0}, false},
-                       {uint8_t{1}, int32_t{actor(killer)}},
-                       {uint8_t{2}, false},
-                       {uint8_t{3}, int32_t{actor(victim)}},
-                       {uint8_t{4}, int32_t{0}}};
+                      {uint8_t{1}, int32_t{actor(killer)}},
+                      {uint8_t{2}, false},
+                      {uint8_t{3}, int32_t{actor(victim)}},
+                      {uint8_t{4}, int32_t{0}}};
     Net::RaiseOptions toAll;
     toAll.receivers = Net::Receivers::All;
     room->net(victim).raiseEvent(EventCodes::kill, report, toAll);

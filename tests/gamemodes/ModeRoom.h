@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,8 @@ protected:
     void start(int clients, RoomHarness::RoomValues values, const std::string& scene = "Arena",
                uint8_t maxPlayers = 0);
 
+    // Nicknames to use instead of the harness's "player0", "player1", ...; set before start().
+    std::vector<std::string> nicknames;
     // The content the room plays; the game modes' test content unless a test changes it.
     std::filesystem::path content = RoomHarness::Options::sourceDir() / "tests/gamemodes/content";
     // Steps until every client has `scene` loaded with its match controller started.
