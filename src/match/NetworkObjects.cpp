@@ -154,8 +154,10 @@ void NetworkObjects::onViewDestroyed(int32_t viewId, const Net::MessageInfo&) {
     auto it = objects_.find(viewId);
     if (it == objects_.end())
         return;
-    if (SceneObject* object = it->second.get())
+    if (SceneObject* object = it->second.get()) {
+        viewDestroying.invoke(*object);
         runtime_.destroy(*object);
+    }
     objects_.erase(it);
 }
 

@@ -95,6 +95,9 @@ public:
     bool destroy(const SceneObject& object);
     // The live object of a view, or null.
     SceneObject* objectOf(int32_t viewId) const;
+    // The object of a view is about to be destroyed on this client, still whole: what must
+    // outlive it (a camera parented into it) can move out now.
+    Event<SceneObject&> viewDestroying;
 
     void onInstantiate(const Net::ViewInfo& info, const Net::MessageInfo& message) override;
     void onViewDestroyed(int32_t viewId, const Net::MessageInfo& message) override;
