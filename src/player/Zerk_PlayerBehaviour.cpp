@@ -121,6 +121,21 @@ void Zerk_PlayerBehaviour::onCreate() {
     if (view_)
         owner_ = view_->info().owner;
     registerCalls();
+    // The main camera rests inside the local player's entity and would go with it.
+    if (NetworkObjects* net = NetworkObjects::of(runtime()))
+        destroyingHook_ = net->viewDestroying.subscribe([this](SceneObject& going) {
+            if (&going == &object() && !isShuttingDown)
+                releaseCamera();
+        });
+}
+
+void Zerk_PlayerBehaviour::releaseCamera() {
+    if (!main || isBot || !playerCameraTransform ||
+        main->activeCameraTransform() != playerCameraTransform.get())
+        return;
+    main->setActiveCameraTransform(main->spawnCameraPosition.get());
+    if (main->mainCamera)
+        main->mainCamera->fieldOfView = Zerk_GameSettings::of(runtime()).baseFov;
 }
 
 void Zerk_PlayerBehaviour::onEnable() {
@@ -247,7 +262,7 @@ void Zerk_PlayerBehaviour::start() {
         spawnProtection->CustomStart(*this);
 
     localPlayer_ = !isBot && isOwnedHere();
-    if (isBot) {
+    if (isBot && isOwnedHere()) {
         if (weaponManager)
             weaponManager->SetupManagerBot(*this, data);
         if (vitalsManager)
@@ -409,6 +424,8 @@ Routine Zerk_PlayerBehaviour::TakeControlWait() {
 }
 
 void Zerk_PlayerBehaviour::onDestroy() {
+    if (NetworkObjects* net = NetworkObjects::of(runtime()))
+        net->viewDestroying.unsubscribe(destroyingHook_);
     if (isShuttingDown || runtime().isQuitting() || !started_)
         return;
     Zerk_GameModeBase const* mode = main ? main->currentGameModeBehaviour : nullptr;
@@ -442,12 +459,7 @@ void Zerk_PlayerBehaviour::onDestroy() {
         eachPlugin([&](const Zerk_Plugin& p) { p.PlayerDied(*this); });
     }
 
-    if (main && !isBot && playerCameraTransform &&
-        main->activeCameraTransform() == playerCameraTransform.get()) {
-        main->setActiveCameraTransform(main->spawnCameraPosition.get());
-        if (main->mainCamera)
-            main->mainCamera->fieldOfView = Zerk_GameSettings::of(runtime()).baseFov;
-    }
+    releaseCamera();
 
     if (room && main && mode && mode->CanControlPlayer(*main) && thirdPersonPlayerModel) {
         if (AudioSource* sound = thirdPersonPlayerModel->fireSoundSource.get()) {

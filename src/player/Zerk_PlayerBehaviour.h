@@ -143,6 +143,8 @@ private:
     void setupModel();
     void spawnNotices();
     void updateNameTag();
+    // Hands the main camera back to the spawn camera when it rests on this entity.
+    void releaseCamera();
     Routine TakeControlWait();
     void sendDamage(float dmg, const Net::Value& cause, glm::vec3 shotPos, glm::vec3 forward,
                     float force, glm::vec3 hitPos, int id, bool botShot, int idWhoShot);
@@ -171,6 +173,7 @@ private:
     bool localPlayer_ = false;
     bool ownedHere_ = false;
     int owner_ = 0;
+    SubscriptionId destroyingHook_ = 0;
 };
 
 } // namespace Zerk

@@ -1,5 +1,6 @@
 #include "M2TestTypes.h"
 
+#include "match/MatchEvents.h"
 #include "match/NetworkKeys.h"
 #include "match/Zerk_IngameMain.h"
 #include "match/Zerk_NetPlayerExtensions.h"
@@ -59,6 +60,18 @@ void M2Mode::OnLocalPlayerSpawned(Zerk_PlayerBehaviourBase& pb) const {
 }
 void M2Mode::OnLocalPlayerDestroyed(Zerk_PlayerBehaviourBase& pb) const {
     pb.log().info("[M2Mode] OnLocalPlayerDestroyed {}", pb.id());
+}
+
+void M2Mode::OnNetworkEvent(Zerk_IngameMain& main, uint8_t code, const Net::Value& content,
+                            int32_t) const {
+    if (code != EventCodes::kill)
+        return;
+    auto e = readKillEvent(content);
+    if (!e)
+        return;
+    const int* cause = std::get_if<int>(&e->cause);
+    main.log().info("[M2Mode] kill {} {} {} {} cause {}", e->killerBot, e->killer, e->victimBot,
+                    e->victim, cause ? std::to_string(*cause) : "named");
 }
 
 Transform* M2Mode::GetSpawn(Zerk_IngameMain& main, const Net::Player& player) const {

@@ -49,6 +49,10 @@ public:
     bool CanJoinTeam(Zerk_IngameMain&, const Net::Player&, int) const override { return true; }
     bool AreEnoughPlayersThere(Zerk_IngameMain&) const override { return true; }
     bool CanStartVote(Zerk_IngameMain&) const override { return false; }
+    // Logs every kill event as "[M2Mode] kill <killerBot> <killer> <victimBot> <victim> cause
+    // <cause>".
+    void OnNetworkEvent(Zerk_IngameMain& main, uint8_t code, const Net::Value& content,
+                        int32_t senderId) const override;
 };
 
 // Rejects every point, one log line per check.
