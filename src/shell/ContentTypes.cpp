@@ -9,6 +9,8 @@
 #include "platform/input/InputBindings.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/ui/UiTypes.h"
+#include "player/PlayerModuleTypes.h"
+#include "player/PlayerTypes.h"
 #include "ui/GameUiTypes.h"
 #include "ui/ScoreUiTypes.h"
 #include "ui/VictoryUiTypes.h"
@@ -23,6 +25,8 @@ void registerAllContentTypes(TypeRegistry& registry) {
     registerAnimationTypes(registry);
     registerMatchTypes(registry);
     registerGameModeTypes(registry);
+    registerPlayerTypes(registry);
+    registerPlayerModuleTypes(registry);
     registerMatchServiceTypes(registry);
     registerGameUiTypes(registry);
     registerScoreUiTypes(registry);
