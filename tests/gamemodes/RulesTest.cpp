@@ -69,5 +69,18 @@ TEST_F(RulesTest, MapVoteCandidatesTheDatabaseDoesNotHoldShowAsUnknownAndAreNeve
     EXPECT_EQ(room->ui(1).text("mv_list/MapVotingEntry/share"), "0%");
 }
 
+TEST_F(RulesTest, WithoutAMapVoteAtTheEndOfVotingTheRoomPlaysItsMapAgain) {
+    start(2, {.gameMode = 0, .map = 1}, "Yard");
+    ASSERT_TRUE(room->stepUntil([&] { return main(0).gameModeStage == 1; }, 5 * kFramesPerSecond));
+    kill(1, 0);
+    kill(1, 0);
+    ASSERT_TRUE(
+        room->stepUntil([&] { return bool(main(0).currentMapVoting); }, 10 * kFramesPerSecond));
+    ASSERT_TRUE(main(0).network()->destroy(main(0).currentMapVoting->object()));
+    ASSERT_TRUE(room->stepUntil([&] { return main(0).gameModeStage == 4; }, 5 * kFramesPerSecond));
+    EXPECT_TRUE(room->logs(0).contains("No map vote result; playing map 1 of game mode 0 again"));
+    ASSERT_TRUE(everyClientIn("Yard"));
+}
+
 } // namespace
 } // namespace Zerk::Testing
