@@ -1,5 +1,6 @@
 #include "PlayerRig.h"
 #include "match/Zerk_IngameMain.h"
+#include "match/Zerk_PlayerHUDBase.h"
 
 #include <cmath>
 #include <limits>
@@ -7,8 +8,33 @@
 namespace Zerk::Testing {
 namespace {
 
+// Keeps what the vitals last showed.
+class ShownHud : public Cloneable<ShownHud, Zerk_PlayerHUDBase> {
+public:
+    float health = 0, hurt = 0;
+    bool protectedShown = false;
+
+    void SetVisibility(bool) override {}
+    void SetWaitingStatus(bool) override {}
+    void DisplayHitmarker() override {}
+    void DisplayHealth(float hp) override { health = hp; }
+    void DisplayHurtState(float state) override { hurt = state; }
+    void UpdateSpawnProtection(bool active, float) override { protectedShown = active; }
+};
+
 class VitalsTest : public PlayerRig {
 protected:
+    // A match controller that holds the map's death height and the HUD; it never starts.
+    Zerk_IngameMain& matchWithHud() {
+        SceneObject& match = rt.createObject("Match");
+        match.setActive(false);
+        auto& main = match.addComponent<Zerk_IngameMain>();
+        main.hud = Ref<Zerk_PlayerHUDBase>(&match.addComponent<ShownHud>());
+        pb->main = Ref<Zerk_IngameMain>(&main);
+        return main;
+    }
+    ShownHud& hud() { return static_cast<ShownHud&>(*pb->main->hud); }
+
     float hp() const {
         if (auto* d = runtimeDataAs<VitalsRuntimeData>(pb->customVitalsData.get()))
             return d->hitPoints;
@@ -118,18 +144,38 @@ TEST_F(VitalsTest, SpawnProtectionBlocksWeaponDamageForItsTimeOrUntilTheFirstSte
 TEST_F(VitalsTest, FallingBelowTheMapDeathThresholdEmptiesHealthWithTheOutOfMapSound) {
     simple.outOfMapSoundCatID = 3;
     vitals = &simple;
-    SceneObject& match = rt.createObject("Match");
-    match.setActive(false);
-    auto& main = match.addComponent<Zerk_IngameMain>();
-    main.mapDeathThreshold = -20;
     spawn({300, -15, 0});
-    pb->main = Ref<Zerk_IngameMain>(&main);
+    matchWithHud().mapDeathThreshold = -20;
     seconds(0.2);
     EXPECT_EQ(hp(), 100);
     until([&] { return hp() <= 0; }, 5);
     EXPECT_LE(pb->object().transform().position().y, -20);
     EXPECT_EQ(hp(), 0);
     EXPECT_EQ(pb->deathSoundCategory, 3);
+}
+
+TEST_F(VitalsTest, TheHudShowsHealthAsANumberOrAsBloodAndTheProtection) {
+    struct Case {
+        Zerk_VitalsBase* module;
+        float health, hurt;
+    };
+    bloody.displayHealthLikeSimple = false;
+    float x = 0;
+    for (const Case c : {Case{&simple, 75, 2 - 2 * 0.02f / 3}, Case{&bloody, -1, 0.25f}}) {
+        vitals = c.module;
+        protection = &spawnProtection;
+        pb = nullptr;
+        spawn({x += 5, 0, 0});
+        matchWithHud();
+        seconds(0.02);
+        EXPECT_TRUE(hud().protectedShown);
+        spawnProtection.GunFired(*pb);
+        shoot(25);
+        seconds(0.02);
+        EXPECT_FALSE(hud().protectedShown);
+        EXPECT_FLOAT_EQ(hud().health, c.health);
+        EXPECT_NEAR(hud().hurt, c.hurt, 1e-4);
+    }
 }
 
 } // namespace
