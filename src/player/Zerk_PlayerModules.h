@@ -19,6 +19,7 @@
 
 namespace Zerk {
 
+class Animator;
 class Zerk_PlayerBehaviour;
 namespace Physics {
 class Collider;
@@ -127,6 +128,19 @@ public:
     GetCurrentlySelectedWeapon(Zerk_PlayerBehaviour&) const {
         return std::nullopt;
     }
+    // The (slot, index in slot) being switched to, if any.
+    virtual std::optional<std::array<int, 2>>
+    GetCurrentlyDesiredWeapon(Zerk_PlayerBehaviour&) const {
+        return std::nullopt;
+    }
+    // The weapon in hand's ammunition state and handling class (gun: 0 automatic, 1 single
+    // shot, 2 single-shot pellets), for the HUD and bot control.
+    virtual int WeaponState(Zerk_PlayerBehaviour&) const { return 0; }
+    virtual int WeaponType(Zerk_PlayerBehaviour&) const { return 0; }
+    // Switches away from a weapon that may no longer be selected (a grenade with none left).
+    virtual void ForceUnselectCurrentWeapon(Zerk_PlayerBehaviour&) const {}
+    // The third-person model's inverse-kinematics pass: where the left hand reaches.
+    virtual void OnAnimatorIKCallback(Zerk_PlayerBehaviour&, Animator*) const {}
     // Switches to that weapon; `locked` keeps the slot keys from changing it.
     virtual void PluginSelectWeapon(Zerk_PlayerBehaviour&, int /*slot*/, int /*id*/,
                                     bool /*locked*/) const {}
