@@ -72,25 +72,24 @@ public:
                               int bulletsLeft, int bulletsLeftToReload,
                               const Net::IntArray& attachments) const override;
 
-    // The rest of the weapon-manager contract.
     void FirstThirdPersonChanged(Zerk_PlayerBehaviour& pb,
-                                 Zerk_GameInformation::Perspective perspective) const;
+                                 Zerk_GameInformation::Perspective perspective) const override;
     // Switch away from a weapon that may no longer be selected (a grenade with none left).
-    void ForceUnselectCurrentWeapon(Zerk_PlayerBehaviour& pb) const;
-    void OnAnimatorIKCallback(Zerk_PlayerBehaviour& pb, Animator* animator) const;
-    void FallDownEffect(Zerk_PlayerBehaviour& pb, bool wasFallDamageApplied) const;
-    int WeaponState(Zerk_PlayerBehaviour& pb) const;
-    bool ForceIntoFirstPerson(Zerk_PlayerBehaviour& pb) const;
-    float AimInTime(Zerk_PlayerBehaviour& pb) const;
-    int WeaponType(Zerk_PlayerBehaviour& pb) const;
-    bool IsAiming(Zerk_PlayerBehaviour& pb) const;
-    float CurrentMovementMultiplier(Zerk_PlayerBehaviour& pb) const;
-    float CurrentSensitivity(Zerk_PlayerBehaviour& pb) const;
-    bool CanRun(Zerk_PlayerBehaviour& pb) const;
-    std::optional<WeaponIndex> GetCurrentlySelectedWeapon(Zerk_PlayerBehaviour& pb) const;
-    std::optional<WeaponIndex> GetCurrentlyDesiredWeapon(Zerk_PlayerBehaviour& pb) const;
+    void ForceUnselectCurrentWeapon(Zerk_PlayerBehaviour& pb) const override;
+    void OnAnimatorIKCallback(Zerk_PlayerBehaviour& pb, Animator* animator) const override;
+    void FallDownEffect(Zerk_PlayerBehaviour& pb, bool wasFallDamageApplied) const override;
+    int WeaponState(Zerk_PlayerBehaviour& pb) const override;
+    bool ForceIntoFirstPerson(Zerk_PlayerBehaviour& pb) const override;
+    float AimInTime(Zerk_PlayerBehaviour& pb) const override;
+    int WeaponType(Zerk_PlayerBehaviour& pb) const override;
+    bool IsAiming(Zerk_PlayerBehaviour& pb) const override;
+    float CurrentMovementMultiplier(Zerk_PlayerBehaviour& pb) const override;
+    float CurrentSensitivity(Zerk_PlayerBehaviour& pb) const override;
+    bool CanRun(Zerk_PlayerBehaviour& pb) const override;
+    std::optional<WeaponIndex> GetCurrentlySelectedWeapon(Zerk_PlayerBehaviour& pb) const override;
+    std::optional<WeaponIndex> GetCurrentlyDesiredWeapon(Zerk_PlayerBehaviour& pb) const override;
     // Choose the weapon to switch to; `locked` keeps the slot keys from changing it.
-    void PluginSelectWeapon(Zerk_PlayerBehaviour& pb, int slot, int id, bool locked) const;
+    void PluginSelectWeapon(Zerk_PlayerBehaviour& pb, int slot, int id, bool locked) const override;
 
     // Drops: at a replace position (a pickup), at the camera, or at death with a push.
     void DropWeapon(Zerk_PlayerBehaviour& pb, const WeaponIndex& index,
