@@ -1,4 +1,5 @@
 #include "RoomFixture.h"
+#include "match/Zerk_IngameMain.h"
 
 namespace Zerk::Testing {
 namespace {
@@ -50,6 +51,31 @@ TEST_F(PlayerRoomTest, AFatalFallKillsWithCauseMinusTwoAndTheVictimAsItsOwnKille
     EXPECT_EQ(std::get<int>(e.cause), -2);
     room->step(5);
     EXPECT_EQ(copy(), nullptr);
+}
+
+TEST_F(PlayerRoomTest, FallingOffTheMapKillsWithCauseMinusOneAndASuicideWithMinusThree) {
+    struct Case {
+        glm::vec3 at;
+        bool suicide;
+        int cause;
+    };
+    for (const Case c : {Case{{150, 0, 0}, false, -1}, Case{{0, 0, 0}, true, -3}}) {
+        SCOPED_TRACE(c.cause);
+        killLogs[1].kills.clear();
+        Zerk_PlayerBehaviour& me = spawn(c.at);
+        // A match controller that only holds the map's death height.
+        SceneObject& match = room->runtime(0).createObject("Match");
+        match.setActive(false);
+        auto& main = match.addComponent<Zerk_IngameMain>();
+        main.mapDeathThreshold = -20;
+        me.main = Ref<Zerk_IngameMain>(&main);
+        if (c.suicide)
+            me.Suicide();
+        ASSERT_TRUE(room->stepUntil([&] { return !killLogs[1].kills.empty(); }, 300));
+        EXPECT_EQ(std::get<int>(killLogs[1].kills[0].cause), c.cause);
+        EXPECT_EQ(killLogs[1].kills[0].victim, room->actor(0));
+        room->step(5);
+    }
 }
 
 } // namespace
