@@ -4,7 +4,11 @@
 #include "match/MatchServiceTypes.h"
 #include "match/NetworkKeys.h"
 #include "match/Zerk_SceneSyncer.h"
+#include "platform/animation/AnimationTypes.h"
+#include "platform/audio/Audio.h"
 #include "platform/content/TypeRegistry.h"
+#include "player/PlayerModuleTypes.h"
+#include "player/PlayerTypes.h"
 #include "ui/GameUiTypes.h"
 #include "ui/ScoreUiTypes.h"
 #include "ui/VictoryUiTypes.h"
@@ -15,7 +19,11 @@ namespace {
 
 // The game's types beyond those the harness registers, and the stand-ins.
 void registerTypes(TypeRegistry& r) {
+    registerAudioTypes(r);
+    registerAnimationTypes(r);
     registerGameModeTypes(r);
+    registerPlayerTypes(r);
+    registerPlayerModuleTypes(r);
     registerMatchServiceTypes(r);
     registerGameUiTypes(r);
     registerScoreUiTypes(r);
