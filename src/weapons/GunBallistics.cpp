@@ -144,6 +144,17 @@ void Zerk_ModernWeaponScript::FireRaycast(Zerk_PlayerBehaviour& pb,
     }
 }
 
+void Zerk_ModernWeaponScript::FirePhysicalBullet(Zerk_PlayerBehaviour& pb,
+                                                 const WeaponControllerRuntimeData& data) const {
+    if (!pb.playerCameraTransform)
+        return;
+    const Transform& camera = pb.playerCameraTransform->transform();
+    const glm::vec3 direction = camera.forward() + GetSpread(pb, data);
+    if (NetworkView* view = pb.view())
+        view->rpc("WeaponFirePhysicalBulletOthers", Net::RpcTarget::Others,
+                  {toNet(camera.position()), toNet(direction)});
+}
+
 bool Zerk_ModernWeaponScript::hitPlayer(Zerk_PlayerBehaviour& pb, const Physics::RayHit& hit,
                                         float distance, const glm::vec3& direction,
                                         std::vector<const Zerk_PlayerBehaviour*>* hitSoFar) const {

@@ -61,6 +61,8 @@ void registerWeaponTypes(TypeRegistry& r) {
                                             {"BoltAction", G::FireMode::BoltAction}});
     r.enumeration<G::FireTypeMode>("FireTypeMode", {{"Simple", G::FireTypeMode::Simple},
                                                     {"Pellets", G::FireTypeMode::Pellets}});
+    r.enumeration<G::BulletMode>(
+        "BulletMode", {{"Raycast", G::BulletMode::Raycast}, {"Physical", G::BulletMode::Physical}});
     weaponFields(
         r.asset<G, Zerk_WeaponBase>("Zerk_ModernWeaponScript")
             .field("fireMode", &G::fireMode)

@@ -11,6 +11,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "player/Zerk_PlayerBehaviour.h"
+#include "player/Zerk_PlayerModules.h"
 #include "weapons/GunRuntimeData.h"
 
 #include <algorithm>
@@ -142,6 +143,8 @@ void Zerk_ModernWeaponScript::DryFire(Zerk_PlayerBehaviour& pb, Gun& data) const
 
 void Zerk_ModernWeaponScript::FireOneShot(Zerk_PlayerBehaviour& pb, Gun& data) const {
     const double time = now(pb);
+    if (pb.spawnProtection)
+        pb.spawnProtection->GunFired(pb);
     if (fireMode == FireMode::BoltAction) {
         const bool last = data.bulletsLeft == 1;
         tellOthers(pb, "WeaponBoltActionFireNetwork", {int32_t{last ? 2 : 1}});
@@ -170,11 +173,17 @@ void Zerk_ModernWeaponScript::shotEffects(Zerk_PlayerBehaviour& pb, Gun& data) c
     if (!unlimitedBullets(pb))
         data.bulletsLeft -= 1;
     const int projectiles = fireTypeMode == FireTypeMode::Pellets ? amountOfPellets : 1;
-    for (int i = 0; i < projectiles; ++i)
-        FireRaycast(pb, data);
+    for (int i = 0; i < projectiles; ++i) {
+        if (bulletsMode == BulletMode::Physical)
+            FirePhysicalBullet(pb, data);
+        else
+            FireRaycast(pb, data);
+    }
 }
 
 void Zerk_ModernWeaponScript::FireBurst(Zerk_PlayerBehaviour& pb, Gun& data) const {
+    if (pb.spawnProtection)
+        pb.spawnProtection->GunFired(pb);
     tellOthers(pb, "WeaponBurstFireNetwork",
                {int32_t{std::clamp(data.bulletsLeft, 0, burstBulletsPerShot)}});
     if (Scene* scene = pb.scene())
@@ -250,8 +259,20 @@ void Zerk_ModernWeaponScript::NetworkBurstRPCReceived(Zerk_PlayerBehaviour& pb, 
         return;
     // Another client's number: never more passes than one burst has.
     const int passes = std::clamp(burstLength, 0, burstBulletsPerShot);
-    if (passes > 0)
-        FireOneShotOthers(pb, *data);
+    if (passes > 0 && pb.scene())
+        Zerk_ModuleRoutineHelper::of(*pb.scene())
+            .run(WeaponBurstFireOthers(*this, Ref<Zerk_PlayerBehaviour>(pb), data->liveness(),
+                                       *data, passes));
+}
+
+Routine Zerk_ModernWeaponScript::WeaponBurstFireOthers(const Zerk_ModernWeaponScript& gun,
+                                                       Ref<Zerk_PlayerBehaviour> pb,
+                                                       std::shared_ptr<const Liveness> dataLife,
+                                                       GunOthers& data, int passes) {
+    for (int i = 0; i < passes && pb && dataLife->alive; ++i) {
+        gun.FireOneShotOthers(*pb, data);
+        co_await seconds(gun.burstTimeBetweenShots);
+    }
 }
 
 void Zerk_ModernWeaponScript::OnNetworkSerialize(Zerk_PlayerBehaviour&, Net::Stream& stream,

@@ -26,6 +26,7 @@ class Zerk_ModernWeaponScript : public Zerk_WeaponBase {
 public:
     enum class FireMode { Semi = 0, Auto = 1, Burst = 2, BoltAction = 3 };
     enum class FireTypeMode { Simple = 0, Pellets = 1 };
+    enum class BulletMode { Raycast = 0, Physical = 1 };
 
     FireMode fireMode = FireMode::Semi;
     // Rounds per minute; SetupValues turns it into fireRate.
@@ -42,6 +43,8 @@ public:
     float burstTimeBetweenShots = 0.1f;
     int amountOfPellets = 12;
     float ragdollForce = 500;
+    // Traced at once, or flown as a projectile (the flight belongs to the projectile itself).
+    BulletMode bulletsMode = BulletMode::Raycast;
     bool bulletsPenetrationEnabled = true;
     // Penetration budget of each projectile.
     int bulletsPenetrationForce = 3;
@@ -101,7 +104,13 @@ private:
                    std::vector<const Zerk_PlayerBehaviour*>* hitSoFar) const;
     void hitWorld(Zerk_PlayerBehaviour& pb, const Physics::RayHit& hit, float distance,
                   const glm::vec3& direction) const;
+    void FirePhysicalBullet(Zerk_PlayerBehaviour& pb,
+                            const WeaponControllerRuntimeData& data) const;
     void FireOneShotOthers(Zerk_PlayerBehaviour& pb, WeaponControllerOthersRuntimeData& data) const;
+    static Routine WeaponBurstFireOthers(const Zerk_ModernWeaponScript& gun,
+                                         Ref<Zerk_PlayerBehaviour> pb,
+                                         std::shared_ptr<const Liveness> dataLife,
+                                         WeaponControllerOthersRuntimeData& data, int passes);
     static Routine WeaponApplyRecoil(Ref<Zerk_PlayerBehaviour> pb, glm::vec2 target, float time);
     static Routine WeaponBurstFire(const Zerk_ModernWeaponScript& gun, Ref<Zerk_PlayerBehaviour> pb,
                                    std::shared_ptr<const Liveness> dataLife,

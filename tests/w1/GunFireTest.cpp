@@ -135,7 +135,13 @@ TEST_F(GunFireTest, RemoteCopiesReplayTheOwnersShots) {
     EXPECT_TRUE(others.isFiring);
     frameOthers();
     EXPECT_DOUBLE_EQ(others.lastFire, rt.time().now());
-    manager.NetworkBurstRPCReceived(player(), 1000);
+    others.isFiring = false;
+    const double burstStart = rt.time().now();
+    manager.NetworkBurstRPCReceived(player(), 1000); // three passes, 0.1 s apart, and no more
+    frameOthers(framesFor(1.0));
+    // The third pass two gaps in (each gap whole frames), a fourth would be a third gap later.
+    EXPECT_GT(others.lastFire - burstStart, 0.19);
+    EXPECT_LT(others.lastFire - burstStart, 0.25);
     manager.NetworkBoltActionRPCReceived(player(), 2);
     EXPECT_EQ(others.boltActionState, 2);
 }
