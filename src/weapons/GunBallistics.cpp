@@ -12,6 +12,7 @@
 #include "player/Zerk_PlayerDamageMultiplier.h"
 #include "player/Zerk_PlayerModules.h"
 #include "weapons/GunRuntimeData.h"
+#include "weapons/HitRoot.h"
 #include "weapons/Zerk_ModernWeaponScript.h"
 #include "weapons/Zerk_PenetrateableObject.h"
 
@@ -24,13 +25,6 @@ namespace {
 
 // A shot never casts more often than this, whatever its penetration budget.
 constexpr int kMaxCasts = 10;
-
-SceneObject& rootOf(SceneObject& object) {
-    SceneObject* o = &object;
-    while (o->parent())
-        o = o->parent();
-    return *o;
-}
 
 // -1 with probability 0.6, else +1.
 float spreadSign(Random& random) {

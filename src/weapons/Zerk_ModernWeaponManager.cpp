@@ -20,6 +20,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "player/WeaponInjectionSlots.h"
 #include "player/Zerk_PlayerBehaviour.h"
+#include "weapons/HitRoot.h"
 #include "weapons/SpawnWeapons.h"
 #include "weapons/WeaponRuntimeData.h"
 #include "weapons/Zerk_DropBehaviour.h"
@@ -97,13 +98,6 @@ int weaponMoveAnimation(const Zerk_PlayerBehaviour& pb) {
     if (pb.input.hor == 0 && pb.input.ver == 0)
         return 0;
     return pb.input.sprint ? 2 : 1;
-}
-
-SceneObject& rootOf(SceneObject& object) {
-    SceneObject* o = &object;
-    while (o->parent())
-        o = o->parent();
-    return *o;
 }
 
 // The weapon asked while a quick use is under way (states 1 to 3), else the weapon in hand.
