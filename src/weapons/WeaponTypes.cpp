@@ -10,24 +10,21 @@ namespace Zerk {
 
 namespace {
 
-// The fields every weapon kind shares, registered on each concrete kind.
+// The fields every weapon kind shares beyond those the game database registers on the weapon
+// contract itself, registered on each concrete kind.
 template <class W>
 void weaponFields(TypeBuilder<W>& b) {
-    b.field("weaponName", &W::weaponName)
-        .field("weaponPicture", &W::weaponPicture)
+    b.field("weaponPicture", &W::weaponPicture)
         .field("weaponHudPicture", &W::weaponHudPicture)
         .field("weaponQuickUsePicture", &W::weaponQuickUsePicture)
         .field("weaponType", &W::weaponType)
         .field("canFitIntoSlots", &W::canFitIntoSlots)
-        .field("levelToUnlockAt", &W::levelToUnlockAt)
-        .field("unlockImage", &W::unlockImage)
         .field("firstPersonTemplate", &W::firstPersonTemplate)
         .field("thirdPersonTemplate", &W::thirdPersonTemplate)
         .field("dropTemplate", &W::dropTemplate)
         .field("thirdPersonAnimType", &W::thirdPersonAnimType)
         .field("drawTime", &W::drawTime)
-        .field("putawayTime", &W::putawayTime)
-        .field("deathSoundCategory", &W::deathSoundCategory);
+        .field("putawayTime", &W::putawayTime);
 }
 
 } // namespace
