@@ -46,7 +46,10 @@ function(zerk_test name)
   add_executable(tests_${name} ${srcs})
   target_link_libraries(tests_${name} PRIVATE ${T_DEPS} zerk_testsupport GTest::gtest_main GTest::gmock)
   zerk_apply_warnings(tests_${name})
+  # Labels go on the folder: discovered tests cannot take a list-valued property through the
+  # discovery script, and every test of the binary shares them anyway.
+  set_property(DIRECTORY APPEND PROPERTY LABELS ${name} ${T_LABELS})
   gtest_discover_tests(tests_${name}
-    PROPERTIES LABELS "${name};${T_LABELS}" ENVIRONMENT "ZERK_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+    PROPERTIES ENVIRONMENT "ZERK_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
