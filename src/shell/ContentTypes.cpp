@@ -14,6 +14,7 @@
 #include "ui/GameUiTypes.h"
 #include "ui/ScoreUiTypes.h"
 #include "ui/VictoryUiTypes.h"
+#include "weapons/WeaponTypes.h"
 
 namespace Zerk {
 
@@ -27,6 +28,7 @@ void registerAllContentTypes(TypeRegistry& registry) {
     registerGameModeTypes(registry);
     registerPlayerTypes(registry);
     registerPlayerModuleTypes(registry);
+    registerWeaponTypes(registry);
     registerMatchServiceTypes(registry);
     registerGameUiTypes(registry);
     registerScoreUiTypes(registry);
