@@ -9,13 +9,19 @@
 #include "ui/Zerk_ScoreboardMain.h"
 
 #include <cmath>
+#include <filesystem>
 
 namespace Zerk::Testing {
 
 void ScoreRoom::start(int clients, int gameMode, const std::vector<std::string>& nicknames) {
     RoomHarness::Options o;
     o.clients = clients;
-    o.content = RoomHarness::Options::sourceDir() / "tests/g1ui/content";
+    namespace fs = std::filesystem;
+    const fs::path source = RoomHarness::Options::sourceDir();
+    fs::copy(source / "tests/g1ui/content", contentDir.path(), fs::copy_options::recursive);
+    fs::copy(source / "content/templates/hud", contentDir / "templates/hud",
+             fs::copy_options::recursive);
+    o.content = contentDir.path();
     o.registerTypes = registerScoreTestTypes;
     room = std::make_unique<RoomHarness>(std::move(o));
     for (size_t i = 0; i < nicknames.size(); ++i)

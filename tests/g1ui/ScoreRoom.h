@@ -4,6 +4,7 @@
 #include "match/MatchEvents.h"
 #include "match/Zerk_IngameMain.h"
 #include "support/RoomHarness.h"
+#include "support/TempDir.h"
 
 #include <memory>
 #include <string>
@@ -51,6 +52,8 @@ protected:
     std::unique_ptr<RoomHarness> room;
 
 private:
+    // The arena's content beside the game's own scoreboard, kill-feed and popup templates.
+    TempDir contentDir;
     SceneObject& feedParent(int client) const;
 };
 
