@@ -3,14 +3,10 @@
 #include "match/Zerk_IngameMain.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Runtime.h"
+#include "support/IdleGameMode.h"
 #include "ui/ScoreUiTypes.h"
 
 namespace Zerk::Testing {
-
-void ScoreTestMode::GamemodeSetup(Zerk_IngameMain& main) const {
-    main.gameModeStage = 0;
-    main.timer = 3600;
-}
 
 void ScoreTestBotManager::onCreate() {
     bots = {Zerk_Bot{0, "Bot A", 0, 0, 0, true, {}, {}},
@@ -39,7 +35,7 @@ void ScoreTestBotManager::OnNetworkSerialize(Net::Stream& stream, const Net::Mes
 }
 
 void registerScoreTestTypes(TypeRegistry& r) {
-    r.asset<ScoreTestMode, Zerk_GameModeBase>("ScoreTestMode");
+    registerIdleGameMode(r);
     r.asset<ScoreTestWeapon, Zerk_WeaponBase>("ScoreTestWeapon");
     r.component<ScoreTestBotManager, Zerk_BotManagerBase>("ScoreTestBotManager");
     registerScoreUiTypes(r);

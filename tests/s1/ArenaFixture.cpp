@@ -4,6 +4,7 @@
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Error.h"
 #include "platform/ui/Graphic.h"
+#include "support/IdleGameMode.h"
 #include "ui/GameUiTypes.h"
 #include "ui/MatchInputFromDevices.h"
 #include "ui/Zerk_SimpleChat.h"
@@ -12,17 +13,12 @@
 
 namespace Zerk::Testing {
 
-void ArenaMode::GamemodeSetup(Zerk_IngameMain& main) const {
-    main.gameModeStage = 1;
-    main.timer = matchTime;
-}
-
 namespace {
 
 void registerArenaTypes(TypeRegistry& r) {
     registerMatchServiceTypes(r);
     registerGameUiTypes(r);
-    r.asset<ArenaMode, Zerk_GameModeBase>("S1ArenaMode").field("matchTime", &ArenaMode::matchTime);
+    registerIdleGameMode(r);
 }
 
 } // namespace

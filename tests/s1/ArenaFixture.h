@@ -17,24 +17,6 @@ namespace Zerk::Testing {
 // The harness's frames per second (its default frame of 1/50 s).
 inline constexpr int kFramesPerSecond = 50;
 
-// A game mode that does nothing but run: the match is in play from the start for `matchTime`
-// seconds, every team may be joined and votes may always be proposed.
-class ArenaMode : public Zerk_GameModeBase {
-public:
-    float matchTime = 600;
-
-    void GamemodeSetup(Zerk_IngameMain& main) const override;
-    void GameModeBeginMiddle(Zerk_IngameMain&) const override {}
-    void GameModeUpdate(Zerk_IngameMain&) const override {}
-    void PlayerDied(Zerk_IngameMain&, bool, int, bool, int) const override {}
-    void TimeRunOut(Zerk_IngameMain&) const override {}
-    Transform* GetSpawn(Zerk_IngameMain&, const Net::Player&) const override { return nullptr; }
-    bool CanSpawn(Zerk_IngameMain&, const Net::Player&) const override { return false; }
-    bool CanJoinTeam(Zerk_IngameMain&, const Net::Player&, int) const override { return true; }
-    bool AreEnoughPlayersThere(Zerk_IngameMain&) const override { return true; }
-    bool CanStartVote(Zerk_IngameMain&) const override { return true; }
-};
-
 // A room of `clients` players in the arena of tests/s1/content, which places the game's vote,
 // chat and warning templates, each client with its input installed:
 // client 0 creates the room (and is master), the others join, every client loads the arena.
