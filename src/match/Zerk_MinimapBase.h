@@ -16,6 +16,8 @@ public:
     virtual void PlayerSpawned(Zerk_PlayerBehaviourBase&) {}
     virtual void PlayerDied(Zerk_PlayerBehaviourBase&) {}
     virtual void PlayerFriendlyUpdate(Zerk_PlayerBehaviourBase&) {}
+    // A player fired a shot (on every client that sees it); a silenced shot reveals nobody.
+    virtual void PlayerShoots(Zerk_PlayerBehaviourBase&, bool silenced) { (void)silenced; }
     virtual void LocalPlayerUpdate(Zerk_PlayerBehaviourBase&) {}
     virtual void LocalPlayerSpawned(Zerk_PlayerBehaviourBase&) {}
     virtual void LocalPlayerDied(Zerk_PlayerBehaviourBase&) {}
