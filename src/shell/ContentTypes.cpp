@@ -7,6 +7,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/input/InputBindings.h"
+#include "platform/physics/PhysicsContentTypes.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/ui/UiTypes.h"
 #include "player/PlayerModuleTypes.h"
@@ -21,6 +22,7 @@ namespace Zerk {
 void registerAllContentTypes(TypeRegistry& registry) {
     registerUiTypes(registry);
     registerRenderTypes(registry);
+    registerPhysicsTypes(registry);
     registerInputTypes(registry);
     registerAudioTypes(registry);
     registerAnimationTypes(registry);

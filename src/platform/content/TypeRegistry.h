@@ -5,6 +5,7 @@
 #include "platform/content/TypeInfo.h"
 #include "platform/core/Component.h"
 
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -105,6 +106,45 @@ public:
         return add(std::move(name), member, true);
     }
 
+    // A field kept behind a getter and a setter, for classes that react when a value changes.
+    // Content's value is read over what the getter gives and handed to the setter. `check`, when
+    // given, refuses values the setter would not take: "expected <what>, found <value>".
+    template <class Get, class Set>
+    TypeBuilder& property(std::string name, Get get, Set set) {
+        return property(std::move(name), get, set, {}, nullptr);
+    }
+    template <class Get, class Set, class Check>
+    TypeBuilder& property(std::string name, Get get, Set set, std::string what, Check check) {
+        using V = std::decay_t<std::invoke_result_t<Get, const T&>>;
+        FieldInfo& f = newField(std::move(name), FieldCodec<V>::kind(registry_), false);
+        if constexpr (mayHoldRefs<V>()) {
+            static_assert(
+                requires { typename FieldCodec<V>::IsRecord; },
+                "properties hold no object references");
+            for (const FieldInfo* field :
+                 requireType(registry_, typeid(V), TypeCategory::Record).fields())
+                if (field->refs)
+                    throw std::logic_error("property " + f.name + " of " + info_.name() +
+                                           " holds a record that may hold object references");
+        }
+        f.read = [get, set, what = std::move(what), check](void* object, const Json& value,
+                                                           ReadContext& ctx) {
+            T& owner = *static_cast<T*>(static_cast<Root*>(object));
+            V v = std::invoke(get, std::as_const(owner));
+            std::size_t errors = ctx.errorCount();
+            FieldCodec<V>::read(value, v, ctx);
+            if (ctx.errorCount() != errors)
+                return;
+            if constexpr (!std::is_null_pointer_v<Check>)
+                if (!check(v)) {
+                    ctx.error("expected " + what + ", found " + value.dump());
+                    return;
+                }
+            std::invoke(set, owner, std::move(v));
+        };
+        return *this;
+    }
+
 private:
     // What the registry hands field readers: the common base of the category, or the record itself.
     using Root =
@@ -114,16 +154,7 @@ private:
     template <class Owner, class M>
     TypeBuilder& add(std::string name, M Owner::*member, bool required) {
         static_assert(std::is_base_of_v<Owner, T>, "the field must be a member of the type");
-        if (info_.findField(name))
-            throw std::logic_error("field " + name + " of " + info_.name() + " registered twice");
-        if (isReservedKey(info_.category(), name))
-            throw std::logic_error("field " + name + " of " + info_.name() +
-                                   " has a name content uses for itself");
-        FieldInfo f;
-        f.name = std::move(name);
-        f.kind = FieldCodec<M>::kind(registry_);
-        f.required = required;
-        f.owner = &info_;
+        FieldInfo& f = newField(std::move(name), FieldCodec<M>::kind(registry_), required);
         f.read = [member](void* object, const Json& value, ReadContext& ctx) {
             Owner* owner = static_cast<T*>(static_cast<Root*>(object));
             FieldCodec<M>::read(value, owner->*member, ctx);
@@ -135,8 +166,21 @@ private:
                 collectRefs(owner->*member, registry, out);
             };
         }
-        info_.ownFields_.push_back(std::move(f));
         return *this;
+    }
+
+    FieldInfo& newField(std::string name, std::string kind, bool required) {
+        if (info_.findField(name))
+            throw std::logic_error("field " + name + " of " + info_.name() + " registered twice");
+        if (isReservedKey(info_.category(), name))
+            throw std::logic_error("field " + name + " of " + info_.name() +
+                                   " has a name content uses for itself");
+        FieldInfo& f = info_.ownFields_.emplace_back();
+        f.name = std::move(name);
+        f.kind = std::move(kind);
+        f.required = required;
+        f.owner = &info_;
+        return f;
     }
 
     TypeRegistry& registry_;
