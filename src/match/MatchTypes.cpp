@@ -7,6 +7,7 @@
 #include "match/Zerk_ChatBase.h"
 #include "match/Zerk_GameInformation.h"
 #include "match/Zerk_GameModeBase.h"
+#include "match/Zerk_ImpactParticleProcessor.h"
 #include "match/Zerk_IngameMain.h"
 #include "match/Zerk_IngameMainButton.h"
 #include "match/Zerk_KillFeedBase.h"
@@ -78,6 +79,7 @@ void registerDatabase(TypeRegistry& r) {
     r.abstractAsset<Zerk_AfkLimitBase>("Zerk_AfkLimitBase");
     r.abstractAsset<Zerk_PlayerBotControlBase>("Zerk_PlayerBotControlBase");
     r.abstractAsset<Zerk_SpawnSystemBase>("Zerk_SpawnSystemBase");
+    r.abstractAsset<Zerk_ImpactParticleProcessor>("Zerk_ImpactParticleProcessor");
     r.asset<Zerk_SpawnSystemNull, Zerk_SpawnSystemBase>("Zerk_SpawnSystemNull");
     r.asset<Zerk_SpawnSystemDistanceCheck, Zerk_SpawnSystemBase>("Zerk_SpawnSystemDistanceCheck")
         .field("spawnLayersCheckForOtherPlayers",
@@ -227,6 +229,7 @@ void registerSceneComponents(TypeRegistry& r) {
         .field("voiceChat", &M::voiceChat)
         .field("minimap", &M::minimap)
         .field("autoSpawnSystem", &M::autoSpawnSystem)
+        .field("impactProcessor", &M::impactProcessor)
         .field("pluginPlayerActiveHudGo", &M::pluginPlayerActiveHudGo)
         .field("pluginAlwaysActiveHudGo", &M::pluginAlwaysActiveHudGo)
         .field("pluginButtonGo", &M::pluginButtonGo)

@@ -69,7 +69,7 @@ Zerk_IngameMain::Zerk_IngameMain(const Zerk_IngameMain& o)
       victoryScreenUI(o.victoryScreenUI), mapVotingUI(o.mapVotingUI),
       pingLimitSystem(o.pingLimitSystem), afkLimitSystem(o.afkLimitSystem),
       loadoutMenu(o.loadoutMenu), votingMenu(o.votingMenu), voiceChat(o.voiceChat),
-      minimap(o.minimap), autoSpawnSystem(o.autoSpawnSystem),
+      minimap(o.minimap), autoSpawnSystem(o.autoSpawnSystem), impactProcessor(o.impactProcessor),
       pluginPlayerActiveHudGo(o.pluginPlayerActiveHudGo),
       pluginAlwaysActiveHudGo(o.pluginAlwaysActiveHudGo), pluginButtonGo(o.pluginButtonGo),
       pluginButtonTemplate(o.pluginButtonTemplate), pluginModuleGo(o.pluginModuleGo),

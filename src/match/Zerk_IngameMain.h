@@ -27,6 +27,7 @@ class Zerk_AutoSpawnSystemBase;
 class Zerk_ChatBase;
 class Zerk_GameModeBase;
 class Zerk_GameModeHUDBase;
+class Zerk_ImpactParticleProcessor;
 class Zerk_KillFeedBase;
 class Zerk_LoadoutBase;
 class Zerk_MapVotingBehaviour;
@@ -110,6 +111,8 @@ public:
     Ref<Zerk_VoiceChatBase> voiceChat;
     Ref<Zerk_MinimapBase> minimap;
     Ref<Zerk_AutoSpawnSystemBase> autoSpawnSystem;
+    // Turns shots' hits into particles and marks.
+    AssetRef<Zerk_ImpactParticleProcessor> impactProcessor;
 
     // Where plugins put their UI and objects.
     Ref<SceneObject> pluginPlayerActiveHudGo;

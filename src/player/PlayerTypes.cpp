@@ -24,7 +24,8 @@ void registerPlayerTypes(TypeRegistry& r) {
 
     r.component<Zerk_ThirdPersonPlayerModel>("Zerk_ThirdPersonPlayerModel")
         .field("enemyNameAboveHeadTrigger", &Zerk_ThirdPersonPlayerModel::enemyNameAboveHeadTrigger)
-        .field("fireSoundSource", &Zerk_ThirdPersonPlayerModel::fireSoundSource);
+        .field("fireSoundSource", &Zerk_ThirdPersonPlayerModel::fireSoundSource)
+        .field("weaponsInHandsGo", &Zerk_ThirdPersonPlayerModel::weaponsInHandsGo);
     r.component<Zerk_PlayerDamageMultiplier>("Zerk_PlayerDamageMultiplier")
         .field("damageMultiplier", &Zerk_PlayerDamageMultiplier::damageMultiplier)
         .field("ragdollId", &Zerk_PlayerDamageMultiplier::ragdollId);

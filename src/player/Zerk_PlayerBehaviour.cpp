@@ -9,6 +9,7 @@
 #include "match/Zerk_GameInformation.h"
 #include "match/Zerk_GameModeBase.h"
 #include "match/Zerk_GameSettings.h"
+#include "match/Zerk_ImpactParticleProcessor.h"
 #include "match/Zerk_IngameMain.h"
 #include "match/Zerk_MapInformation.h"
 #include "match/Zerk_MinimapBase.h"
@@ -716,6 +717,11 @@ void Zerk_PlayerBehaviour::registerCalls() {
                   if (finite(vecArg(a, 0)) && finite(vecArg(a, 1)))
                       m.NetworkPhysicalBulletFired(*this, vecArg(a, 0), vecArg(a, 1));
               }));
+    ownerCall("WeaponRaycastHit", {T::Vec3, T::Vec3, T::Int}, [this](A a) {
+        if (main && main->impactProcessor && finite(vecArg(a, 0)) && finite(vecArg(a, 1)))
+            main->impactProcessor->ProcessHit(runtime(), vecArg(a, 0), vecArg(a, 1), intArg(a, 2),
+                                              nullptr);
+    });
     ownerCall("WeaponReloadNetwork", {T::Bool},
               wm([this](WM m, A a) { m.NetworkReloadRPCReceived(*this, boolArg(a, 0)); }));
     ownerCall("WeaponProceduralReloadNetwork", {T::Int},

@@ -9,6 +9,7 @@ namespace Zerk {
 void Zerk_ThirdPersonPlayerModel::remapRefs(const RefRemap& remap) {
     remap(enemyNameAboveHeadTrigger);
     remap(fireSoundSource);
+    remap(weaponsInHandsGo);
 }
 
 } // namespace Zerk

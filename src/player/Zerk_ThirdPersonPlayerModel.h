@@ -24,6 +24,8 @@ public:
     Ref<Physics::Collider> enemyNameAboveHeadTrigger;
     // Plays the shots; detached at death so the last one plays out.
     Ref<AudioSource> fireSoundSource;
+    // Holds the third-person weapons: the hand they follow.
+    Ref<SceneObject> weaponsInHandsGo;
 
     virtual void SetupModel(Zerk_PlayerBehaviour&) {}
     virtual void SetCustomizations(const std::vector<int>& /*customizations*/,
