@@ -25,6 +25,8 @@ void registerPlayerTypes(TypeRegistry& r) {
     r.component<Zerk_ThirdPersonPlayerModel>("Zerk_ThirdPersonPlayerModel")
         .field("enemyNameAboveHeadTrigger", &Zerk_ThirdPersonPlayerModel::enemyNameAboveHeadTrigger)
         .field("fireSoundSource", &Zerk_ThirdPersonPlayerModel::fireSoundSource)
+        .field("reloadSoundSource", &Zerk_ThirdPersonPlayerModel::reloadSoundSource)
+        .field("otherSoundSource", &Zerk_ThirdPersonPlayerModel::otherSoundSource)
         .field("weaponsInHandsGo", &Zerk_ThirdPersonPlayerModel::weaponsInHandsGo);
     r.component<Zerk_PlayerDamageMultiplier>("Zerk_PlayerDamageMultiplier")
         .field("damageMultiplier", &Zerk_PlayerDamageMultiplier::damageMultiplier)

@@ -9,6 +9,8 @@ namespace Zerk {
 void Zerk_ThirdPersonPlayerModel::remapRefs(const RefRemap& remap) {
     remap(enemyNameAboveHeadTrigger);
     remap(fireSoundSource);
+    remap(reloadSoundSource);
+    remap(otherSoundSource);
     remap(weaponsInHandsGo);
 }
 

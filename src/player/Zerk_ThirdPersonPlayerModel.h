@@ -4,6 +4,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 
+#include <string>
 #include <vector>
 
 namespace Zerk {
@@ -24,6 +25,9 @@ public:
     Ref<Physics::Collider> enemyNameAboveHeadTrigger;
     // Plays the shots; detached at death so the last one plays out.
     Ref<AudioSource> fireSoundSource;
+    // Plays the reloads, and the rest of the weapons' sounds (bolts).
+    Ref<AudioSource> reloadSoundSource;
+    Ref<AudioSource> otherSoundSource;
     // Holds the third-person weapons: the hand they follow.
     Ref<SceneObject> weaponsInHandsGo;
 
@@ -33,6 +37,12 @@ public:
     virtual void FirstPerson() {}
     virtual void ThirdPerson() {}
     virtual void PlayMeleeAnimation(int /*kind*/, int /*state*/) {}
+    // The weapon in hand, by its animation set (a weapon's thirdPersonAnimType): a shot, a
+    // reload, the set to hold it with, and an end to whatever weapon animation plays.
+    virtual void PlayWeaponFireAnimation(const std::string& /*animType*/) {}
+    virtual void PlayWeaponReloadAnimation(const std::string& /*animType*/) {}
+    virtual void SetAnimType(const std::string& /*animType*/, bool /*atOnce*/) {}
+    virtual void AbortWeaponAnimations() {}
     // The local player's view switched: 0 first person, 1 third person.
     virtual void FirstThirdPersonChanged(Zerk_PlayerBehaviour&, int /*perspective*/) {}
     // Uses the entity's serialized death record.
