@@ -10,6 +10,7 @@
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "player/Spotting.h"
 #include "player/Zerk_PlayerBehaviour.h"
 
 #include <algorithm>
@@ -26,60 +27,22 @@ Zerk_PlayerBehaviour* entityAtRoot(const SceneObject& object) {
     return object.transform().root().object().getComponent<Zerk_PlayerBehaviour>();
 }
 
-const Transform& cameraOf(const Zerk_PlayerBehaviour& pb) {
-    return pb.playerCameraTransform ? pb.playerCameraTransform->transform()
-                                    : pb.object().transform();
-}
-
 } // namespace
 
 // ---- spotting
 
+SpottingQuery Zerk_SpottingInputManager::spottingQuery() const {
+    return {spottingLayer,      spottingCheckLayers, spottingMaxDistance,
+            spottingBoxExtents, spottingFov,         spottingRayDistance};
+}
+
 void Zerk_SpottingInputManager::spot(Zerk_PlayerBehaviour& pb, SpottingRuntimeData& d) const {
-    if (now(pb) <= d.lastScan || !pb.object().scene())
+    if (now(pb) <= d.lastScan)
         return;
     d.lastScan = now(pb) + scanFrequency;
-    const Transform& camera = cameraOf(pb);
-    const glm::vec3 centre = camera.position() + camera.forward() * (spottingMaxDistance * 0.5f);
-    const auto found = Physics::World::of(*pb.object().scene())
-                           .overlapBox(centre, spottingBoxSize(), camera.rotation(), spottingLayer);
-    auto& known = d.enemyPlayersAwareOff;
-    known.erase(std::remove_if(known.begin(), known.end(), [](const auto& e) { return !e; }),
-                known.end());
-    for (const Ref<Physics::Collider>& col : found) {
-        if (!col)
-            continue;
-        Zerk_PlayerBehaviour* enemy = entityAtRoot(col->object());
-        if (!enemy || enemy == &pb || !canSee(pb, *enemy) || !isEnemy(pb, *enemy))
-            continue;
-        const bool announced = std::any_of(known.begin(), known.end(),
-                                           [&](const auto& e) { return e.get() == enemy; });
-        if (announced)
-            continue;
-        known.emplace_back(enemy);
+    for (Zerk_PlayerBehaviour* enemy : spotEnemies(pb, spottingQuery(), d.enemyPlayersAwareOff))
         if (pb.voiceManager)
             pb.voiceManager->SpottedEnemy(pb, *enemy);
-    }
-}
-
-bool Zerk_SpottingInputManager::canSee(Zerk_PlayerBehaviour& pb,
-                                       Zerk_PlayerBehaviour& enemy) const {
-    const Transform& camera = cameraOf(pb);
-    const glm::vec3 direction =
-        (cameraOf(enemy).position() - glm::vec3(0, 0.2f, 0)) - camera.position();
-    if (angle(direction, camera.forward()) >= spottingFov)
-        return false;
-    const auto hit =
-        Physics::World::of(*pb.object().scene())
-            .raycast(camera.position(), direction, spottingRayDistance, spottingCheckLayers);
-    return !hit || !hit->collider ||
-           &hit->collider->object().transform().root() == &enemy.object().transform().root();
-}
-
-bool Zerk_SpottingInputManager::isEnemy(Zerk_PlayerBehaviour& pb,
-                                        Zerk_PlayerBehaviour& enemy) const {
-    const Zerk_GameModeBase* mode = pb.main ? pb.main->currentGameModeBehaviour : nullptr;
-    return mode && (!mode->isTeamGameMode || pb.myTeam != enemy.myTeam);
 }
 
 // ---- keyboard and mouse
@@ -210,7 +173,7 @@ void Zerk_MobileInputManager::touches(Zerk_PlayerBehaviour& pb, MobileInputData&
 bool Zerk_MobileInputManager::autoShoot(Zerk_PlayerBehaviour& pb) const {
     if (!pb.object().scene())
         return false;
-    const Transform& camera = cameraOf(pb);
+    const Transform& camera = playerCamera(pb);
     const auto hit = Physics::World::of(*pb.object().scene())
                          .raycast(camera.position(), camera.forward(), 500, pb.weaponHitLayers);
     return hit && hit->collider && entityAtRoot(hit->collider->object());

@@ -4,6 +4,7 @@
 #include "platform/content/RuntimeData.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Ref.h"
+#include "player/Spotting.h"
 #include "player/Zerk_PlayerModules.h"
 
 #include <glm/vec2.hpp>
@@ -47,17 +48,10 @@ public:
     float spottingFov = 90;
     float spottingRayDistance = 200;
 
-    // Half extents of the scan box.
-    glm::vec3 spottingBoxSize() const {
-        return {spottingBoxExtents.x, spottingBoxExtents.y, spottingMaxDistance * 0.5f};
-    }
+    SpottingQuery spottingQuery() const;
 
 protected:
     void spot(Zerk_PlayerBehaviour& pb, SpottingRuntimeData& d) const;
-
-private:
-    bool canSee(Zerk_PlayerBehaviour& pb, Zerk_PlayerBehaviour& enemy) const;
-    bool isEnemy(Zerk_PlayerBehaviour& pb, Zerk_PlayerBehaviour& enemy) const;
 };
 
 // Keyboard and mouse.

@@ -1,5 +1,6 @@
 #include "shell/ContentTypes.h"
 
+#include "bots/BotTypes.h"
 #include "gamemodes/GameModeTypes.h"
 #include "match/MatchServiceTypes.h"
 #include "match/MatchTypes.h"
@@ -31,6 +32,7 @@ void registerAllContentTypes(TypeRegistry& registry) {
     registerPlayerTypes(registry);
     registerPlayerModuleTypes(registry);
     registerWeaponTypes(registry);
+    registerBotTypes(registry);
     registerMatchServiceTypes(registry);
     registerGameUiTypes(registry);
     registerScoreUiTypes(registry);

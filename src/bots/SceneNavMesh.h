@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/nav/NavBakeSettings.h"
+
+#include <filesystem>
+
+namespace Zerk {
+
+class NavMesh;
+class Runtime;
+class Scene;
+
+// Where the nav meshes of the maps are cached between runs; without this runtime service every
+// map is baked when it is first needed.
+struct NavCacheFolder {
+    std::filesystem::path path;
+};
+
+// The nav mesh bots walk on in `scene`: the one already there, or one baked now (or read from the
+// cache) from the scene's static solid colliders: every enabled collider that is no trigger, no
+// character controller, on no rigid body and not part of a player entity. Boxes and meshes are
+// taken as they are, other shapes as their bounding boxes. Null, with a log line, when the scene
+// has nothing to walk on or the bake fails.
+NavMesh* sceneNavMesh(Scene& scene, Runtime& runtime, const NavBakeSettings& settings = {});
+
+} // namespace Zerk

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "match/Zerk_PlayerBotControlBase.h"
+#include "platform/content/RuntimeData.h"
+#include "platform/core/Layers.h"
+#include "platform/core/Ref.h"
+#include "player/Spotting.h"
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <vector>
+
+namespace Zerk {
+
+class NavAgent;
+class Zerk_PlayerBehaviour;
+
+// One bot's mind: where it walks, whom it has seen and fights, how it aims and when it last fired.
+// Times are game seconds.
+class Zerk_BotControlRuntimeData : public RuntimeData {
+public:
+    Ref<NavAgent> nma;
+    glm::vec3 lookTarget{0, 100, 0};
+    glm::vec3 smoothedLookTarget{0};
+    glm::vec3 walkInput{0};
+    bool isEngaging = false;
+    std::vector<Ref<Zerk_PlayerBehaviour>> enemyPlayersAwareOff;
+    Ref<Zerk_PlayerBehaviour> playerToEngage;
+    // How far off it aims, at most, in metres: fixed for the bot's life.
+    float aimSkill = 1;
+    float lastRoutine = 0;
+    bool reachedDestination = false;
+    float lastForceNewWaypoint = 0;
+    float lastRandomAimSet = 0;
+    glm::vec3 randomAimAdd{0};
+    float lastShot = 0;
+    float lastEngagePlayerSet = 0;
+    float lastEngagePosSet = 0;
+    float burstTime = 0;
+    glm::vec3 directAimVector{0};
+    float lastReloadTry = 0;
+    // "No navigation points" has been reported for this bot.
+    bool reportedNoNavPoints = false;
+};
+
+// Drives a bot, on the client that simulates it, only through its input record, as a player's
+// input module does: it walks the nav mesh from one navigation point to another, spots enemies in
+// a box in front of its camera, fights the nearest one it sees with a small aim error, and
+// presses fire, aim, reload and the weapon-slot buttons by weapon type and distance. A human
+// player under autopilot is driven the same way; its view turns through the look deltas.
+class Zerk_PlayerDefaultBotControl : public Zerk_PlayerBotControlBase {
+public:
+    LayerMask spottingLayer = LayerMask::everything();
+    LayerMask spottingCheckLayers = LayerMask::everything();
+    float spottingMaxDistance = 50;
+    glm::vec2 spottingBoxExtents{30, 30};
+    float spottingFov = 90;
+    float spottingRayDistance = 200;
+    // How fast the view follows the aim point (interpolation factor per second).
+    float lookingInputSmooth = 5;
+    // Fires only while the target is within this many degrees of the view.
+    float shootingAngleDifference = 5;
+    // Weapon-slot buttons the bot has.
+    int useLength = 2;
+
+    void InitializeControls(Zerk_PlayerBehaviour& pb) const override;
+    void WriteToPlayerInput(Zerk_PlayerBehaviour& pb) const override;
+    void OnNetworkSerialize(Zerk_PlayerBehaviour& pb, Net::Stream& stream,
+                            const Net::MessageInfo& info) const override;
+
+    SpottingQuery spottingQuery() const;
+
+private:
+    void decide(Zerk_PlayerBehaviour& pb, Zerk_BotControlRuntimeData& d) const;
+    void checkEnemies(Zerk_PlayerBehaviour& pb, Zerk_BotControlRuntimeData& d) const;
+    void updateAim(Zerk_PlayerBehaviour& pb, Zerk_BotControlRuntimeData& d) const;
+    void UpdatePlayerToEngage(Zerk_PlayerBehaviour& pb, Zerk_BotControlRuntimeData& d) const;
+    void decideFire(Zerk_PlayerBehaviour& pb, Zerk_BotControlRuntimeData& d) const;
+    void fireAtTarget(Zerk_PlayerBehaviour& pb, Zerk_BotControlRuntimeData& d) const;
+    void arrive(Zerk_PlayerBehaviour& pb, Zerk_BotControlRuntimeData& d) const;
+    void newDestination(Zerk_PlayerBehaviour& pb, Zerk_BotControlRuntimeData& d) const;
+    void turn(Zerk_PlayerBehaviour& pb, Zerk_BotControlRuntimeData& d) const;
+    void walk(Zerk_PlayerBehaviour& pb, Zerk_BotControlRuntimeData& d) const;
+};
+
+} // namespace Zerk
