@@ -14,6 +14,7 @@
 #include "player/PlayerModuleTypes.h"
 #include "player/PlayerTypes.h"
 #include "ui/GameUiTypes.h"
+#include "ui/HudTypes.h"
 #include "ui/ScoreUiTypes.h"
 #include "ui/VictoryUiTypes.h"
 #include "weapons/WeaponTypes.h"
@@ -35,6 +36,7 @@ void registerAllContentTypes(TypeRegistry& registry) {
     registerBotTypes(registry);
     registerMatchServiceTypes(registry);
     registerGameUiTypes(registry);
+    registerHudTypes(registry);
     registerScoreUiTypes(registry);
     registerVictoryUiTypes(registry);
 }
