@@ -1,4 +1,6 @@
 #include "match/Zerk_GameModeBase.h"
+#include "match/Zerk_GameSettings.h"
+#include "match/Zerk_ImpactParticleProcessor.h"
 #include "match/Zerk_IngameMain.h"
 #include "match/Zerk_PlayerHUDBase.h"
 #include "platform/core/Random.h"
@@ -7,6 +9,7 @@
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Camera.h"
 #include "player/IZerkDamageable.h"
 #include "player/Zerk_PlayerBehaviour.h"
 #include "player/Zerk_PlayerDamageMultiplier.h"
@@ -45,25 +48,48 @@ glm::vec3 spreadVector(Random& random, float base, float velocityAdd, float refe
 int materialOf(const SceneObject& object) {
     const std::string& tag = object.tag();
     if (tag == "Dirt")
-        return 1;
+        return kDirtImpact;
     if (tag == "Metal")
-        return 2;
+        return kMetalImpact;
     if (tag == "Wood")
-        return 3;
+        return kWoodImpact;
     if (tag == "Blood")
-        return -1;
-    return 0;
+        return kBloodImpact;
+    return kDefaultImpact;
 }
 
-void announceImpact(Zerk_PlayerBehaviour& pb, const Physics::RayHit& hit, int material) {
+// Shows the hit here (on the hit object, which carries the effect along) and tells the others.
+void impact(Zerk_PlayerBehaviour& pb, const Physics::RayHit& hit, int material) {
+    if (pb.main && pb.main->impactProcessor)
+        pb.main->impactProcessor->ProcessHit(pb.runtime(), hit.point, hit.normal, material,
+                                             material == kBloodImpact ? nullptr : &hit.object());
     if (NetworkView* view = pb.view())
         view->rpc("WeaponRaycastHit", Net::RpcTarget::Others,
                   {toNet(hit.point), toNet(hit.normal), int32_t{material}});
 }
 
-void showHitmarker(Zerk_PlayerBehaviour& pb) {
-    if (!pb.isBot && pb.main && pb.main->hud)
+void showHitmarker(Zerk_PlayerBehaviour& pb, bool spawnProtected = false) {
+    if (pb.isBot || !pb.main || !pb.main->hud)
+        return;
+    if (spawnProtected)
+        pb.main->hud->DisplayHitmarkerSpawnProtected();
+    else
         pb.main->hud->DisplayHitmarker();
+}
+
+// Where shots start and go before spread: the player camera, or the main camera where the game
+// shoots from the third-person camera and this player looks through it.
+const Transform* shotCamera(const Zerk_PlayerBehaviour& pb) {
+    const bool fromMain =
+        !pb.isBot && pb.gameInformation && pb.gameInformation->thirdPersonCameraShooting &&
+        Zerk_GameSettings::of(pb.runtime()).isThirdPersonActive && pb.main && pb.main->mainCamera;
+    if (fromMain)
+        return &pb.main->mainCamera->object().transform();
+    return pb.playerCameraTransform ? &pb.playerCameraTransform->transform() : nullptr;
+}
+
+float speedOf(const Zerk_PlayerBehaviour& pb) {
+    return pb.cc ? glm::length(pb.cc->velocity()) : 0.0f;
 }
 
 IZerkDamageable* damageableOf(SceneObject& object) {
@@ -78,20 +104,38 @@ IZerkDamageable* damageableOf(SceneObject& object) {
 
 glm::vec3 Zerk_ModernWeaponScript::GetSpread(Zerk_PlayerBehaviour& pb,
                                              const WeaponControllerRuntimeData& data) const {
-    const float v = pb.cc ? glm::length(pb.cc->velocity()) : 0.0f;
+    const float v = speedOf(pb);
     Random& random = pb.random();
     const glm::vec3 hip = spreadVector(random, bulletSpreadHipBase, bulletSpreadHipVelocityAdd,
                                        bulletSpreadHipVelocityReference, v);
     const glm::vec3 aim = spreadVector(random, bulletSpreadAimBase, bulletSpreadAimVelocityAdd,
                                        bulletSpreadAimVelocityReference, v);
-    return glm::mix(hip, aim, data.aimingProgress);
+    glm::vec3 spread = glm::mix(hip, aim, data.aimingProgress);
+    if (bulletSpreadMode == SpreadMode::SprayPattern && !bulletSpreadSprayPattern.empty()) {
+        const long last = static_cast<long>(bulletSpreadSprayPattern.size()) - 1;
+        const long i = std::clamp(std::lround(data.sprayPatternState), 0L, last);
+        spread += bulletSpreadSprayPattern[static_cast<size_t>(i)];
+    }
+    return spread;
+}
+
+float Zerk_ModernWeaponScript::GetCrosshairSize(Zerk_PlayerBehaviour& pb,
+                                                const WeaponControllerRuntimeData& data) const {
+    if (!crosshairEnabled)
+        return 0;
+    const float v = speedOf(pb);
+    float a = bulletSpreadHipBase;
+    if (v > 0 && bulletSpreadHipVelocityReference > 0)
+        a += bulletSpreadHipVelocityAdd * (v / bulletSpreadHipVelocityReference);
+    return glm::mix(a, 0.0f, data.aimingProgress) * crosshairSizeMultiplier;
 }
 
 void Zerk_ModernWeaponScript::FireRaycast(Zerk_PlayerBehaviour& pb,
                                           const WeaponControllerRuntimeData& data) const {
-    if (!pb.playerCameraTransform || !pb.scene())
+    const Transform* shotFrom = shotCamera(pb);
+    if (!shotFrom || !pb.scene())
         return;
-    const Transform& camera = pb.playerCameraTransform->transform();
+    const Transform& camera = *shotFrom;
     const glm::vec3 direction = camera.forward() + GetSpread(pb, data);
     Physics::World& world = Physics::World::of(*pb.scene());
     SceneObject& ownRoot = rootOf(pb.object());
@@ -140,13 +184,13 @@ void Zerk_ModernWeaponScript::FireRaycast(Zerk_PlayerBehaviour& pb,
 
 void Zerk_ModernWeaponScript::FirePhysicalBullet(Zerk_PlayerBehaviour& pb,
                                                  const WeaponControllerRuntimeData& data) const {
-    if (!pb.playerCameraTransform)
+    const Transform* camera = shotCamera(pb);
+    if (!camera)
         return;
-    const Transform& camera = pb.playerCameraTransform->transform();
-    const glm::vec3 direction = camera.forward() + GetSpread(pb, data);
+    const glm::vec3 direction = camera->forward() + GetSpread(pb, data);
     if (NetworkView* view = pb.view())
         view->rpc("WeaponFirePhysicalBulletOthers", Net::RpcTarget::Others,
-                  {toNet(camera.position()), toNet(direction)});
+                  {toNet(camera->position()), toNet(direction)});
 }
 
 bool Zerk_ModernWeaponScript::hitPlayer(Zerk_PlayerBehaviour& pb, const Physics::RayHit& hit,
@@ -165,20 +209,19 @@ bool Zerk_ModernWeaponScript::hitPlayer(Zerk_PlayerBehaviour& pb, const Physics:
     if (!mode || mode->ArePlayersEnemies(pb, *victim)) {
         const bool protectedNow =
             victim->spawnProtection && !victim->spawnProtection->CanTakeDamage(*victim);
-        if (!protectedNow) {
+        if (!protectedNow)
             victim->LocalDamage(GetDamage(distance) * multiplier.damageMultiplier, gameGunID,
                                 rootOf(pb.object()).transform().position(), direction, ragdollForce,
                                 hit.point, multiplier.ragdollId, pb.isBot, pb.id());
-            showHitmarker(pb);
-        }
+        showHitmarker(pb, protectedNow);
     }
-    announceImpact(pb, hit, -1);
+    impact(pb, hit, kBloodImpact);
     return true;
 }
 
 void Zerk_ModernWeaponScript::hitWorld(Zerk_PlayerBehaviour& pb, const Physics::RayHit& hit,
                                        float distance, const glm::vec3& direction) const {
-    announceImpact(pb, hit, materialOf(hit.object()));
+    impact(pb, hit, materialOf(hit.object()));
     IZerkDamageable* target = damageableOf(hit.object());
     if (target && target->LocalDamage(GetDamage(distance), gameGunID,
                                       rootOf(pb.object()).transform().position(), direction,

@@ -1,17 +1,24 @@
 #include "weapons/Zerk_ModernWeaponScript.h"
 
 #include "match/NetworkObjects.h"
-#include "match/ZerkScreen.h"
 #include "match/Zerk_GameInformation.h"
+#include "match/Zerk_IngameMain.h"
+#include "match/Zerk_MinimapBase.h"
 #include "match/Zerk_ModuleRoutineHelper.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/Math.h"
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/Rigidbody.h"
 #include "player/Zerk_PlayerBehaviour.h"
 #include "player/Zerk_PlayerModules.h"
+#include "player/Zerk_ThirdPersonPlayerModel.h"
+#include "weapons/GunPresentation.h"
 #include "weapons/GunRuntimeData.h"
 
 #include <algorithm>
@@ -37,11 +44,44 @@ bool unlimitedBullets(const Zerk_PlayerBehaviour& pb) {
     return pb.gameInformation && pb.gameInformation->debugEnableUnlimitedBullets;
 }
 
-// The stream position holds a bool: the gun's part is there to read (a reader whose weapon in
-// hand is not the writer's reads none, and what follows stays in place).
-bool nextIsBool(const Net::Stream& stream) {
-    const size_t next = stream.values().size() - stream.remaining();
-    return stream.remaining() > 0 && stream.values()[next].asBool();
+AudioSource* modelSource(const Zerk_PlayerBehaviour& pb,
+                         Ref<AudioSource> Zerk_ThirdPersonPlayerModel::*source) {
+    Zerk_ThirdPersonPlayerModel* model = pb.thirdPersonPlayerModel.get();
+    return model ? (model->*source).get() : nullptr;
+}
+
+// The time between shots: 60 / RPM, or the authored fireRate where the RPM is not a rate.
+float shotInterval(const Zerk_ModernWeaponScript& gun) {
+    return gun.RPM > 0 ? 60.0f / static_cast<float>(gun.RPM) : gun.fireRate;
+}
+
+glm::vec3 uniformBetween(Random& random, const glm::vec3& a, const glm::vec3& b) {
+    return {random.range(a.x, b.x), random.range(a.y, b.y), random.range(a.z, b.z)};
+}
+
+SceneObject* instantiateModel(Zerk_PlayerBehaviour& pb, const TemplateRef& model,
+                              SceneObject* parent) {
+    if (!model || !parent)
+        return nullptr;
+    SceneObject& o = pb.runtime().instantiate(*model, parent);
+    o.transform().setLocalPosition(glm::vec3(0));
+    o.transform().setLocalRotation(glm::quat(1, 0, 0, 0));
+    o.transform().setLocalScale(glm::vec3(1));
+    return &o;
+}
+
+// The third-person model of the gun in the player model's hands (or on the entity without one).
+GunModelParts thirdPersonModel(Zerk_PlayerBehaviour& pb, const TemplateRef& model,
+                               std::vector<Ref<SceneObject>>& created) {
+    SceneObject* parent =
+        pb.thirdPersonPlayerModel ? &pb.thirdPersonPlayerModel->object() : &pb.object();
+    SceneObject* o = instantiateModel(pb, model, parent);
+    if (!o)
+        return {};
+    created.emplace_back(*o);
+    GunModelParts parts = findModelParts(*o);
+    setModelVisible(parts, false);
+    return parts;
 }
 
 } // namespace
@@ -50,6 +90,8 @@ void Zerk_ModernWeaponScript::SetupValues(int id) const {
     gameGunID = id;
 }
 
+// The view model: a root under the player's weapon root with the aiming transform, the three
+// sound sources and the first-person model. Bots get the ammunition only.
 RuntimeDataSlot Zerk_ModernWeaponScript::SetupFirstPerson(Zerk_PlayerBehaviour& pb,
                                                           const std::vector<int>&) const {
     auto data = std::make_unique<Gun>();
@@ -58,88 +100,112 @@ RuntimeDataSlot Zerk_ModernWeaponScript::SetupFirstPerson(Zerk_PlayerBehaviour& 
     if (RPM <= 0)
         pb.log().error("[Weapon] {} has an RPM of {}: it fires every {} s", weaponName, RPM,
                        fireRate);
+    if (pb.isBot || !pb.weaponsGo)
+        return data;
+    SceneObject& weapons = *pb.weaponsGo;
+    AudioSource* fire = weapons.getComponent<AudioSource>();
+    data->soundFire = Ref<AudioSource>(fire ? *fire : weapons.addComponent<AudioSource>());
+    SceneObject& root = weapons.createChild("Weapon root");
+    data->instantiatedObjects.emplace_back(root);
+    data->soundReload =
+        Ref<AudioSource>(root.createChild("SoundReload").addComponent<AudioSource>());
+    data->soundOther = Ref<AudioSource>(root.createChild("SoundOther").addComponent<AudioSource>());
+    SceneObject& aiming = root.createChild("Weapon aiming");
+    data->aimingTransform = Ref<SceneObject>(aiming);
+    if (SceneObject* model = instantiateModel(pb, firstPersonTemplate, &aiming)) {
+        data->weaponRenderer = findModelParts(*model);
+        setModelVisible(data->weaponRenderer, false);
+    }
     return data;
 }
 
-RuntimeDataSlot Zerk_ModernWeaponScript::SetupThirdPersonOthers(Zerk_PlayerBehaviour&,
+void Zerk_ModernWeaponScript::SetupThirdPerson(Zerk_PlayerBehaviour& pb, const Zerk_WeaponBase*,
+                                               RuntimeData* rd, const std::vector<int>&) const {
+    if (Gun* data = runtimeDataAs<Gun>(rd))
+        data->tpWeaponRenderer =
+            thirdPersonModel(pb, thirdPersonTemplate, data->instantiatedObjects);
+}
+
+RuntimeDataSlot Zerk_ModernWeaponScript::SetupThirdPersonOthers(Zerk_PlayerBehaviour& pb,
                                                                 const Zerk_WeaponBase*,
                                                                 const std::vector<int>&) const {
-    return std::make_unique<GunOthers>();
+    auto data = std::make_unique<GunOthers>();
+    data->tpWeaponRenderer = thirdPersonModel(pb, thirdPersonTemplate, data->instantiatedObjects);
+    return data;
 }
 
-namespace {
+// ---- the trigger
 
-// The time between shots: 60 / RPM, or the authored fireRate where the RPM is not a rate.
-float shotInterval(const Zerk_ModernWeaponScript& gun) {
-    return gun.RPM > 0 ? 60.0f / static_cast<float>(gun.RPM) : gun.fireRate;
-}
-
-} // namespace
-
-void Zerk_ModernWeaponScript::CalculateWeaponUpdate(Zerk_PlayerBehaviour& pb,
-                                                    RuntimeData* rd) const {
-    Gun* data = runtimeDataAs<Gun>(rd);
-    if (!data || data->isReloading || !pb.canControlPlayer ||
-        !(ZerkScreen::of(pb.runtime()).lockCursor || pb.isBot))
-        return;
+void Zerk_ModernWeaponScript::trigger(Zerk_PlayerBehaviour& pb, Gun& data) const {
     const double time = now(pb);
     const bool held = pb.input.lmb;
-    const bool press = held != data->lastLmb && held;
-    data->lastLmb = held;
-    if (data->lastRun >= time - timeCannotFireAfterRun) {
-        data->isFiring = false;
+    const bool press = held != data.lastLmb && held;
+    data.lastLmb = held;
+    const bool movementAllows = !pb.movement || pb.movement->CanFire(pb);
+    if (!movementAllows || data.lastRun >= time - timeCannotFireAfterRun) {
+        data.isFiring = false;
         return;
     }
-    const double ready = data->lastFire + shotInterval(*this);
+    const double ready = data.lastFire + shotInterval(*this);
     switch (fireMode) {
     case FireMode::Semi:
     case FireMode::Burst:
-        data->isFiring = false;
+        data.isFiring = false;
         if (!press || time < ready)
             break;
-        if (data->bulletsLeft <= 0)
-            outOfAmmunition(pb, *data);
+        if (data.bulletsLeft <= 0)
+            outOfAmmunition(pb, data);
         else if (fireMode == FireMode::Semi)
-            FireOneShot(pb, *data);
+            FireOneShot(pb, data);
         else
-            FireBurst(pb, *data);
+            FireBurst(pb, data);
         break;
     case FireMode::Auto:
         if (!held) {
-            data->isFiring = false;
+            data.isFiring = false;
         } else if (time >= ready) {
-            if (data->bulletsLeft > 0) {
-                FireOneShot(pb, *data);
-                data->isFiring = true;
+            if (data.bulletsLeft > 0) {
+                FireOneShot(pb, data);
+                data.isFiring = true;
             } else {
-                outOfAmmunition(pb, *data);
-                if (!pb.gameInformation || !pb.gameInformation->enableAutoReload ||
-                    data->bulletsLeftToReload == 0)
-                    data->isFiring = false;
+                outOfAmmunition(pb, data);
+                if (!autoReloadTakesOver(pb, data))
+                    data.isFiring = false;
             }
         }
         break;
     case FireMode::BoltAction:
-        data->isFiring = false;
-        if (!press || time < data->lastFire)
+        data.isFiring = false;
+        if (!press || time < data.lastFire)
             break;
-        if (data->bulletsLeft > 0)
-            FireOneShot(pb, *data);
+        if (data.bulletsLeft > 0)
+            FireOneShot(pb, data);
         else
-            outOfAmmunition(pb, *data);
+            outOfAmmunition(pb, data);
         break;
     }
 }
 
+bool Zerk_ModernWeaponScript::autoReloadTakesOver(const Zerk_PlayerBehaviour& pb,
+                                                  const Gun& data) const {
+    return pb.gameInformation && pb.gameInformation->enableAutoReload &&
+           data.bulletsLeftToReload != 0;
+}
+
 void Zerk_ModernWeaponScript::outOfAmmunition(Zerk_PlayerBehaviour& pb, Gun& data) const {
-    if (pb.gameInformation && pb.gameInformation->enableAutoReload && data.bulletsLeftToReload != 0)
-        return; // the automatic reload takes over
-    DryFire(pb, data);
+    if (!autoReloadTakesOver(pb, data))
+        DryFire(pb, data);
 }
 
 void Zerk_ModernWeaponScript::DryFire(Zerk_PlayerBehaviour& pb, Gun& data) const {
+    if (!pb.isBot) {
+        playOnce(data.soundOther.get(), dryFireSound);
+        playAnimation(data.weaponRenderer, "Dry Fire", "Dry Fire");
+    }
     data.lastFire = now(pb) + 1;
 }
+
+// ---- one shot
 
 void Zerk_ModernWeaponScript::FireOneShot(Zerk_PlayerBehaviour& pb, Gun& data) const {
     const double time = now(pb);
@@ -156,8 +222,48 @@ void Zerk_ModernWeaponScript::FireOneShot(Zerk_PlayerBehaviour& pb, Gun& data) c
             tellOthers(pb, "WeaponSemiFireNetwork");
         data.lastFire = time;
     }
-    shotEffects(pb, data);
+    shotPresentation(pb, data, data.bulletsLeft == 1);
+    spendCartridge(pb, data);
+    fireProjectiles(pb, data);
+    if (bulletSpreadMode == SpreadMode::SprayPattern)
+        data.sprayPatternState += 1;
     kick(pb);
+}
+
+// What a shot shows and sounds like on the simulating client, single or inside a burst. A bot is
+// seen from outside only: its shot plays on the third-person model.
+void Zerk_ModernWeaponScript::shotPresentation(Zerk_PlayerBehaviour& pb, Gun& data,
+                                               bool last) const {
+    if (pb.isBot) {
+        playFromModel(modelSource(pb, &Zerk_ThirdPersonPlayerModel::fireSoundSource),
+                      fireSoundThirdPerson, fireSoundThirdPersonMaxRange,
+                      fireSoundThirdPersonRolloff);
+        flashMuzzle(data.tpWeaponRenderer);
+    } else {
+        playOnce(data.soundFire.get(), fireSound);
+        if (last)
+            playAnimation(data.weaponRenderer, "Fire Last", "Fire Last");
+        else if (data.isAiming)
+            playAnimation(data.weaponRenderer, "Fire Aim", "Fire Aim");
+        else
+            playAnimation(data.weaponRenderer, "Fire", "Fire");
+    }
+    if (pb.thirdPersonPlayerModel)
+        pb.thirdPersonPlayerModel->PlayWeaponFireAnimation(thirdPersonAnimType);
+    if (pb.isBot)
+        return;
+    scheduleShell(pb, data.shellEjectEnabled, data.shellEjectNext);
+    const bool thirdPerson =
+        pb.looking && pb.looking->GetPerspective(pb) == Perspective::ThirdPerson;
+    flashMuzzle(thirdPerson ? data.tpWeaponRenderer : data.weaponRenderer);
+}
+
+void Zerk_ModernWeaponScript::scheduleShell(Zerk_PlayerBehaviour& pb, bool& enabled,
+                                            double& next) const {
+    if (!shellEjectionTemplate)
+        return;
+    enabled = true;
+    next = now(pb) + shellEjectionTime;
 }
 
 void Zerk_ModernWeaponScript::kick(Zerk_PlayerBehaviour& pb) const {
@@ -168,10 +274,12 @@ void Zerk_ModernWeaponScript::kick(Zerk_PlayerBehaviour& pb) const {
             WeaponApplyRecoil(Ref<Zerk_PlayerBehaviour>(pb), target, recoilApplyTime));
 }
 
-// What every shot of the simulating client does, single or inside a burst: spend the cartridge.
-void Zerk_ModernWeaponScript::shotEffects(Zerk_PlayerBehaviour& pb, Gun& data) const {
+void Zerk_ModernWeaponScript::spendCartridge(Zerk_PlayerBehaviour& pb, Gun& data) const {
     if (!unlimitedBullets(pb))
         data.bulletsLeft -= 1;
+}
+
+void Zerk_ModernWeaponScript::fireProjectiles(Zerk_PlayerBehaviour& pb, Gun& data) const {
     const int projectiles = fireTypeMode == FireTypeMode::Pellets ? amountOfPellets : 1;
     for (int i = 0; i < projectiles; ++i) {
         if (bulletsMode == BulletMode::Physical)
@@ -179,6 +287,8 @@ void Zerk_ModernWeaponScript::shotEffects(Zerk_PlayerBehaviour& pb, Gun& data) c
         else
             FireRaycast(pb, data);
     }
+    if (pb.isBot && pb.main && pb.main->minimap)
+        pb.main->minimap->PlayerShoots(pb, false);
 }
 
 void Zerk_ModernWeaponScript::FireBurst(Zerk_PlayerBehaviour& pb, Gun& data) const {
@@ -198,10 +308,12 @@ Routine Zerk_ModernWeaponScript::WeaponBurstFire(const Zerk_ModernWeaponScript& 
     for (int count = 0;
          pb && dataLife->alive && count < gun.burstBulletsPerShot && data.bulletsLeft > 0;
          ++count) {
-        gun.shotEffects(*pb, data);
+        gun.spendCartridge(*pb, data);
+        gun.shotPresentation(*pb, data, data.bulletsLeft == 1);
         if (!pb->isBot)
             gun.kick(*pb);
         data.lastFire = now(*pb);
+        gun.fireProjectiles(*pb, data);
         co_await seconds(gun.burstTimeBetweenShots);
     }
 }
@@ -221,18 +333,68 @@ Routine Zerk_ModernWeaponScript::WeaponApplyRecoil(Ref<Zerk_PlayerBehaviour> pb,
     }
 }
 
+// ---- shells and the bolt
+
+void Zerk_ModernWeaponScript::EjectShell(Zerk_PlayerBehaviour& pb, const GunModelParts& from,
+                                         const GunModelParts& rotationFrom) const {
+    SceneObject* port = from.shellEjectTransform.get();
+    SceneObject* turn = rotationFrom.shellEjectTransform.get();
+    if (!shellEjectionTemplate || !port || !turn)
+        return;
+    SceneObject& shell = pb.runtime().instantiate(
+        *shellEjectionTemplate, port->transform().position(), turn->transform().rotation());
+    auto* body = shell.getComponent<Physics::Rigidbody>();
+    if (!body)
+        return;
+    body->setKinematic(false);
+    if (pb.cc)
+        body->setVelocity(pb.cc->velocity());
+    Random& random = pb.random();
+    body->addRelativeForce(uniformBetween(random, shellEjectionMinForce, shellEjectionMaxForce));
+    body->addRelativeTorque(uniformBetween(random, shellEjectionMinTorque, shellEjectionMaxTorque));
+}
+
+void Zerk_ModernWeaponScript::boltSoundDue(Zerk_PlayerBehaviour& pb, int& state, double time,
+                                           AudioSource* source, bool thirdPerson) const {
+    if ((state != 1 && state != 2) || !(now(pb) > time))
+        return;
+    const AudioClipRef& clip = state == 1 ? boltActionSoundNormal : boltActionSoundLast;
+    if (thirdPerson)
+        playFromModel(source, clip, boltActionSoundThirdPersonMaxRange,
+                      boltActionSoundThirdPersonRolloff);
+    else
+        playOnce(source, clip);
+    state = 0;
+}
+
 // ---- remote copies
 
 void Zerk_ModernWeaponScript::FireOneShotOthers(Zerk_PlayerBehaviour& pb, GunOthers& data) const {
+    playFromModel(modelSource(pb, &Zerk_ThirdPersonPlayerModel::fireSoundSource),
+                  fireSoundThirdPerson, fireSoundThirdPersonMaxRange, fireSoundThirdPersonRolloff);
+    if (pb.thirdPersonPlayerModel)
+        pb.thirdPersonPlayerModel->PlayWeaponFireAnimation(thirdPersonAnimType);
     data.lastFire = now(pb);
+    scheduleShell(pb, data.shellEjectEnabled, data.shellEjectNext);
+    flashMuzzle(data.tpWeaponRenderer);
+    if (pb.main && pb.main->minimap)
+        pb.main->minimap->PlayerShoots(pb, false);
 }
 
 void Zerk_ModernWeaponScript::CalculateWeaponUpdateOthers(Zerk_PlayerBehaviour& pb,
                                                           RuntimeData* rd) const {
     GunOthers* data = runtimeDataAs<GunOthers>(rd);
-    if (data && fireMode == FireMode::Auto && data->isFiring &&
+    if (!data)
+        return;
+    if (fireMode == FireMode::Auto && data->isFiring &&
         now(pb) >= data->lastFire + shotInterval(*this))
         FireOneShotOthers(pb, *data);
+    if (data->shellEjectEnabled && now(pb) >= data->shellEjectNext) {
+        data->shellEjectEnabled = false;
+        EjectShell(pb, data->tpWeaponRenderer, data->tpWeaponRenderer);
+    }
+    boltSoundDue(pb, data->boltActionState, data->boltActionTime,
+                 modelSource(pb, &Zerk_ThirdPersonPlayerModel::otherSoundSource), true);
 }
 
 void Zerk_ModernWeaponScript::NetworkSemiRPCReceived(Zerk_PlayerBehaviour& pb,
@@ -273,33 +435,6 @@ Routine Zerk_ModernWeaponScript::WeaponBurstFireOthers(const Zerk_ModernWeaponSc
         gun.FireOneShotOthers(*pb, data);
         co_await seconds(gun.burstTimeBetweenShots);
     }
-}
-
-void Zerk_ModernWeaponScript::OnNetworkSerialize(Zerk_PlayerBehaviour&, Net::Stream& stream,
-                                                 const Net::MessageInfo&, RuntimeData* rd) const {
-    if (stream.isWriting()) {
-        const Gun* data = runtimeDataAs<Gun>(rd);
-        stream.send(data && data->isFiring);
-        return;
-    }
-    if (!nextIsBool(stream))
-        return;
-    const bool firing = stream.receive<bool>();
-    if (GunOthers* data = runtimeDataAs<GunOthers>(rd))
-        data->isFiring = firing;
-}
-
-int Zerk_ModernWeaponScript::WeaponState(Zerk_PlayerBehaviour&, RuntimeData* rd) const {
-    const Gun* data = runtimeDataAs<Gun>(rd);
-    if (!data || data->bulletsLeft > 0)
-        return 0;
-    return data->bulletsLeftToReload > 0 ? 1 : 2;
-}
-
-int Zerk_ModernWeaponScript::GetWeaponType(Zerk_PlayerBehaviour&, RuntimeData* rd) const {
-    if (!runtimeDataAs<Gun>(rd) || fireMode == FireMode::Auto)
-        return 0;
-    return fireTypeMode == FireTypeMode::Pellets ? 2 : 1;
 }
 
 } // namespace Zerk

@@ -77,7 +77,8 @@ TEST_F(GunFireTest, ABoltActionWaitsForTheBoltBetweenShots) {
     arm(FireMode::BoltAction);
     gun.boltActionTimeNormal = 1.0f;
     gun.boltActionTimeLast = 2.0f;
-    pressFor(10, 0.2); // two seconds of presses
+    gun.boltActionDelayNormal = gun.boltActionDelayLast = 10; // the bolt state lasts till its sound
+    pressFor(10, 0.2);                                        // two seconds of presses
     EXPECT_EQ(fired(), 2);
     EXPECT_EQ(data().boltActionState, 1);
     data().bulletsLeft = 1;
@@ -100,11 +101,13 @@ TEST_F(GunFireTest, ADryFireBlocksTheTriggerForASecond) {
 TEST_F(GunFireTest, WithAutomaticReloadAnEmptyMagazineWithReserveDoesNotClick) {
     game.enableAutoReload = true;
     arm(FireMode::Auto);
+    gun.reloadEmptyTimeOne = 1;
     data().bulletsLeft = 0;
     const double before = data().lastFire;
     player().input.lmb = true;
     frame(3);
     EXPECT_EQ(data().lastFire, before);
+    EXPECT_TRUE(data().reloadInProgress);
     EXPECT_EQ(manager.WeaponState(player()), 1);
 }
 
