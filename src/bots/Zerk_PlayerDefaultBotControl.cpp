@@ -150,8 +150,9 @@ void Zerk_PlayerDefaultBotControl::decide(Zerk_PlayerBehaviour& pb,
         arrive(pb, d);
     }
     const bool target = static_cast<bool>(d.playerToEngage);
-    pb.input.sprint =
-        !target && agent.isOnNavMesh() && agent.remainingDistance() > 10 && !pb.input.lmb;
+    // A leg is a path: without one there is nothing to sprint along.
+    pb.input.sprint = !target && agent.isOnNavMesh() && agent.hasPath() &&
+                      agent.remainingDistance() > 10 && !pb.input.lmb;
     const bool stale = now(pb) - 5 > d.lastForceNewWaypoint;
     const bool done = agent.remainingDistance() < 1 || (!target && !agent.hasPath());
     if (stale || done) {
