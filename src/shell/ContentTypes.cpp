@@ -13,6 +13,7 @@
 #include "platform/ui/UiTypes.h"
 #include "player/PlayerModuleTypes.h"
 #include "player/PlayerTypes.h"
+#include "progression/ProgressionTypes.h"
 #include "ui/GameUiTypes.h"
 #include "ui/HudTypes.h"
 #include "ui/ScoreUiTypes.h"
@@ -35,6 +36,7 @@ void registerAllContentTypes(TypeRegistry& registry) {
     registerWeaponTypes(registry);
     registerBotTypes(registry);
     registerMatchServiceTypes(registry);
+    registerProgressionTypes(registry);
     registerGameUiTypes(registry);
     registerHudTypes(registry);
     registerScoreUiTypes(registry);

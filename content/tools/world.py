@@ -1,0 +1,323 @@
+#!/usr/bin/env python3
+"""Writes the greybox worlds: the level geometry, spawn points, bot navigation points and light of
+the match scenes, and the two team models of the player.
+
+    python3 content/tools/world.py
+
+Only the root objects named in WORLD_ROOTS are rewritten in each scene; every other object (the
+match controller, the UI, what others add) is kept as it is. Run it again after changing a layout
+below and commit the script with what it wrote.
+"""
+
+import json
+import math
+import os
+
+CONTENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir)
+MODES = ["deathmatch", "teamDeathmatch"]
+WORLD_ROOTS = ["Sun", "Render Settings", "Level", "Spawns", "Bot Nav Points", "Loadout"]
+
+# What the match controller needs to spawn the local player, set on its component.
+MATCH_FIELDS = {"playerTemplate": "Player", "loadoutMenu": "loadout"}
+LOADOUT = {"name": "Loadout", "id": "loadout",
+           "components": [{"type": "Zerk_LoadoutDefault", "mainIngame": "match"}]}
+
+# Greybox colours, chosen to read apart under flat lighting.
+FLOOR = "#7D838A"
+WALL = "#B4B9BF"
+COVER = "#C49A5C"
+CRATE = "#9C7A4C"
+RAMP = "#6F9CC4"
+STEP = "#8FB28A"
+PLATFORM = "#A6ACB3"
+THIN_WALL = "#B5724A"
+WATER = "#3F7FBF80"
+
+
+def r3(v):
+    return [round(x, 4) for x in v]
+
+
+def block(name, pos, size, color, rotation=None, penetrable=False):
+    """A solid greybox box: drawn and collided with at its object's scale."""
+    o = {"name": name, "position": r3(pos)}
+    if rotation:
+        o["rotation"] = r3(rotation)
+    o["scale"] = r3(size)
+    components = [
+        {"type": "MeshRenderer", "mesh": "Box", "material": {"color": color}},
+        {"type": "BoxCollider"},
+    ]
+    if penetrable:
+        components.append({"type": "Zerk_PenetrateableObject", "cost": 1})
+    o["components"] = components
+    return o
+
+
+def ramp(name, foot, length, rise, width, color, heading="north"):
+    """A slab whose top runs from `foot` (ground) up by `rise` over `length`, facing `heading`."""
+    thickness = 0.3
+    angle = math.atan2(rise, length)
+    slab = math.hypot(length, rise)
+    # The slab's top centre sits halfway up; its centre lies half a thickness below, along the
+    # slab's up direction.
+    up = (math.sin(angle), math.cos(angle))  # (towards the foot, up) in the ramp's own plane
+    mid_along = length / 2 - up[0] * thickness / 2
+    mid_y = rise / 2 - up[1] * thickness / 2
+    yaw = {"north": 0, "east": 90, "south": 180, "west": 270}[heading]
+    dx, dz = {"north": (0, 1), "east": (1, 0), "south": (0, -1), "west": (-1, 0)}[heading]
+    pos = [foot[0] + dx * mid_along, foot[1] + mid_y, foot[2] + dz * mid_along]
+    return block(name, pos, [width, thickness, slab], color,
+                 rotation=[-math.degrees(angle), yaw, 0])
+
+
+def steps(name, foot, count, rise, depth, width, color, heading="north"):
+    """A flight of `count` steps of `rise` each, climbing from `foot` towards `heading`."""
+    dx, dz = {"north": (0, 1), "east": (1, 0), "south": (0, -1), "west": (-1, 0)}[heading]
+    out = []
+    for i in range(count):
+        h = rise * (i + 1)
+        along = depth * (i + 0.5)
+        size = [width, h, depth] if dz else [depth, h, width]
+        out.append(block(f"{name} {i + 1}", [foot[0] + dx * along, foot[1] + h / 2,
+                                            foot[2] + dz * along], size, color))
+    return out
+
+
+def outer_walls(half, height):
+    t = 1.0
+    span = 2 * half + 2 * t
+    return [
+        block("Wall North", [0, height / 2, half + t / 2], [span, height, t], WALL),
+        block("Wall South", [0, height / 2, -half - t / 2], [span, height, t], WALL),
+        block("Wall East", [half + t / 2, height / 2, 0], [t, height, 2 * half], WALL),
+        block("Wall West", [-half - t / 2, height / 2, 0], [t, height, 2 * half], WALL),
+    ]
+
+
+def facing_centre(pos):
+    return round(math.degrees(math.atan2(-pos[0], -pos[2])), 1) % 360
+
+
+def spawns(team_one, team_two, free_for_all):
+    """Team Deathmatch reads groups 0 and 1 (one per team); Deathmatch takes every point that
+    lists it as one group, so the team sides serve it too, with the extra free-for-all points."""
+    out = []
+    for group, points, modes, label in ((0, team_one, MODES, "Team One"),
+                                        (1, team_two, MODES, "Team Two"),
+                                        (0, free_for_all, ["deathmatch"], "Free")):
+        for i, p in enumerate(points):
+            out.append({"name": f"Spawn {label} {i + 1}", "position": r3(p),
+                        "rotation": [0, facing_centre(p), 0],
+                        "components": [{"type": "Zerk_PlayerSpawn", "spawnGroupID": group,
+                                        "gameModes": modes}]})
+    return {"name": "Spawns", "children": out}
+
+
+def nav_points(points):
+    return {"name": "Bot Nav Points", "children": [
+        {"name": f"Nav {i + 1}", "position": r3(p),
+         "components": [{"type": "Zerk_BotNavPoint", "navPointGroupID": 0, "gameModes": MODES}]}
+        for i, p in enumerate(points)]}
+
+
+def lighting(sun_rotation, ambient):
+    return [
+        {"name": "Sun", "rotation": sun_rotation,
+         "components": [{"type": "Light", "lightType": "Directional", "color": "#FFF4E0",
+                         "intensity": 1.0}]},
+        {"name": "Render Settings",
+         "components": [{"type": "RenderSettings", "ambientLight": ambient}]},
+    ]
+
+
+def greybox():
+    half = 20
+    level = [block("Floor", [0, -0.5, 0], [2 * half, 1, 2 * half], FLOOR)]
+    level += outer_walls(half, 4)
+    level += [
+        # The middle: a tall crate stack and low cover walls either side of it.
+        block("Centre Crate", [0, 1, 0], [2, 2, 2], CRATE),
+        block("Centre Crate Top", [0.3, 2.5, -0.2], [1, 1, 1], CRATE),
+        block("Cover West", [-6, 0.6, 0], [0.6, 1.2, 5], COVER),
+        block("Cover East", [6, 0.6, 0], [0.6, 1.2, 5], COVER),
+        # Cover in front of each base.
+        block("Cover South 1", [-4, 0.6, -11], [3, 1.2, 0.6], COVER),
+        block("Cover South 2", [4, 0.6, -11], [3, 1.2, 0.6], COVER),
+        block("Cover North 1", [-4, 0.6, 11], [3, 1.2, 0.6], COVER),
+        block("Cover North 2", [4, 0.6, 11], [3, 1.2, 0.6], COVER),
+        block("Crate South West", [-13, 0.75, -6], [1.5, 1.5, 1.5], CRATE),
+        block("Crate North East", [13, 0.75, 6], [1.5, 1.5, 1.5], CRATE),
+        block("Crate South East", [11, 0.5, -14], [1, 1, 1], CRATE),
+        block("Crate North West", [-11, 0.5, 14], [1, 1, 1], CRATE),
+        # A raised platform on the west side, reached by a ramp from the south.
+        block("West Platform", [-15, 1, 4], [6, 2, 6], PLATFORM),
+        ramp("West Ramp", [-15, 0, -5], 6, 2, 3, RAMP, "north"),
+        # A low platform on the east side, reached by steps from the north.
+        block("East Platform", [15, 0.6, -4], [6, 1.2, 6], PLATFORM),
+        *steps("East Step", [15, 0, 2.2], 3, 0.3, 0.6, 3, STEP, "south"),
+        # A thin board wall shots go through.
+        block("Thin Wall", [0, 1.25, -6], [6, 2.5, 0.1], THIN_WALL, penetrable=True),
+    ]
+    team_one = [[-6, 0, -17], [-2, 0, -17], [2, 0, -17], [6, 0, -17]]
+    team_two = [[-6, 0, 17], [-2, 0, 17], [2, 0, 17], [6, 0, 17]]
+    free = [[-17, 0, -12], [17, 0, 12], [-10, 0, 8], [10, 0, -8], [-17, 0, 17], [17, 0, -17]]
+    nav = [[-12, 0, -16], [0, 0, -14], [12, 0, -16], [-16, 0, -10], [-9, 0, -3], [9, 0, 3],
+           [16, 0, 10], [-12, 0, 16], [0, 0, 14], [12, 0, 16], [0, 0, -3.5], [3, 0, 6],
+           [-15, 2, 4], [15, 1.2, -4]]
+    return (lighting([50, -35, 0], "#5E646C") +
+            [{"name": "Level", "children": level}, spawns(team_one, team_two, free),
+             nav_points(nav)])
+
+
+def yard():
+    half = 20
+    level = [block("Floor", [0, -0.5, 0], [2 * half, 1, 2 * half], FLOOR)]
+    level += outer_walls(half, 5)
+    level += [
+        # A roofless shed in the middle with two door gaps.
+        block("Shed North", [0, 1.5, 4], [8, 3, 0.4], WALL),
+        block("Shed West", [-4, 1.5, 0], [0.4, 3, 8], WALL),
+        block("Shed East", [4, 1.5, 1.5], [0.4, 3, 5], WALL),
+        block("Shed South West", [-2.5, 1.5, -4], [3, 3, 0.4], WALL),
+        block("Shed South East", [2.5, 1.5, -4], [3, 3, 0.4], WALL),
+        # Shipping containers along the sides.
+        block("Container West", [-14, 1.3, -2], [2.5, 2.6, 6], COVER),
+        block("Container East", [14, 1.3, 2], [2.5, 2.6, 6], COVER),
+        block("Container South", [8, 1.3, -13], [6, 2.6, 2.5], COVER),
+        block("Container North", [-8, 1.3, 13], [6, 2.6, 2.5], COVER),
+        # A walkway over the north-east corner with steps up from the west.
+        block("Walkway", [14, 1.2, 14], [10, 0.3, 3], PLATFORM),
+        block("Walkway Post West", [9.5, 0.525, 14], [0.4, 1.05, 0.4], WALL),
+        *steps("Walkway Step", [3.4, 0, 14], 4, 0.3, 0.6, 3, STEP, "east"),
+        # A ramp up onto the south-west container.
+        ramp("Container Ramp", [-14, 0, -13], 8, 2.6, 2.5, RAMP, "north"),
+        block("Crate 1", [-6, 0.5, -9], [1, 1, 1], CRATE),
+        block("Crate 2", [6, 0.5, 9], [1, 1, 1], CRATE),
+        block("Crate 3", [-10, 0.75, 5], [1.5, 1.5, 1.5], CRATE),
+        block("Crate 4", [10, 0.75, -5], [1.5, 1.5, 1.5], CRATE),
+        # A fence of thin boards shots go through, across the shed's east door.
+        block("Thin Fence", [6, 1, -2.5], [0.1, 2, 3], THIN_WALL, penetrable=True),
+    ]
+    team_one = [[-16, 0, -17], [-12, 0, -17], [12, 0, -17], [16, 0, -17]]
+    team_two = [[-16, 0, 17], [-12, 0, 17], [12, 0, 10], [16, 0, 10]]
+    free = [[0, 0, 0], [-17, 0, 7], [17, 0, -7], [0, 0, -16], [0, 0, 16]]
+    nav = [[-16, 0, -14], [-8, 0, -15], [0, 0, -12], [8, 0, -10], [16, 0, -10], [-10, 0, -5],
+           [0, 0, 0], [10, 0, 6], [-16, 0, 6], [-12, 0, 16], [0, 0, 12], [8, 0, 16],
+           [16, 0, 8], [14, 1.35, 14]]
+    return (lighting([55, 40, 0], "#62666E") +
+            [{"name": "Level", "children": level}, spawns(team_one, team_two, free),
+             nav_points(nav)])
+
+
+# ---- player models
+
+# The body of a soldier, feet at the origin: (name, mesh, position, scale, tinted).
+BODY = [
+    ("Leg Left", "Capsule", [-0.11, 0.45, 0], [0.18, 0.45, 0.18], True),
+    ("Leg Right", "Capsule", [0.11, 0.45, 0], [0.18, 0.45, 0.18], True),
+    ("Torso", "Box", [0, 1.15, 0], [0.48, 0.6, 0.26], True),
+    ("Arm Left", "Capsule", [-0.33, 1.12, 0], [0.14, 0.33, 0.14], True),
+    ("Arm Right", "Capsule", [0.33, 1.12, 0], [0.14, 0.33, 0.14], True),
+    ("Head", "Sphere", [0, 1.62, 0], [0.26, 0.26, 0.26], False),
+    ("Helmet", "Sphere", [0, 1.68, -0.01], [0.29, 0.18, 0.3], True),
+    ("Visor", "Box", [0, 1.63, 0.12], [0.2, 0.05, 0.04], False),
+]
+SKIN = "#D9B48F"
+VISOR = "#202428"
+
+# Hit zones: (name, damage multiplier, ragdoll part, collider). Triggers on "PlayerHitbox".
+HIT_ZONES = [
+    ("Hit Head", 2.0, 0, [0, 1.64, 0], {"type": "SphereCollider", "radius": 0.16}),
+    ("Hit Body", 1.0, 1, [0, 1.15, 0], {"type": "BoxCollider", "size": [0.5, 0.62, 0.3]}),
+    ("Hit Arm Left", 0.8, 2, [-0.33, 1.12, 0], {"type": "CapsuleCollider", "radius": 0.08,
+                                                "height": 0.66}),
+    ("Hit Arm Right", 0.8, 3, [0.33, 1.12, 0], {"type": "CapsuleCollider", "radius": 0.08,
+                                                "height": 0.66}),
+    ("Hit Leg Left", 0.75, 4, [-0.11, 0.43, 0], {"type": "CapsuleCollider", "radius": 0.1,
+                                                 "height": 0.86}),
+    ("Hit Leg Right", 0.75, 5, [0.11, 0.43, 0], {"type": "CapsuleCollider", "radius": 0.1,
+                                                 "height": 0.86}),
+]
+
+
+def soldier(name, tint):
+    parts = []
+    for part, mesh, pos, scale, tinted in BODY:
+        color = VISOR if part == "Visor" else SKIN if not tinted else "#FFFFFF"
+        p = {"mesh": mesh, "position": pos, "scale": scale, "material": {"color": color}}
+        if tinted:
+            p["tinted"] = True
+        parts.append(p)
+    zones = []
+    for zone, multiplier, ragdoll, pos, collider in HIT_ZONES:
+        zones.append({"name": zone, "layer": "PlayerHitbox", "position": pos, "components": [
+            dict(collider, isTrigger=True),
+            {"type": "Zerk_PlayerDamageMultiplier", "damageMultiplier": multiplier,
+             "ragdollId": ragdoll}]})
+    return {
+        "name": name,
+        "components": [
+            {"type": "Zerk_ThirdPersonPlayerModel", "enemyNameAboveHeadTrigger": "nameTrigger",
+             "fireSoundSource": "fireSound", "weaponsInHandsGo": "weaponsInHands"},
+            {"type": "ModelRenderer", "tint": tint, "parts": parts},
+        ],
+        "children": zones + [
+            {"name": "Name Trigger", "id": "nameTrigger", "layer": "PlayerName",
+             "position": [0, 0.95, 0],
+             "components": [{"type": "CapsuleCollider", "radius": 0.4, "height": 1.9,
+                             "isTrigger": True}]},
+            {"name": "Fire Sound", "id": "fireSound", "position": [0.33, 1.2, 0.3],
+             "components": [{"type": "AudioSource", "spatialBlend": 1, "maxDistance": 80}]},
+            {"name": "Weapons In Hands", "id": "weaponsInHands", "position": [0.3, 1.05, 0.25]},
+        ],
+    }
+
+
+# ---- writing
+
+def compact(value, indent=0):
+    """JSON with one space per level; an object or array that fits on its line stays on it."""
+    pad = " " * indent
+    if isinstance(value, (dict, list)) and indent > 1:
+        line = json.dumps(value, ensure_ascii=False)
+        if len(pad) + len(line) <= 96:
+            return line
+    if isinstance(value, dict) and value:
+        items = [f"{pad} {json.dumps(k)}: {compact(v, indent + 1)}" for k, v in value.items()]
+        return "{\n" + ",\n".join(items) + "\n" + pad + "}"
+    if isinstance(value, list) and value:
+        items = [pad + " " + compact(v, indent + 1) for v in value]
+        return "[\n" + ",\n".join(items) + "\n" + pad + "]"
+    return json.dumps(value, ensure_ascii=False)
+
+
+def write(path, document):
+    with open(path, "w") as f:
+        f.write(compact(document) + "\n")
+
+
+def update_scene(name, objects):
+    path = os.path.join(CONTENT, "scenes", name + ".json")
+    with open(path) as f:
+        scene = json.load(f)
+    kept = [o for o in scene["objects"] if o.get("name") not in WORLD_ROOTS]
+    for o in kept:
+        for c in o.get("components", []):
+            if c.get("type") == "Zerk_IngameMain":
+                c.update(MATCH_FIELDS)
+    scene["objects"] = kept + [LOADOUT] + objects
+    write(path, scene)
+
+
+def main():
+    update_scene("Greybox", greybox())
+    update_scene("Yard", yard())
+    models = os.path.join(CONTENT, "templates", "player")
+    os.makedirs(models, exist_ok=True)
+    write(os.path.join(models, "SoldierBlue.json"), soldier("Soldier Blue", "#3B6FD6"))
+    write(os.path.join(models, "SoldierRed.json"), soldier("Soldier Red", "#D2473A"))
+
+
+if __name__ == "__main__":
+    main()
