@@ -23,6 +23,7 @@
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
+#include "player/LocalInputOverride.h"
 #include "player/Zerk_PlayerModules.h"
 #include "player/Zerk_ThirdPersonPlayerModel.h"
 
@@ -376,6 +377,8 @@ void Zerk_PlayerBehaviour::TakeControl() {
     if (!isOwnedHere())
         return;
     input = {};
+    if (const auto* stand = runtime().service<LocalInputOverride>(); stand && stand->inputManager)
+        inputManager = AssetRef<Zerk_InputManagerBase>(stand->inputManager.get());
     if (inputManager)
         inputManager->InitializeControls(*this);
     startRoutine(TakeControlWait());
