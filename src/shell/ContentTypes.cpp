@@ -19,6 +19,7 @@
 #include "ui/ScoreUiTypes.h"
 #include "ui/VictoryUiTypes.h"
 #include "weapons/WeaponTypes.h"
+#include "weapons/WeaponVisualTypes.h"
 
 namespace Zerk {
 
@@ -34,6 +35,7 @@ void registerAllContentTypes(TypeRegistry& registry) {
     registerPlayerTypes(registry);
     registerPlayerModuleTypes(registry);
     registerWeaponTypes(registry);
+    registerWeaponVisualTypes(registry);
     registerBotTypes(registry);
     registerMatchServiceTypes(registry);
     registerProgressionTypes(registry);
