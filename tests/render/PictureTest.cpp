@@ -1,5 +1,6 @@
 // The window for real: the arena scene drawn by the renderer and the widget drawer, read back from
 // the screenshot it writes. Without a display these skip; CTest runs them under xvfb-run.
+#include "PictureShot.h"
 #include "platform/content/LoadContent.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Runtime.h"
@@ -29,44 +30,15 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <stb/stb_image.h>
 
 namespace Zerk {
 namespace {
 
 constexpr glm::ivec2 kWindow{640, 360};
 
-struct Shot {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-
-    glm::ivec3 at(int x, int y) const {
-        const uint8_t* p =
-            &rgb[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) *
-                 3];
-        return {p[0], p[1], p[2]};
-    }
-    // Pixels in [x0, x1) × [y0, y1) (from the top-left) that `pick` accepts.
-    template <class Pick>
-    int count(int x0, int y0, int x1, int y1, Pick pick) const {
-        int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x)
-                n += pick(at(x, y)) ? 1 : 0;
-        return n;
-    }
-};
-
-Shot readPng(const std::filesystem::path& file) {
-    Shot shot;
-    int channels = 0;
-    unsigned char* data = stbi_load(file.c_str(), &shot.width, &shot.height, &channels, 3);
-    if (data) {
-        shot.rgb.assign(data, data + static_cast<size_t>(shot.width * shot.height * 3));
-        stbi_image_free(data);
-    }
-    return shot;
-}
+using Testing::near;
+using Testing::readPng;
+using Testing::Shot;
 
 class Picture : public ::testing::Test {
 protected:
@@ -108,21 +80,13 @@ protected:
     Testing::TempDir dir;
 };
 
-bool near(glm::ivec3 c, glm::ivec3 want, int tolerance) {
-    const glm::ivec3 d = glm::abs(c - want);
-    return d.x <= tolerance && d.y <= tolerance && d.z <= tolerance;
-}
-
 TEST_F(Picture, ArenaShowsTheWorldAModelAndTheHudText) {
     const Shot shot = shoot();
     ASSERT_EQ(shot.width, kWindow.x);
     ASSERT_EQ(shot.height, kWindow.y);
 
     // Not blank: sky, fogged floor, lit faces and text make many distinct colours.
-    std::set<int> colours;
-    for (size_t i = 0; i < shot.rgb.size(); i += 3)
-        colours.insert(shot.rgb[i] << 16 | shot.rgb[i + 1] << 8 | shot.rgb[i + 2]);
-    EXPECT_GT(colours.size(), 100u);
+    EXPECT_GT(shot.distinctColours(), 100u);
     EXPECT_TRUE(near(shot.at(kWindow.x / 2, 2), {0x7f, 0xa6, 0xd6}, 3)) << "the sky at the top";
     EXPECT_EQ(shot.count(0, kWindow.y - 40, kWindow.x, kWindow.y,
                          [](glm::ivec3 c) {

@@ -25,12 +25,16 @@ std::filesystem::path RoomHarness::Options::sourceDir() {
 }
 
 RoomHarness::RoomHarness(Options options) : options_(std::move(options)) {
-    registerUiTypes(registry_);
-    registerRenderTypes(registry_);
-    registerInputTypes(registry_); // the content's binding table
-    registerMatchTypes(registry_);
-    if (options_.registerTypes)
-        options_.registerTypes(registry_);
+    if (options_.registerAllTypes) {
+        options_.registerAllTypes(registry_);
+    } else {
+        registerUiTypes(registry_);
+        registerRenderTypes(registry_);
+        registerInputTypes(registry_); // the content's binding table
+        registerMatchTypes(registry_);
+        if (options_.registerTypes)
+            options_.registerTypes(registry_);
+    }
     serverLog_.setConsole(false);
     ContentLoad loaded = loadContent(options_.content, registry_, serverLog_);
     if (!loaded) {

@@ -39,6 +39,9 @@ public:
         std::filesystem::path content = sourceDir() / "content";
         // Registers the types the content uses beyond the UI and match types.
         std::function<void(TypeRegistry&)> registerTypes;
+        // When set, registers every type by itself (the game's registerAllContentTypes) in place
+        // of the harness's sets and registerTypes: for the game's own content.
+        std::function<void(TypeRegistry&)> registerAllTypes;
         Net::LinkConditions toServer;
         Net::LinkConditions toClient;
 

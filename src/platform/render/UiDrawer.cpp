@@ -56,7 +56,33 @@ void forEachPiece(const std::string& text, Fn&& fn) {
     }
 }
 
+// The rectangle of `object` on the screen, for a canvas placed at `offset` with `size` canvas
+// units at `scale` pixels each.
+ScreenBox boxOnScreen(const SceneObject& object, const Transform& canvas, glm::vec2 size,
+                      float scale, glm::vec2 offset) {
+    const RectTransform* rect = object.getComponent<RectTransform>();
+    const Rect r = rect ? rect->rect() : Rect{};
+    const auto toScreen = [&](glm::vec2 local) {
+        const glm::vec3 world = object.transform().transformPoint(glm::vec3(local, 0));
+        const glm::vec3 p = canvas.inverseTransformPoint(world);
+        return offset + glm::vec2(p.x + size.x * 0.5f, size.y * 0.5f - p.y) * scale;
+    };
+    const glm::vec2 a = toScreen(r.min), b = toScreen(r.max());
+    return {glm::min(a, b), glm::max(a, b)};
+}
+
 } // namespace
+
+ScreenBox screenBox(const SceneObject& widget, glm::vec2 windowSize) {
+    const Canvas* canvas = nullptr;
+    for (const SceneObject* o = &widget; o; o = o->parent())
+        if (const Canvas* c = o->getComponent<Canvas>())
+            canvas = c;
+    if (!canvas || !widget.getComponent<RectTransform>())
+        return {};
+    const glm::vec2 size = glm::max(canvas->size(), glm::vec2(1));
+    return boxOnScreen(widget, canvas->transform(), size, windowSize.x / size.x, glm::vec2(0));
+}
 
 void UiDrawer::draw(Runtime& runtime, glm::vec2 windowSize, const UiFrameInput& input) {
     list_ = ImGui::GetBackgroundDrawList();
@@ -117,17 +143,10 @@ void UiDrawer::drawObject(SceneObject& object, const Canvas& canvas, const Canva
                           bool raycast) {
     if (!object.activeInHierarchy())
         return;
-    const Transform& canvasTransform = canvas.transform();
-    const auto toScreen = [&](glm::vec2 local) {
-        const glm::vec3 world = object.transform().transformPoint(glm::vec3(local, 0));
-        const glm::vec3 p = canvasTransform.inverseTransformPoint(world);
-        return space.offset +
-               glm::vec2(p.x + space.size.x * 0.5f, space.size.y * 0.5f - p.y) * space.scale;
-    };
     const RectTransform* rect = object.getComponent<RectTransform>();
-    const Rect r = rect ? rect->rect() : Rect{};
-    const glm::vec2 a = toScreen(r.min), b = toScreen(r.max());
-    const glm::vec2 min = glm::min(a, b), max = glm::max(a, b);
+    const ScreenBox box =
+        boxOnScreen(object, canvas.transform(), space.size, space.scale, space.offset);
+    const glm::vec2 min = box.min, max = box.max;
     const float alpha = groupAlpha(object);
 
     bool target = false;
@@ -277,26 +296,56 @@ void UiDrawer::drawText(const Text& text, glm::vec2 min, glm::vec2 max, float sc
         return;
     const Color base = text.drawnColor();
     const bool wrap = max.x - min.x > size;
-    float x = min.x, y = min.y;
+    // Words wrap into lines first, so that each line can be placed by the alignment.
+    struct Piece {
+        std::string_view text;
+        ImU32 color;
+        float x;
+    };
+    struct Line {
+        std::vector<Piece> pieces;
+        float width = 0;
+    };
+    std::vector<Line> lines(1);
     for (const TextRun& run : text.runs()) {
         Color c = run.color ? *run.color : base;
         const ImU32 color = toU32(c, run.color ? base.a : 1.0f);
         forEachPiece(run.text, [&](std::string_view piece) {
             if (piece == "\n") {
-                x = min.x;
-                y += size * kLineSpacing;
+                lines.emplace_back();
                 return;
             }
-            const char* begin = piece.data();
-            const char* end = begin + piece.size();
-            const float width = font_->CalcTextSizeA(size, FLT_MAX, 0, begin, end).x;
-            if (wrap && x > min.x && x + width > max.x + 0.5f) {
-                x = min.x;
-                y += size * kLineSpacing;
-            }
-            list_->AddText(font_, size, {x, y}, color, begin, end);
-            x += width;
+            const float width =
+                font_->CalcTextSizeA(size, FLT_MAX, 0, piece.data(), piece.data() + piece.size()).x;
+            if (wrap && lines.back().width > 0 && lines.back().width + width > max.x - min.x + 0.5f)
+                lines.emplace_back();
+            lines.back().pieces.push_back({piece, color, lines.back().width});
+            lines.back().width += width;
         });
+    }
+    const int anchor = static_cast<int>(text.alignment);
+    const float across = static_cast<float>(anchor % 3) * 0.5f; // 0 left, 0.5 centre, 1 right
+    const float down = static_cast<float>(anchor / 3) * 0.5f;   // 0 upper, 0.5 middle, 1 lower
+    const float lineHeight = size * kLineSpacing;
+    const float height = lineHeight * static_cast<float>(lines.size() - 1) + size;
+    float y = min.y + (max.y - min.y - height) * down;
+    for (const Line& line : lines) {
+        // A trailing space does not count towards where a line sits.
+        float width = line.width;
+        if (!line.pieces.empty()) {
+            const Piece& last = line.pieces.back();
+            const std::string_view trimmed =
+                last.text.substr(0, last.text.find_last_not_of(' ') + 1);
+            width = last.x + font_
+                                 ->CalcTextSizeA(size, FLT_MAX, 0, trimmed.data(),
+                                                 trimmed.data() + trimmed.size())
+                                 .x;
+        }
+        const float x = min.x + (max.x - min.x - width) * across;
+        for (const Piece& p : line.pieces)
+            list_->AddText(font_, size, {x + p.x, y}, p.color, p.text.data(),
+                           p.text.data() + p.text.size());
+        y += lineHeight;
     }
 }
 

@@ -36,6 +36,14 @@ struct UiFrameInput {
     std::string typed;
 };
 
+// Where a widget's rectangle lies in a window of `windowSize` pixels, from its top-left corner,
+// once the widget's screen canvas has been drawn there (and so has the window's shape). Empty
+// (min = max = 0) for an object without a rectangle on a canvas.
+struct ScreenBox {
+    glm::vec2 min{0}, max{0};
+};
+ScreenBox screenBox(const SceneObject& widget, glm::vec2 windowSize);
+
 // Draws the screen canvases of a runtime with Dear ImGui, between its NewFrame and Render, and
 // turns the pointer and keyboard into the widgets' own operations: a press goes through the
 // scene's input dispatcher (so a click runs exactly what UiReader::click runs), sliders and scroll

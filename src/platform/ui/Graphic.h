@@ -25,12 +25,26 @@ public:
     bool isVisible() const;
 };
 
+// Where a text's lines sit in its rectangle.
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
+
 // A text element. With rich text on (the default) its colour tags are interpreted; see
 // parseRichText for the markup.
 class Text : public Cloneable<Text, Graphic> {
 public:
     int fontSize = 14;
     bool richText = true;
+    TextAnchor alignment = TextAnchor::UpperLeft;
 
     const std::string& text() const { return text_; }
     void setText(std::string text);

@@ -18,6 +18,15 @@ namespace Zerk {
 void registerUiTypes(TypeRegistry& r) {
     r.enumeration<CanvasSpace>("CanvasSpace",
                                {{"Screen", CanvasSpace::Screen}, {"World", CanvasSpace::World}});
+    r.enumeration<TextAnchor>("TextAnchor", {{"UpperLeft", TextAnchor::UpperLeft},
+                                             {"UpperCenter", TextAnchor::UpperCenter},
+                                             {"UpperRight", TextAnchor::UpperRight},
+                                             {"MiddleLeft", TextAnchor::MiddleLeft},
+                                             {"MiddleCenter", TextAnchor::MiddleCenter},
+                                             {"MiddleRight", TextAnchor::MiddleRight},
+                                             {"LowerLeft", TextAnchor::LowerLeft},
+                                             {"LowerCenter", TextAnchor::LowerCenter},
+                                             {"LowerRight", TextAnchor::LowerRight}});
     r.enumeration<ImageType>("ImageType", {{"Simple", ImageType::Simple},
                                            {"FilledHorizontal", ImageType::FilledHorizontal},
                                            {"FilledVertical", ImageType::FilledVertical},
@@ -57,7 +66,8 @@ void registerUiTypes(TypeRegistry& r) {
     r.component<Text, Graphic>("Text")
         .field("text", &Text::text_)
         .field("fontSize", &Text::fontSize)
-        .field("richText", &Text::richText);
+        .field("richText", &Text::richText)
+        .field("alignment", &Text::alignment);
     r.component<Image, Graphic>("Image")
         .field("sprite", &Image::sprite)
         .field("imageType", &Image::type)

@@ -1,0 +1,123 @@
+// The game's own match scene in the window: the screens a player meets first and most (choosing a
+// team, the scoreboard) drawn from the repository's content and read back from the screenshot.
+#include "PictureShot.h"
+#include "platform/input/Input.h"
+#include "platform/render/RunWindowed.h"
+#include "platform/render/UiDrawer.h"
+#include "shell/ContentTypes.h"
+#include "support/RoomHarness.h"
+#include "support/TempDir.h"
+
+#include <cstdlib>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+namespace Zerk::Testing {
+namespace {
+
+constexpr glm::ivec2 kWindow{1280, 720};
+constexpr int kTeamDeathmatch = 1;
+
+class MatchPicture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "no display here; the xvfb-run entry runs the picture tests";
+    }
+
+    // Every client in a Team Deathmatch room on the greybox map, at its team selection.
+    void start(int clients) {
+        RoomHarness::Options o;
+        o.clients = clients;
+        o.registerAllTypes = registerAllContentTypes;
+        room = std::make_unique<RoomHarness>(o);
+        ASSERT_TRUE(
+            room->createRoom(0, RoomHarness::roomProperties({.gameMode = kTeamDeathmatch})));
+        for (int i = 1; i < clients; ++i)
+            ASSERT_TRUE(room->join(i));
+        room->loadScene("Greybox");
+        ASSERT_TRUE(room->stepUntil([&] {
+            for (int i = 0; i < clients; ++i)
+                if (!room->ui(i).isActive("ts_root"))
+                    return false;
+            return true;
+        }));
+    }
+
+    // The window on that client's runtime, a few frames in.
+    Shot shoot(int client) {
+        WindowOptions options;
+        options.size = kWindow;
+        options.vsync = false;
+        const char* keep = std::getenv("ZERK_PICTURE_DIR");
+        const std::string name =
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".png";
+        options.screenshot = keep ? std::filesystem::path(keep) / name : dir / name;
+        options.screenshotAfter = 3;
+        const WindowRun run = runWindowed(room->runtime(client), options);
+        EXPECT_EQ(run.status, WindowRun::Status::Done) << run.error;
+        return readPng(options.screenshot);
+    }
+
+    // The widget's box on the last picture, in pixels.
+    static std::pair<glm::ivec2, glm::ivec2> box(const SceneObject& widget) {
+        const ScreenBox b = screenBox(widget, glm::vec2(kWindow));
+        return {glm::ivec2(b.min), glm::ivec2(b.max)};
+    }
+    std::pair<glm::ivec2, glm::ivec2> box(int client, const std::string& path) const {
+        return box(room->ui(client).get(path));
+    }
+
+    // Glyph strokes inside the widget, neither none nor a filled box.
+    static void expectText(const Shot& shot, const SceneObject& widget) {
+        const auto [min, max] = box(widget);
+        const int area = (max.x - min.x) * (max.y - min.y);
+        ASSERT_GT(area, 0) << widget.name() << " has no size on the screen";
+        const int strokes = shot.strokePixels(min, max);
+        EXPECT_GT(strokes, 20) << widget.name() << ": no text at " << min.x << "," << min.y
+                               << " .. " << max.x << "," << max.y;
+        EXPECT_LT(strokes, area / 2) << widget.name() << ": a block, not text";
+    }
+    void expectText(const Shot& shot, int client, const std::string& path) const {
+        expectText(shot, room->ui(client).get(path));
+    }
+
+    std::unique_ptr<RoomHarness> room;
+    TempDir dir;
+};
+
+// Two players on the first team and one on the second: the held Tab shows both columns, each
+// with its header and a row per player, inside the board's panel.
+TEST_F(MatchPicture, ScoreboardShowsBothTeamsWithTheirPlayers) {
+    start(3);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(room->press(i, i == 2 ? "ts_teamTwo" : "ts_teamOne"));
+    room->runtime(0).service<Input>()->pressKey(Key::Tab);
+    const auto rows = [&](const std::string& team) {
+        int shown = 0;
+        for (const SceneObject* row : room->ui(0).get(team).children())
+            shown += row->activeSelf() ? 1 : 0;
+        return shown;
+    };
+    ASSERT_TRUE(
+        room->stepUntil([&] { return rows("sb_teamOne") == 2 && rows("sb_teamTwo") == 1; }));
+    const Shot shot = shoot(0);
+    ASSERT_EQ(shot.width, kWindow.x);
+    const auto [panelMin, panelMax] = box(0, "sb_root");
+    for (const char* team : {"sb_teamOneColumn", "sb_teamTwoColumn"}) {
+        const auto [min, max] = box(0, team);
+        EXPECT_TRUE(min.x >= panelMin.x && min.y >= panelMin.y && max.x <= panelMax.x &&
+                    max.y <= panelMax.y)
+            << team << " lies outside the board";
+        expectText(shot, 0, std::string(team) + "/ScoreboardHeader/Name");
+    }
+    // Every cell of every row: the name, kills, score, deaths and ping.
+    for (const char* team : {"sb_teamOne", "sb_teamTwo"})
+        for (const SceneObject* row : room->ui(0).get(team).children())
+            for (const SceneObject* cell : row->children())
+                expectText(shot, *cell);
+}
+
+} // namespace
+} // namespace Zerk::Testing
