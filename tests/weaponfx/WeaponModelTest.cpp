@@ -1,0 +1,77 @@
+#include "RepositoryContent.h"
+#include "platform/core/Runtime.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/Renderers.h"
+#include "weapons/Zerk_WeaponRenderer.h"
+
+#include <glm/geometric.hpp>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace Zerk::Testing {
+namespace {
+
+class WeaponModelTest : public ::testing::Test {
+protected:
+    WeaponModelTest() {
+        rt.log().setConsole(false);
+        repositoryContent().installInto(rt);
+    }
+
+    SceneObject& place(const std::string& name) {
+        const Template* t = repositoryContent().findTemplate(name);
+        EXPECT_NE(t, nullptr) << name;
+        return t ? rt.instantiate(*t) : rt.createObject(name);
+    }
+
+    Runtime rt;
+};
+
+// The models every gun's first- and third-person templates are made of: drawn, with a muzzle
+// flash ahead of the grip that waits for the shot, an ejection port, and a hold for the left hand.
+TEST_F(WeaponModelTest, EveryGunHasBothModelsWithTheirParts) {
+    for (const char* gun : {"Pistol", "AssaultRifle", "BurstRifle", "Sniper", "Shotgun"}) {
+        SCOPED_TRACE(gun);
+        SceneObject& fp = place(std::string(gun) + "FP");
+        auto* renderer = fp.getComponent<Zerk_WeaponRenderer>();
+        ASSERT_NE(renderer, nullptr);
+        ASSERT_EQ(renderer->allWeaponRenderers.size(), 1u);
+        auto* model = dynamic_cast<ModelRenderer*>(renderer->allWeaponRenderers[0].get());
+        ASSERT_NE(model, nullptr);
+        EXPECT_GE(model->parts.size(), 5u);
+        ASSERT_TRUE(renderer->muzzleFlash);
+        EXPECT_EQ(renderer->muzzleFlash->object().name(), "MuzzleFlash");
+        EXPECT_FALSE(renderer->muzzleFlash->isPlaying());
+        ASSERT_TRUE(renderer->shellEjectTransform);
+        EXPECT_EQ(renderer->shellEjectTransform->name(), "ShellEject");
+        // Held ahead of the camera, low and to the right, on the view-model layer.
+        const glm::vec3 muzzle = renderer->muzzleFlash->transform().position();
+        EXPECT_GT(muzzle.z, 0.3f);
+        EXPECT_GT(muzzle.x, 0.0f);
+        EXPECT_LT(muzzle.y, 0.0f);
+        EXPECT_EQ(model->object().layer(), rt.layers().layer("ViewModel"));
+
+        renderer->setVisible(false);
+        EXPECT_FALSE(model->enabled());
+        renderer->setVisible(true);
+        EXPECT_TRUE(renderer->visible());
+
+        SceneObject& tp = place(std::string(gun) + "TP");
+        auto* third = tp.getComponent<Zerk_ThirdPersonWeaponRenderer>();
+        ASSERT_NE(third, nullptr);
+        ASSERT_EQ(third->allWeaponRenderers.size(), 1u);
+        ASSERT_TRUE(third->muzzleFlash);
+        ASSERT_TRUE(third->leftHandIK);
+        EXPECT_GT(third->muzzleFlash->transform().localPosition().z,
+                  third->leftHandIK->transform().localPosition().z);
+        third->setShadowsOnly(true);
+        EXPECT_TRUE(third->shadowsOnly());
+        EXPECT_FALSE(third->allWeaponRenderers[0]->visibleToCameras());
+        third->setShadowsOnly(false);
+        EXPECT_TRUE(third->allWeaponRenderers[0]->visibleToCameras());
+    }
+}
+
+} // namespace
+} // namespace Zerk::Testing
