@@ -17,19 +17,20 @@ void Zerk_LoadoutDefault::Initialize() {
         return;
     }
     current_ = {};
+    // Until the database has weapons, the player spawns without them.
     const size_t weapons = game->allWeapons.size();
+    if (weapons == 0)
+        return;
     for (size_t slot = 0; slot < game->allWeaponCategories.size(); ++slot) {
-        if (slot >= game->defaultWeaponsInSlot.size()) {
-            log().error("[Loadout] Weapon category {} has no default weapon.", slot);
+        const int id =
+            slot < game->defaultWeaponsInSlot.size() ? game->defaultWeaponsInSlot[slot] : -1;
+        // Below 0: the category starts empty.
+        if (id < 0)
             continue;
-        }
-        const int id = game->defaultWeaponsInSlot[slot];
-        // Until the database has weapons, the player spawns without them.
-        if (id < 0 || static_cast<size_t>(id) >= weapons) {
-            if (weapons > 0)
-                log().error("[Loadout] The default weapon {} of category {} is not in the game "
-                            "information's weapons.",
-                            id, slot);
+        if (static_cast<size_t>(id) >= weapons) {
+            log().error("[Loadout] The default weapon {} of category {} is not in the game "
+                        "information's weapons; the category stays empty.",
+                        id, slot);
             continue;
         }
         current_.loadoutWeapons.push_back({static_cast<int>(slot), id, {}});

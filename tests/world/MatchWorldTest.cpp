@@ -1,0 +1,145 @@
+#include "match/Zerk_IngameMain.h"
+#include "match/Zerk_SceneSyncer.h"
+#include "platform/core/Scene.h"
+#include "platform/input/Input.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "player/Zerk_PlayerBehaviour.h"
+#include "player/Zerk_PlayerDamageMultiplier.h"
+#include "shell/ContentTypes.h"
+#include "support/RoomHarness.h"
+
+#include <gtest/gtest.h>
+
+namespace Zerk::Testing {
+namespace {
+
+constexpr int kFramesPerSecond = 50;
+
+bool isUnder(const SceneObject& o, const std::string& rootName) {
+    const SceneObject* at = &o;
+    while (at->transform().parent())
+        at = &at->transform().parent()->object();
+    return at->name() == rootName;
+}
+
+// The game's own content and types: two clients in a Team Deathmatch room on one of the maps,
+// client 0 the master.
+class MatchWorld : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        RoomHarness::Options o;
+        o.registerAllTypes = registerAllContentTypes;
+        room = std::make_unique<RoomHarness>(std::move(o));
+        RoomHarness::RoomValues values;
+        values.gameMode = 1; // Team Deathmatch
+        values.map = GetParam();
+        ASSERT_TRUE(room->createRoom(0, RoomHarness::roomProperties(values)));
+        ASSERT_TRUE(room->join(1));
+        room->loadScene(scene());
+    }
+
+    // No client logged an error.
+    void TearDown() override {
+        for (int i = 0; i < room->clientCount(); ++i)
+            for (const LogEntry& e : room->logs(i).entries())
+                EXPECT_NE(e.level, LogLevel::Error) << "client " << i << ": " << e.text;
+    }
+
+    std::string scene() const { return GetParam() == 0 ? "Greybox" : "Yard"; }
+    Zerk_IngameMain& main(int client) const {
+        return *room->runtime(client).activeScene().findObjectOfType<Zerk_IngameMain>();
+    }
+    Zerk_PlayerBehaviour* playerOf(int client, int owner) const {
+        for (auto* pb : room->runtime(client).findObjectsOfType<Zerk_PlayerBehaviour>())
+            if (pb->view() && pb->view()->info().owner == room->actor(owner))
+                return pb;
+        return nullptr;
+    }
+    // Client 0 joins team one and spawns at one of its points; true once client 1 has its copy.
+    bool spawnOnTeamOne() {
+        if (!room->stepUntil([&] { return room->ui(0).isActive("ts_root"); }))
+            return false;
+        if (!room->press(0, "ts_teamOne"))
+            return false;
+        return room->stepUntil([&] {
+            Zerk_PlayerBehaviour* me = playerOf(0, 0);
+            return me && me->isController && playerOf(1, 0);
+        });
+    }
+
+    std::unique_ptr<RoomHarness> room;
+};
+
+TEST_P(MatchWorld, APlayerSpawnsLandsOnTheFloorAndWalksWhileTheOtherClientFollows) {
+    ASSERT_TRUE(spawnOnTeamOne());
+    Zerk_PlayerBehaviour& me = *playerOf(0, 0);
+    ASSERT_TRUE(me.cc);
+    EXPECT_EQ(me.myTeam, 0);
+    ASSERT_TRUE(me.thirdPersonPlayerModel);
+    // A second on the floor: grounded, feet on it, not sinking.
+    room->step(kFramesPerSecond);
+    EXPECT_TRUE(me.cc->isGrounded());
+    const glm::vec3 landed = me.object().transform().position();
+    EXPECT_NEAR(landed.y, 0, 0.1f);
+    room->step(kFramesPerSecond);
+    EXPECT_NEAR(me.object().transform().position().y, landed.y, 0.01f);
+
+    // The warm-up holds everyone in place; play begins after it.
+    ASSERT_TRUE(room->stepUntil([&] { return main(0).gameModeStage == 1; }, 25 * kFramesPerSecond));
+    const glm::vec3 forward = me.object().transform().forward();
+    const glm::vec3 stood = me.object().transform().position();
+    room->runtime(0).service<Input>()->pressKey(Key::W);
+    room->step(kFramesPerSecond);
+    room->runtime(0).service<Input>()->releaseKey(Key::W);
+    const glm::vec3 walked = me.object().transform().position() - stood;
+    EXPECT_GT(glm::dot(walked, forward), 2.0f);
+    EXPECT_NEAR(me.object().transform().position().y, 0, 0.1f);
+
+    // The remote copy comes to rest where the player stopped.
+    room->step(kFramesPerSecond / 2);
+    const glm::vec3 seen = playerOf(1, 0)->object().transform().position();
+    EXPECT_LT(glm::distance(seen, me.object().transform().position()), 0.3f);
+}
+
+TEST_P(MatchWorld, ShotsFindTheMapFromTheSpawnCameraAndAPlayerByItsHitZones) {
+    // Before anyone spawns the view is the spawn camera's, and it looks at the map.
+    ASSERT_TRUE(room->stepUntil([&] { return room->ui(0).isActive("ts_root"); }));
+    Scene& scene0 = room->runtime(0).activeScene();
+    const Transform& spawnCamera = main(0).spawnCameraPosition->transform();
+    auto view =
+        Physics::World::of(scene0).raycast(spawnCamera.position(), spawnCamera.forward(), 200);
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(isUnder(view->object(), "Level")) << view->object().name();
+
+    // On the other client, a shot on the weapon layers at the player's chest and head hits the
+    // zones that scale its damage, not the capsule that moves it.
+    ASSERT_TRUE(spawnOnTeamOne());
+    room->step(kFramesPerSecond);
+    Zerk_PlayerBehaviour& copy = *playerOf(1, 0);
+    Scene& scene1 = room->runtime(1).activeScene();
+    const Transform& body = copy.object().transform();
+    struct Zone {
+        glm::vec3 at; // in the player's own space
+        float multiplier;
+    };
+    for (Zone z : {Zone{{0, 1.15f, 0}, 1.0f}, Zone{{0, 1.64f, 0}, 2.0f},
+                   Zone{{0.11f, 0.4f, 0}, 0.75f}, Zone{{-0.33f, 1.1f, 0}, 0.8f}}) {
+        const glm::vec3 target = body.transformPoint(z.at);
+        const glm::vec3 from = target + body.forward() * 5.0f;
+        auto hit =
+            Physics::World::of(scene1).raycast(from, target - from, 10, copy.weaponHitLayers);
+        ASSERT_TRUE(hit) << z.at.y;
+        auto* zone = hit->object().getComponent<Zerk_PlayerDamageMultiplier>();
+        ASSERT_NE(zone, nullptr) << hit->object().name();
+        EXPECT_FLOAT_EQ(zone->damageMultiplier, z.multiplier) << hit->object().name();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothMaps, MatchWorld, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int>& p) {
+                             return p.param == 0 ? std::string("Greybox") : std::string("Yard");
+                         });
+
+} // namespace
+} // namespace Zerk::Testing
