@@ -48,6 +48,7 @@ void ModeRoom::start(int clients, RoomHarness::RoomValues values, const std::str
     o.clients = clients;
     o.content = content;
     o.registerTypes = registerTypes;
+    o.registerAllTypes = registerAllTypes;
     room = std::make_unique<RoomHarness>(o);
     for (size_t i = 0; i < nicknames.size() && i < static_cast<size_t>(clients); ++i)
         room->net(static_cast<int>(i)).setLocalNickname(nicknames[i]);

@@ -49,6 +49,8 @@ protected:
     std::vector<std::string> nicknames;
     // The content the room plays; the game modes' test content unless a test changes it.
     std::filesystem::path content = RoomHarness::Options::sourceDir() / "tests/gamemodes/content";
+    // Set with the game's own content: registers every type in place of the test content's.
+    std::function<void(TypeRegistry&)> registerAllTypes;
     // Steps until every client has `scene` loaded with its match controller started.
     bool everyClientIn(const std::string& scene);
 

@@ -2,6 +2,7 @@
 #include "match/Zerk_GameModeBase.h"
 #include "match/Zerk_MapInformation.h"
 #include "match/Zerk_MapVoting.h"
+#include "shell/ContentTypes.h"
 
 namespace Zerk::Testing {
 namespace {
@@ -10,6 +11,7 @@ namespace {
 // the winner, votes, and the room moves on to a map of the voted mode.
 TEST_F(ModeRoom, TheRepositoryMatchScenePlaysADeathmatchThroughToTheNextMap) {
     content = RoomHarness::Options::sourceDir() / "content";
+    registerAllTypes = registerAllContentTypes;
     start(2, {.gameMode = 0}, "Greybox");
     ASSERT_TRUE(room->stepUntil([&] { return main(0).gameModeStage == 1; }, 25 * kFramesPerSecond));
     const int killLimit = 30;
