@@ -1,5 +1,9 @@
 #include "bots/BotTypes.h"
 
+#include "bots/Zerk_BotGameModeFillup.h"
+#include "bots/Zerk_BotLoadoutManager.h"
+#include "bots/Zerk_BotManager.h"
+#include "bots/Zerk_BotNameManager.h"
 #include "bots/Zerk_PlayerDefaultBotControl.h"
 #include "platform/content/TypeRegistry.h"
 
@@ -21,10 +25,24 @@ void registerBotControls(TypeRegistry& r) {
         .field("useLength", &C::useLength);
 }
 
+void registerBotManager(TypeRegistry& r) {
+    r.asset<Zerk_BotGameModeFillup, Zerk_BotGameModeManagerBase>("Zerk_BotGameModeFillup");
+    r.abstractAsset<Zerk_BotNameManager>("Zerk_BotNameManager");
+    r.asset<Zerk_BotDefaultNameManager, Zerk_BotNameManager>("Zerk_BotDefaultNameManager")
+        .field("botNames", &Zerk_BotDefaultNameManager::botNames);
+    r.abstractAsset<Zerk_BotLoadoutManager>("Zerk_BotLoadoutManager");
+    r.asset<Zerk_BotRandomLoadoutManager, Zerk_BotLoadoutManager>("Zerk_BotRandomLoadoutManager");
+    r.component<Zerk_BotManager, Zerk_BotManagerBase>("Zerk_BotManager")
+        .field("nameManager", &Zerk_BotManager::nameManager)
+        .field("loadoutManager", &Zerk_BotManager::loadoutManager)
+        .field("spawnFrequency", &Zerk_BotManager::spawnFrequency);
+}
+
 } // namespace
 
 void registerBotTypes(TypeRegistry& registry) {
     registerBotControls(registry);
+    registerBotManager(registry);
 }
 
 } // namespace Zerk
