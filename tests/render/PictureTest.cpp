@@ -7,6 +7,8 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/Lighting.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/render/Renderers.h"
 #include "platform/render/RunWindowed.h"
@@ -406,6 +408,106 @@ TEST_F(Picture, ResolutionAskedByTheGameResizesTheWindow) {
     const Shot shot = shoot(6);
     EXPECT_EQ(shot.width, 480);
     EXPECT_EQ(shot.height, 270);
+}
+
+// Switched to full screen the window fills the virtual screen and the HUD keeps to its corner;
+// switched back it takes the size asked for.
+TEST_F(Picture, FullScreenFillsTheScreenAndSwitchesBack) {
+    SDL_DisplayMode screen;
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    const int found = SDL_GetDesktopDisplayMode(0, &screen);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    ASSERT_EQ(found, 0) << SDL_GetError();
+    // The first run stays in full screen; the second leaves it three frames later.
+    uint64_t leaveAt = UINT64_MAX;
+    runtime.hooks(FramePhase::Input).subscribe([&] {
+        const uint64_t frame = runtime.time().frameCount();
+        if (frame == 2 || frame == leaveAt - 3)
+            graphics(runtime).setFullScreen(true);
+        if (frame == leaveAt)
+            graphics(runtime).setResolution(480, 270, false);
+    });
+    const Shot full = shoot(6);
+    EXPECT_EQ(full.width, screen.w);
+    EXPECT_EQ(full.height, screen.h);
+    const auto yellow = [](glm::ivec3 c) {
+        return c.r > 200 && c.g > 170 && c.b < 120;
+    };
+    // "Health 100" 40 reference units from the bottom-left corner, 90 high.
+    const float s = std::min(screen.w / 1920.0f, screen.h / 1080.0f);
+    const int bottom = screen.h - static_cast<int>(40 * s), top = bottom - static_cast<int>(90 * s);
+    EXPECT_GT(full.count(0, top, screen.w / 2, bottom, yellow), 100);
+    EXPECT_EQ(full.count(0, 0, screen.w, top - 2, yellow), 0);
+
+    leaveAt = runtime.time().frameCount() + 6;
+    const Shot windowed = shoot(10);
+    EXPECT_EQ(windowed.width, 480);
+    EXPECT_EQ(windowed.height, 270);
+}
+
+// What weapons leave in the world, each over a known background: a muzzle flash adds its light
+// to the floor, smoke darkens the sky, a bullet mark darkens the crate it sits on, and a tracer
+// draws its own colour.
+TEST_F(Picture, EffectsDrawOverWhatIsBehindThem) {
+    const auto puff = [&](const char* name, glm::vec3 at, Color colour, ParticleBlend blend) {
+        SceneObject& o = runtime.createObject(name);
+        o.transform().setPosition(at);
+        auto& p = o.addComponent<ParticleSystem>();
+        p.startSpeed = 0;
+        p.startLifetime = p.duration = 10;
+        p.startSize = p.endSize = 0.6f;
+        p.startColor = p.endColor = colour;
+        p.burstCount = 3;
+        p.blend = blend;
+    };
+    puff("Muzzle Flash", {1.5f, 1.2f, -5}, {1, 0.75f, 0.2f, 1}, ParticleBlend::Additive);
+    puff("Smoke", {-1.5f, 4, -4}, {0.2f, 0.2f, 0.2f, 0.8f}, ParticleBlend::Alpha);
+    SceneObject& tracer = runtime.createObject("Tracer");
+    auto& line = tracer.addComponent<LineRenderer>();
+    line.positions = {{-4, 2, 0}, {4, 2, 0}};
+    line.startWidth = line.endWidth = 0.1f;
+    line.startColor = line.endColor = {0, 1, 0, 1};
+
+    const Shot shot = shoot();
+    ASSERT_EQ(shot.width, kWindow.x);
+    const Camera& eye = *mainCamera(runtime);
+    const auto at = [&](glm::vec3 world) {
+        const glm::vec3 v = eye.worldToViewportPoint(world);
+        return shot.at(static_cast<int>(v.x * kWindow.x), static_cast<int>((1 - v.y) * kWindow.y));
+    };
+    const glm::ivec3 flash = at({1.5f, 1.2f, -5}), floor = at({1.5f, 0, -2});
+    EXPECT_GT(flash.r, floor.r + 60) << "the flash adds to the floor behind it";
+    EXPECT_GT(flash.g, floor.g + 40);
+    const glm::ivec3 smoke = at({-1.5f, 4, -4});
+    EXPECT_LT(smoke.b, 110) << "the sky is hidden behind the smoke";
+    EXPECT_LT(smoke.b - smoke.r, 30) << "grey, not blue";
+    const glm::ivec3 mark = at({-3, 0.5f, 1.49f}), crate = at({-2.7f, 0.5f, 1.49f});
+    EXPECT_LT(mark.r, 60) << "the mark on the crate's face";
+    EXPECT_GT(crate.r, mark.r + 40) << "and the crate beside it";
+    EXPECT_EQ(at({0, 2, 0}), glm::ivec3(0, 255, 0)) << "the tracer, unlit";
+}
+
+// Linear fog from 20 to 80 m: a glowing red box 10 m away keeps its colour, the same box 70 m
+// away is five sixths fog.
+TEST_F(Picture, FogHidesWhatIsFarAway) {
+    const auto glowing = [&](glm::vec3 at) {
+        SceneObject& o = runtime.createObject("Glow");
+        o.transform().setPosition(at);
+        o.transform().setLocalScale(glm::vec3(4));
+        o.addComponent<MeshRenderer>().material = {{0, 0, 0, 1}, {1, 0, 0, 1}};
+    };
+    glowing({-5, 3, 1});
+    glowing({0, 3, 61});
+    const Shot shot = shoot(3);
+    ASSERT_EQ(shot.width, kWindow.x);
+    const Camera& eye = *mainCamera(runtime);
+    const auto at = [&](glm::vec3 world) {
+        const glm::vec3 v = eye.worldToViewportPoint(world);
+        return shot.at(static_cast<int>(v.x * kWindow.x), static_cast<int>((1 - v.y) * kWindow.y));
+    };
+    EXPECT_TRUE(near(at({-5, 3, -1}), {255, 0, 0}, 2)) << "near: its own colour";
+    // mix(fog #7FA6D6, red, 1/6) at about 70 m (the face is 2 m nearer).
+    EXPECT_TRUE(near(at({0, 3, 59}), {150, 142, 183}, 12)) << "far: mostly fog";
 }
 
 // A slider, a choice list and an input field, each 600 x 60 canvas units centred across the
