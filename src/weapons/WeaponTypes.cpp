@@ -60,6 +60,14 @@ void registerWeaponTypes(TypeRegistry& r) {
                                                     {"Pellets", G::FireTypeMode::Pellets}});
     r.enumeration<G::BulletMode>(
         "BulletMode", {{"Raycast", G::BulletMode::Raycast}, {"Physical", G::BulletMode::Physical}});
+    r.enumeration<G::SpreadMode>("SpreadMode", {{"Simple", G::SpreadMode::Simple},
+                                                {"SprayPattern", G::SpreadMode::SprayPattern}});
+    r.enumeration<G::ReloadMode>("ReloadMode",
+                                 {{"Simple", G::ReloadMode::Simple},
+                                  {"FullEmpty", G::ReloadMode::FullEmpty},
+                                  {"Chambered", G::ReloadMode::Chambered},
+                                  {"Procedural", G::ReloadMode::Procedural},
+                                  {"ProceduralChambered", G::ReloadMode::ProceduralChambered}});
     weaponFields(
         r.asset<G, Zerk_WeaponBase>("Zerk_ModernWeaponScript")
             .field("fireMode", &G::fireMode)
@@ -75,22 +83,80 @@ void registerWeaponTypes(TypeRegistry& r) {
             .field("burstTimeBetweenShots", &G::burstTimeBetweenShots)
             .field("amountOfPellets", &G::amountOfPellets)
             .field("ragdollForce", &G::ragdollForce)
+            .field("crosshairEnabled", &G::crosshairEnabled)
+            .field("crosshairSizeMultiplier", &G::crosshairSizeMultiplier)
+            .field("bulletsMode", &G::bulletsMode)
             .field("bulletsPenetrationEnabled", &G::bulletsPenetrationEnabled)
             .field("bulletsPenetrationForce", &G::bulletsPenetrationForce)
+            .field("bulletSpreadMode", &G::bulletSpreadMode)
             .field("bulletSpreadHipBase", &G::bulletSpreadHipBase)
             .field("bulletSpreadHipVelocityAdd", &G::bulletSpreadHipVelocityAdd)
             .field("bulletSpreadHipVelocityReference", &G::bulletSpreadHipVelocityReference)
             .field("bulletSpreadAimBase", &G::bulletSpreadAimBase)
             .field("bulletSpreadAimVelocityAdd", &G::bulletSpreadAimVelocityAdd)
             .field("bulletSpreadAimVelocityReference", &G::bulletSpreadAimVelocityReference)
+            .field("bulletSpreadSprayPattern", &G::bulletSpreadSprayPattern)
+            .field("bulletSpreadSprayPatternRecoverySpeed",
+                   &G::bulletSpreadSprayPatternRecoverySpeed)
             .field("recoilPerShotMin", &G::recoilPerShotMin)
             .field("recoilPerShotMax", &G::recoilPerShotMax)
             .field("recoilApplyTime", &G::recoilApplyTime)
+            .field("recoilReturnSpeed", &G::recoilReturnSpeed)
+            .field("shellEjectionTemplate", &G::shellEjectionTemplate)
+            .field("shellEjectionTime", &G::shellEjectionTime)
+            .field("shellEjectionMinForce", &G::shellEjectionMinForce)
+            .field("shellEjectionMaxForce", &G::shellEjectionMaxForce)
+            .field("shellEjectionMinTorque", &G::shellEjectionMinTorque)
+            .field("shellEjectionMaxTorque", &G::shellEjectionMaxTorque)
             .field("timeCannotFireAfterRun", &G::timeCannotFireAfterRun)
+            .field("fireSound", &G::fireSound)
+            .field("fireSoundThirdPerson", &G::fireSoundThirdPerson)
             .field("boltActionDelayNormal", &G::boltActionDelayNormal)
+            .field("boltActionSoundNormal", &G::boltActionSoundNormal)
             .field("boltActionTimeNormal", &G::boltActionTimeNormal)
             .field("boltActionDelayLast", &G::boltActionDelayLast)
-            .field("boltActionTimeLast", &G::boltActionTimeLast));
+            .field("boltActionSoundLast", &G::boltActionSoundLast)
+            .field("boltActionTimeLast", &G::boltActionTimeLast)
+            .field("boltActionSoundThirdPersonMaxRange", &G::boltActionSoundThirdPersonMaxRange)
+            .field("boltActionSoundThirdPersonRolloff", &G::boltActionSoundThirdPersonRolloff)
+            .field("fireSoundThirdPersonMaxRange", &G::fireSoundThirdPersonMaxRange)
+            .field("fireSoundThirdPersonRolloff", &G::fireSoundThirdPersonRolloff)
+            .field("dryFireSound", &G::dryFireSound)
+            .field("speedMultiplierBase", &G::speedMultiplierBase)
+            .field("setEmptyBool", &G::setEmptyBool)
+            .field("reloadMode", &G::reloadMode)
+            .field("reloadProceduralAddBulletDuringStartEmpty",
+                   &G::reloadProceduralAddBulletDuringStartEmpty)
+            .field("reloadTimeOne", &G::reloadTimeOne)
+            .field("reloadTimeTwo", &G::reloadTimeTwo)
+            .field("reloadEmptyTimeOne", &G::reloadEmptyTimeOne)
+            .field("reloadEmptyTimeTwo", &G::reloadEmptyTimeTwo)
+            .field("reloadProceduralStartTime", &G::reloadProceduralStartTime)
+            .field("reloadProceduralEmptyStartTime", &G::reloadProceduralEmptyStartTime)
+            .field("reloadProceduralEmptyInsertStartTimeOne",
+                   &G::reloadProceduralEmptyInsertStartTimeOne)
+            .field("reloadProceduralEmptyInsertStartTimeTwo",
+                   &G::reloadProceduralEmptyInsertStartTimeTwo)
+            .field("reloadProceduralInsertTimeOne", &G::reloadProceduralInsertTimeOne)
+            .field("reloadProceduralInsertTimeTwo", &G::reloadProceduralInsertTimeTwo)
+            .field("reloadProceduralEndTime", &G::reloadProceduralEndTime)
+            .field("reloadSound", &G::reloadSound)
+            .field("reloadSoundEmpty", &G::reloadSoundEmpty)
+            .field("reloadSoundThirdPersonMaxRange", &G::reloadSoundThirdPersonMaxRange)
+            .field("reloadSoundThirdPersonRolloff", &G::reloadSoundThirdPersonRolloff)
+            .field("reloadProceduralStartSound", &G::reloadProceduralStartSound)
+            .field("reloadProceduralStartEmptySound", &G::reloadProceduralStartEmptySound)
+            .field("reloadProceduralInsertSound", &G::reloadProceduralInsertSound)
+            .field("reloadProceduralEndSound", &G::reloadProceduralEndSound)
+            .field("aimInTime", &G::aimInTime)
+            .field("aimOutTime", &G::aimOutTime)
+            .field("aimSpeedMultiplier", &G::aimSpeedMultiplier)
+            .field("aimingFov", &G::aimingFov)
+            .field("aimingFullscreen", &G::aimingFullscreen)
+            .field("aimingPos", &G::aimingPos)
+            .field("aimingRot", &G::aimingRot)
+            .field("drawSound", &G::drawSound)
+            .field("putawaySound", &G::putawaySound));
 
     r.component<Zerk_PenetrateableObject>("Zerk_PenetrateableObject")
         .field("cost", &Zerk_PenetrateableObject::cost);

@@ -1,0 +1,211 @@
+#include "match/MatchEvents.h"
+#include "match/NetworkKeys.h"
+#include "match/NetworkObjects.h"
+#include "match/SpawnData.h"
+#include "match/ZerkScreen.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/ClipLibrary.h"
+#include "platform/audio/NullAudioDevice.h"
+#include "platform/physics/PhysicsContentTypes.h"
+#include "player/PlayerModuleTypes.h"
+#include "player/PlayerTypes.h"
+#include "player/Zerk_PlayerBehaviour.h"
+#include "player/Zerk_Vitals.h"
+#include "support/RoomHarness.h"
+#include "weapons/GunRuntimeData.h"
+#include "weapons/WeaponManagerRuntimeData.h"
+#include "weapons/WeaponTypes.h"
+
+#include <gtest/gtest.h>
+
+namespace Zerk::Testing {
+namespace {
+
+constexpr int kClients = 3;
+// The test database's pistol: 30 damage at any distance; heads take 2.5 times that.
+constexpr int kPistol = 1;
+constexpr float kDamage = 30;
+constexpr float kHeadMultiplier = 2.5f;
+
+class KillLog : public Net::ClientListener {
+public:
+    void onEvent(uint8_t code, const Net::Value& content, int32_t) override {
+        if (code == EventCodes::kill)
+            if (auto e = readKillEvent(content))
+                kills.push_back(*e);
+    }
+    std::vector<KillEvent> kills;
+};
+
+// Three clients on a range: A (client 0) shoots, B (client 1) stands ten metres down +Z, C
+// (client 2) watches. Each player holds the test pistol.
+class GunRoomTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RoomHarness::Options o;
+        o.clients = kClients;
+        o.content = RoomHarness::Options::sourceDir() / "tests/w1/content";
+        o.registerTypes = [](TypeRegistry& r) {
+            registerAudioTypes(r);
+            registerPhysicsTypes(r);
+            registerPlayerTypes(r);
+            registerPlayerModuleTypes(r);
+            registerWeaponTypes(r);
+        };
+        room = std::make_unique<RoomHarness>(std::move(o));
+        for (int i = 0; i < kClients; ++i) {
+            auto device = std::make_unique<NullAudioDevice>();
+            speakers[i] = device.get();
+            room->runtime(i).setService(
+                std::make_unique<Audio>(room->runtime(i), &clips, std::move(device)));
+        }
+        ASSERT_TRUE(room->createRoom(0, RoomHarness::roomProperties()));
+        for (int i = 1; i < kClients; ++i)
+            ASSERT_TRUE(room->join(i));
+        room->loadScene("Range");
+        for (int i = 0; i < kClients; ++i)
+            room->net(i).addCallbackTarget(&kills[i]);
+    }
+    void TearDown() override {
+        for (int i = 0; i < kClients; ++i)
+            room->net(i).removeCallbackTarget(&kills[i]);
+    }
+
+    // Client `client`'s own player at `at`, in control, holding the pistol, seen by every client.
+    Zerk_PlayerBehaviour& spawn(int client, glm::vec3 at) {
+        SpawnData data;
+        data.team = 0;
+        data.weapons = {{0, kPistol, {}}};
+        SceneObject* o =
+            NetworkObjects::of(room->runtime(client))
+                ->instantiate("Player", at, glm::quat(1, 0, 0, 0), 0, writeSpawnData(data));
+        EXPECT_NE(o, nullptr);
+        auto* pb = o->getComponent<Zerk_PlayerBehaviour>();
+        pb->TakeControl();
+        ZerkScreen::of(room->runtime(client)).lockCursor = true;
+        EXPECT_TRUE(room->stepUntil([&] {
+            for (int i = 0; i < kClients; ++i)
+                if (i != client && (!playerOf(i, client) || !playerOf(i, client)->syncSetup))
+                    return false;
+            return pb->isController && gunOf(*pb) != nullptr;
+        }));
+        return *pb;
+    }
+    // Client `client`'s copy of the player of client `owner`.
+    Zerk_PlayerBehaviour* playerOf(int client, int owner) const {
+        for (auto* pb : room->runtime(client).findObjectsOfType<Zerk_PlayerBehaviour>())
+            if (pb->view() && pb->view()->info().owner == room->actor(owner))
+                return pb;
+        return nullptr;
+    }
+    static WeaponControllerRuntimeData* gunOf(Zerk_PlayerBehaviour& pb) {
+        auto* weapons =
+            runtimeDataAs<WeaponManagerRuntimeDataBase>(pb.customWeaponManagerData.get());
+        const auto* hand = weapons ? weapons->weaponInHand() : nullptr;
+        return hand ? runtimeDataAs<WeaponControllerRuntimeData>(hand->runtimeData.get()) : nullptr;
+    }
+    static float health(Zerk_PlayerBehaviour& pb) {
+        return runtimeDataAs<VitalsRuntimeData>(pb.customVitalsData.get())->hitPoints;
+    }
+    void shoot(Zerk_PlayerBehaviour& shooter) {
+        shooter.input.lmb = true;
+        room->step();
+        shooter.input.lmb = false;
+        room->step(15);
+    }
+
+    ClipLibrary clips = ClipLibrary::load(RoomHarness::Options::sourceDir() / "content/sounds",
+                                          *std::make_unique<Log>("clips"));
+    std::unique_ptr<RoomHarness> room;
+    NullAudioDevice* speakers[kClients] = {};
+    KillLog kills[kClients];
+};
+
+// A body shot lands on the victim's own client by the authored damage; every other client hears
+// the shot from the shooter's model, and the shooter hears its own first-person sound.
+TEST_F(GunRoomTest, AShotHurtsTheVictimOnItsOwnClientAndIsHeardEverywhere) {
+    Zerk_PlayerBehaviour& a = spawn(0, {0, 0, 0});
+    // Raised so that the shot at eye height meets the body.
+    Zerk_PlayerBehaviour& b = spawn(1, {0, 0.6f, 10});
+    room->step(5);
+    shoot(a);
+    EXPECT_FLOAT_EQ(health(b), 100 - kDamage);
+    EXPECT_EQ(gunOf(a)->bulletsLeft, 29);
+    EXPECT_EQ(speakers[0]->count("gunshot_pistol"), 1u);
+    EXPECT_EQ(speakers[0]->count("gunshot_rifle"), 0u);
+    for (int c : {1, 2}) {
+        EXPECT_EQ(speakers[c]->count("gunshot_rifle"), 1u) << "client " << c;
+        EXPECT_EQ(speakers[c]->count("gunshot_pistol"), 0u) << "client " << c;
+    }
+}
+
+// Two head shots kill: the death event names the shooter and the pistol's database index, and
+// the victim is gone from every client.
+TEST_F(GunRoomTest, HeadShotsDealTheMultiplierAndTheKillCarriesTheWeaponId) {
+    Zerk_PlayerBehaviour& a = spawn(0, {0, 0, 0});
+    Zerk_PlayerBehaviour& b = spawn(1, {0, 0, 10});
+    room->step(5);
+    shoot(a);
+    EXPECT_FLOAT_EQ(health(b), 100 - kDamage * kHeadMultiplier);
+    shoot(a);
+    ASSERT_TRUE(room->stepUntil([&] { return !kills[2].kills.empty(); }, 100));
+    for (int c = 0; c < kClients; ++c) {
+        ASSERT_EQ(kills[c].kills.size(), 1u) << "client " << c;
+        const KillEvent& e = kills[c].kills[0];
+        EXPECT_EQ(e.killer, room->actor(0));
+        EXPECT_EQ(e.victim, room->actor(1));
+        EXPECT_EQ(std::get<int>(e.cause), kPistol);
+    }
+    room->step(5);
+    for (int c = 0; c < kClients; ++c)
+        EXPECT_EQ(playerOf(c, 1), nullptr) << "client " << c;
+}
+
+// A reload is announced: the other clients hear it from the shooter's model while the
+// ammunition stays the owner's business.
+TEST_F(GunRoomTest, AReloadIsHeardOnTheOtherClients) {
+    Zerk_PlayerBehaviour& a = spawn(0, {0, 0, 0});
+    spawn(1, {5, 0, 0});
+    room->step(5);
+    shoot(a);
+    a.input.reload = true;
+    room->step(30);
+    a.input.reload = false;
+    EXPECT_EQ(gunOf(a)->bulletsLeft, 31); // chambered: one in the chamber
+    EXPECT_EQ(gunOf(a)->bulletsLeftToReload, 60 - 2);
+    for (int c : {1, 2})
+        EXPECT_EQ(speakers[c]->count("reload"), 1u) << "client " << c;
+}
+
+// Client C speaks for A's entity: a shot, and a replacement by a weapon that does not exist.
+// Nobody replays the shot or changes A's weapons, and the clients log what they dropped. A
+// replacement out of range from A itself is refused by A's own weapon manager.
+TEST_F(GunRoomTest, ForgedFireAndReplaceCallsChangeNothing) {
+    Zerk_PlayerBehaviour& a = spawn(0, {0, 0, 0});
+    spawn(1, {5, 0, 0});
+    room->step(5);
+    LogCapture logA(room->runtime(0).log());
+    LogCapture logB(room->runtime(1).log());
+    Zerk_PlayerBehaviour* forged = playerOf(2, 0);
+    ASSERT_NE(forged, nullptr);
+    forged->view()->rpc("WeaponSemiFireNetwork", Net::RpcTarget::All, {});
+    forged->view()->rpc(
+        "ReplaceWeapon", Net::RpcTarget::All,
+        {Net::IntArray{0, 0}, int32_t{99}, int32_t{5}, int32_t{5}, Net::IntArray{}});
+    room->step(10);
+    for (int c = 0; c < kClients; ++c)
+        EXPECT_EQ(speakers[c]->count("gunshot_rifle"), 0u) << "client " << c;
+    EXPECT_EQ(logB.count("Dropped \"WeaponSemiFireNetwork\""), 1u);
+    EXPECT_EQ(logA.count("Dropped \"ReplaceWeapon\""), 1u);
+    EXPECT_EQ(gunOf(a)->bulletsLeft, 30);
+
+    a.view()->rpc("ReplaceWeapon", Net::RpcTarget::All,
+                  {Net::IntArray{0, 0}, int32_t{99}, int32_t{5}, int32_t{5}, Net::IntArray{}});
+    room->step(10);
+    EXPECT_EQ(logA.count("[Weapon Manager] Dropping \"ReplaceWeapon\""), 1u);
+    ASSERT_NE(gunOf(a), nullptr);
+    EXPECT_EQ(gunOf(a)->bulletsLeft, 30);
+}
+
+} // namespace
+} // namespace Zerk::Testing
