@@ -484,6 +484,8 @@ void Zerk_PlayerHUD::UpdatePlayerMarker(int id, PlayerNameState state, const glm
         return;
     Zerk_IngameMain* match = matchControllerFor(*this, main);
     const Canvas* on = canvas ? canvas.get() : (match ? match->canvas.get() : nullptr);
+    if (!on)
+        on = getComponentInParent<Canvas>();
     Camera* camera = viewCamera();
     glm::vec3 at{0, 0, -1};
     if (on && camera)

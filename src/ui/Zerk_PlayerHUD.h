@@ -48,7 +48,7 @@ public:
     Ref<SceneObject> root;
     // Left empty, the scene's match controller.
     Ref<Zerk_IngameMain> main;
-    // Left empty, the match controller's canvas.
+    // Left empty, the match controller's canvas, or else the one the HUD is on.
     Ref<Canvas> canvas;
 
     Ref<SceneObject> healthRoot;
