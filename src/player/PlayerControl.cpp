@@ -6,7 +6,7 @@
 namespace Zerk {
 
 bool controlAllowed(const Zerk_PlayerBehaviour& pb) {
-    return (pb.isBot || ZerkScreen::of(pb.runtime()).lockCursor) && pb.canControlPlayer;
+    return (pb.isBot || ZerkScreen::isLocked(pb.runtime())) && pb.canControlPlayer;
 }
 
 } // namespace Zerk

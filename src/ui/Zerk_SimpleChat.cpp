@@ -200,18 +200,18 @@ void Zerk_SimpleChat::SendMessageButton() {
 }
 
 void Zerk_SimpleChat::RedrawChat() {
-    ZerkScreen& screen = ZerkScreen::of(runtime());
     if (isChatOpen) {
         if (chatInput) {
             chatInput->select();
             chatInput->activate();
         }
-        screen.lockCursor = false;
+        ZerkScreen::setLockCursor(runtime(), false);
         return;
     }
     if (chatInput)
         chatInput->deactivate();
-    screen.lockCursor = main && main->myPlayer && !Zerk_IngameMain::isPauseMenuOpen(runtime());
+    ZerkScreen::setLockCursor(runtime(), main && main->myPlayer &&
+                                             !Zerk_IngameMain::isPauseMenuOpen(runtime()));
 }
 
 void Zerk_SimpleChat::fade() {

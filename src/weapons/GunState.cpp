@@ -86,7 +86,7 @@ void Zerk_ModernWeaponScript::CalculateWeaponUpdate(Zerk_PlayerBehaviour& pb,
         data->lastLmb = held;
         if (pb.time().now() >= data->reloadNextEnd)
             advanceReload(pb, *data);
-    } else if ((ZerkScreen::of(pb.runtime()).lockCursor || pb.isBot) && pb.canControlPlayer) {
+    } else if ((ZerkScreen::isLocked(pb.runtime()) || pb.isBot) && pb.canControlPlayer) {
         trigger(pb, *data);
         aimInput(pb, *data);
         if (reloadRequested(pb, *data))

@@ -297,7 +297,7 @@ void Zerk_ModernWeaponManager::CustomUpdate(Zerk_PlayerBehaviour& pb) const {
     auto* d = runtimeDataAs<Controller>(pb.customWeaponManagerData.get());
     if (!d)
         return;
-    if ((ZerkScreen::of(pb.runtime()).lockCursor || pb.isBot) && pb.canControlPlayer) {
+    if ((ZerkScreen::isLocked(pb.runtime()) || pb.isBot) && pb.canControlPlayer) {
         if (!d->isDesiredWeaponLocked)
             slotKeys(pb, *d);
         quickUseKeys(pb, *d);
