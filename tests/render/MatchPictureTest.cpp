@@ -1,6 +1,7 @@
 // The game's own match scene in the window: the screens a player meets first and most (choosing a
 // team, the scoreboard) drawn from the repository's content and read back from the screenshot.
 #include "PictureShot.h"
+#include "match/Zerk_IngameMain.h"
 #include "platform/input/Input.h"
 #include "platform/render/RunWindowed.h"
 #include "platform/render/UiDrawer.h"
@@ -10,7 +11,9 @@
 
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 namespace Zerk::Testing {
@@ -86,6 +89,38 @@ protected:
     std::unique_ptr<RoomHarness> room;
     TempDir dir;
 };
+
+TEST_F(MatchPicture, TeamSelectionShowsItsTitleAndBothTeams) {
+    start(1);
+    const Shot shot = shoot(0);
+    ASSERT_EQ(shot.width, kWindow.x);
+    EXPECT_GT(shot.distinctColours(), 50u);
+    for (const char* widget : {"ts_root/Title", "ts_teamOne/Label", "ts_teamTwo/Label"})
+        expectText(shot, 0, widget);
+    // The three do not sit on top of each other.
+    const auto one = box(0, "ts_teamOne"), two = box(0, "ts_teamTwo"), title = box(0, "Title");
+    EXPECT_TRUE(one.second.x <= two.first.x || one.second.y <= two.first.y);
+    EXPECT_LE(title.second.y, std::min(one.first.y, two.first.y));
+
+    // A click on the first team's button in the window joins that team.
+    const glm::ivec2 middle = (one.first + one.second) / 2;
+    bool clicked = false;
+    room->runtime(0).hooks(FramePhase::Input).subscribe([&clicked, middle] {
+        if (std::exchange(clicked, true))
+            return;
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = middle.x;
+            e.button.y = middle.y;
+            SDL_PushEvent(&e);
+        }
+    });
+    shoot(0);
+    EXPECT_FALSE(room->ui(0).isActive("ts_root"));
+    EXPECT_EQ(room->runtime(0).findObjectOfType<Zerk_IngameMain>()->assignedTeamID, 0);
+}
 
 // Two players on the first team and one on the second: the held Tab shows both columns, each
 // with its header and a row per player, inside the board's panel.
