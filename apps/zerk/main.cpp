@@ -1,5 +1,11 @@
-// The game. Loads content/, builds the first scene of the build and runs the frame loop. Headless
-// runs step a fixed clock so that a seed and a frame count repeat a run exactly.
+// The game. Loads content/, builds the first scene of the build and runs the frame loop; with
+// --create, --join or --quick-play the session enters a room as the menu would. Headless runs
+// step a fixed clock so that a seed and a frame count repeat a run exactly.
+#include "CommandLine.h"
+#include "FramePacer.h"
+#include "Session.h"
+#include "SessionPlan.h"
+#include "match/NetworkObjects.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/ClipLibrary.h"
 #include "platform/audio/NullAudioDevice.h"
@@ -10,6 +16,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/input/SdlInput.h"
+#include "platform/net/LocalService.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/prefs/PrefsPath.h"
 #include "platform/render/RunWindowed.h"
@@ -21,7 +28,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <random>
 #include <string>
 
@@ -33,36 +39,14 @@ namespace {
 using namespace Zerk;
 
 constexpr double kHeadlessFrame = 1.0 / 60.0;
-// Progress lines are for people watching: one every few seconds of wall time, however fast the
-// fixed clock runs.
+// Without a session, progress lines are for people watching an idle loop: one every few seconds
+// of wall time, however fast the fixed clock runs. A session logs its events instead.
 constexpr std::chrono::seconds kProgressEvery{5};
-
-struct Options {
-    bool headless = false;
-    std::optional<uint64_t> seed;
-    uint64_t frames = 0;
-    std::string content;
-    std::string logLevel = "info";
-    std::string profile{defaultProfile};
-    std::string dataDir;
-    std::string window;
-    bool fullScreen = false;
-    std::string screenshot;
-    uint64_t screenshotAfter = 1;
-};
 
 std::filesystem::path defaultContentFolder() {
     if (std::filesystem::is_directory("content"))
         return "content";
     return ZERK_DEFAULT_CONTENT_DIR;
-}
-
-// CLI11's number checks print their whole double range; say plainly what is wanted instead.
-std::string wholeFrameCount(std::string& text) {
-    const bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
-    if (digits && text.find_first_not_of('0') != std::string::npos && text.size() < 19)
-        return {};
-    return "expected a whole number of frames from 1 up, found '" + text + "'";
 }
 
 // Ctrl-C and SIGTERM are held and polled between frames, so a stopped run still sends the quit
@@ -91,9 +75,11 @@ uint64_t freshSeed() {
 }
 
 // The fixed-clock loop: a seed and a frame count repeat a run exactly.
-int runHeadless(Runtime& runtime, const Options& options) {
+int runHeadless(Runtime& runtime, const Options& options, const Session* session,
+                bool remoteService) {
     Log& log = runtime.log();
     const StopSignals stop;
+    FramePacer pacer;
     auto nextProgress = std::chrono::steady_clock::now() + kProgressEvery;
     uint64_t frames = 0;
     while (!runtime.quitRequested() && (options.frames == 0 || frames < options.frames)) {
@@ -104,7 +90,14 @@ int runHeadless(Runtime& runtime, const Options& options) {
         }
         runtime.step(kHeadlessFrame);
         ++frames;
-        if (frames % 64 == 0 && std::chrono::steady_clock::now() >= nextProgress) {
+        // "max" runs ahead only where no one else's clock is involved: the room service of this
+        // process, with nobody else in the room.
+        const bool alone =
+            session && !remoteService && session->inRoom() && !session->sharesRoomWithPeople();
+        pacer.frameDone(kHeadlessFrame, options.timeScale > 0 ? options.timeScale
+                                        : alone               ? 0.0
+                                                              : 1.0);
+        if (!session && frames % 64 == 0 && std::chrono::steady_clock::now() >= nextProgress) {
             nextProgress += kProgressEvery;
             log.info("[Zerk] Frame {} (game time {:.1f} s)", frames, runtime.time().now());
         }
@@ -116,7 +109,7 @@ int runHeadless(Runtime& runtime, const Options& options) {
 
 // The window on the real clock; without a display the game runs headless instead.
 int runInWindow(Runtime& runtime, const Options& options, const std::filesystem::path& content,
-                SdlInput& input) {
+                SdlInput& input, const Session* session, bool remoteService) {
     WindowOptions window;
     window.onEvent = [&input](const SDL_Event& event) {
         input.handleEvent(event);
@@ -135,7 +128,7 @@ int runInWindow(Runtime& runtime, const Options& options, const std::filesystem:
         return 0;
     case WindowRun::Status::NoDisplay:
         runtime.log().info("[Zerk] No display ({}); running headless", run.error);
-        return runHeadless(runtime, options);
+        return runHeadless(runtime, options, session, remoteService);
     case WindowRun::Status::Failed:
         runtime.log().error("[Zerk] {}", run.error);
         return 1;
@@ -146,23 +139,24 @@ int runInWindow(Runtime& runtime, const Options& options, const std::filesystem:
 int play(const Options& options) {
     const uint64_t seed = options.seed ? *options.seed : freshSeed();
     // The registry and the content outlive the runtime: components read assets (and assets their
-    // type records) until their teardown.
+    // type records) until their teardown. The embedded room service outlives its client.
     TypeRegistry registry;
     ContentLoad loaded;
     ClipLibrary clips;
+    std::unique_ptr<Net::LocalService> localService;
     Runtime runtime(RuntimeOptions{"", seed, 1.0 / 50.0, 8});
     Log& log = runtime.log();
     LogLevel level = LogLevel::Info;
     parseLogLevel(options.logLevel, level);
     log.setLevel(level);
 
-    const PrefsPath prefs =
+    const PrefsPath prefsPath =
         resolvePrefsPath(options.profile, options.dataDir, DataFolderEnvironment::fromProcess());
-    if (!prefs.ok()) {
-        log.error("[Zerk] {}", prefs.error);
+    if (!prefsPath.ok()) {
+        log.error("[Zerk] {}", prefsPath.error);
         return 2;
     }
-    runtime.setService(std::make_unique<PrefStore>(prefs.file, log));
+    PrefStore& prefs = runtime.setService(std::make_unique<PrefStore>(prefsPath.file, log));
 
     const std::filesystem::path folder =
         options.content.empty() ? defaultContentFolder() : std::filesystem::path(options.content);
@@ -173,6 +167,31 @@ int play(const Options& options) {
         return 2;
     }
     loaded.content->installInto(runtime);
+    if (runtime.scenes().sceneCountInBuild() == 0) {
+        log.error("[Zerk] {}: the build list has no scenes", folder.string());
+        return 2;
+    }
+
+    std::string error;
+    const std::optional<SessionPlan> plan = makeSessionPlan(options, *loaded.content, prefs, error);
+    if (!plan) {
+        log.error("{}", error);
+        return 2;
+    }
+    Net::Connector connector;
+    if (options.server.empty()) {
+        localService = std::make_unique<Net::LocalService>(log);
+        connector = localService->connector();
+        runtime.hooks(FramePhase::Input).subscribe([&runtime, &localService] {
+            localService->update(static_cast<uint64_t>(runtime.time().realTime() * 1000.0));
+        });
+    } else {
+        connector = remoteConnector(options.server, log);
+    }
+    auto client = std::make_unique<Net::Client>(log, std::move(connector));
+    Net::Client& net = *client;
+    NetworkObjects::install(runtime, std::move(client), *loaded.content);
+
     Input& input = installInput(runtime, *loaded.content);
     installMatchInput(runtime);
     clips = ClipLibrary::load(folder / "sounds", log);
@@ -187,10 +206,6 @@ int play(const Options& options) {
         sdlInput = &useSdlInput(input, log);
         runtime.setService(std::make_unique<Audio>(runtime, &clips, openSpeakers(log)));
     }
-    if (runtime.scenes().sceneCountInBuild() == 0) {
-        log.error("[Zerk] {}: the build list has no scenes", folder.string());
-        return 2;
-    }
 
     log.info("[Zerk] Seed {}; {}", seed,
              options.frames ? fmt::format("running {} frames", options.frames)
@@ -202,8 +217,25 @@ int play(const Options& options) {
         return 2;
     }
 
-    const int code = options.headless ? runHeadless(runtime, options)
-                                      : runInWindow(runtime, options, folder, *sdlInput);
+    std::optional<Session> session;
+    if (plan->entry != RoomEntry::None) {
+        session.emplace(runtime, net, *plan);
+        session->begin();
+    }
+    const Session* watched = session ? &*session : nullptr;
+    const bool remote = !options.server.empty();
+    int code = options.headless ? runHeadless(runtime, options, watched, remote)
+                                : runInWindow(runtime, options, folder, *sdlInput, watched, remote);
+    if (session) {
+        session->end();
+        if (!session->failure().empty())
+            code = 1;
+        if (!options.summary.empty() && !writeSummary(options.summary, session->matches(), error)) {
+            log.error("[Zerk] --summary: {}", error);
+            code = code == 0 ? 1 : code;
+        }
+    }
+    session.reset();
     runtime.shutdown();
     return code;
 }
@@ -214,34 +246,7 @@ int main(int argc, char** argv) {
     CLI::App app{"Zerk: an online multiplayer first-person shooter"};
     app.set_version_flag("--version", "zerk 0.1.0");
     Options options;
-    app.add_flag("--headless", options.headless, "Run without a window, on a fixed 1/60 s clock");
-    app.add_option("--seed", options.seed, "Seed of the random generator (repeats a run)");
-    app.add_option("--frames", options.frames,
-                   "Stop after this many frames (default: run until quit)")
-        ->check(CLI::Validator(wholeFrameCount, "N"));
-    app.add_option("--content", options.content, "Folder of the game's content (default: content/)")
-        ->check(CLI::ExistingDirectory);
-    app.add_option("--log-level", options.logLevel, "debug, info, warning, error or off")
-        ->check(CLI::IsMember({"debug", "info", "warning", "error", "off"}));
-    app.add_option("--profile", options.profile,
-                   "Profile whose preferences this client uses (default: default)")
-        ->check(CLI::Validator([](std::string& name) { return checkProfileName(name); }, "NAME"));
-    app.add_option("--data-dir", options.dataDir,
-                   "Folder of the profiles (default: $XDG_DATA_HOME/zerk)");
-    app.add_option("--window", options.window, "Window size, e.g. 1280x720")
-        ->check(CLI::Validator(
-            [](std::string& text) {
-                return parseWindowSize(text)
-                           ? std::string()
-                           : "expected a size like 1280x720, found '" + text + "'";
-            },
-            "WxH"));
-    app.add_flag("--fullscreen", options.fullScreen, "Start in full screen");
-    app.add_option("--screenshot", options.screenshot,
-                   "Write frame --screenshot-after to this PNG file and stop");
-    app.add_option("--screenshot-after", options.screenshotAfter,
-                   "Frame (from 1) that --screenshot writes")
-        ->check(CLI::Validator(wholeFrameCount, "N"));
+    addOptions(app, options);
     CLI11_PARSE(app, argc, argv);
     if (!options.headless && std::getenv("DISPLAY") == nullptr &&
         std::getenv("WAYLAND_DISPLAY") == nullptr)

@@ -1,0 +1,131 @@
+#include "MatchRecord.h"
+
+#include "match/NetworkKeys.h"
+#include "match/Zerk_IngameMain.h"
+#include "match/Zerk_NetPlayerExtensions.h"
+
+#include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <system_error>
+
+#include <fmt/format.h>
+
+namespace Zerk {
+
+Combatant lookUpCombatant(Zerk_IngameMain* main, const Net::Client& client, bool bot, int id) {
+    if (bot) {
+        const Zerk_Bot* record =
+            main && main->currentBotManager ? main->currentBotManager->GetBotWithID(id) : nullptr;
+        return record ? Combatant{record->name, record->team} : Combatant{};
+    }
+    const Net::Player* player = Zerk_NetPlayerExtensions::Find(client, id);
+    if (!player)
+        return {};
+    return {player->nickname,
+            Zerk_NetPlayerExtensions::intProperty(*player, PlayerKeys::team).value_or(kNoTeam)};
+}
+
+CombatantScore& MatchTally::entry(bool bot, int id, const Combatant& who) {
+    CombatantScore& score = scores_[{bot, id}];
+    score.bot = bot;
+    score.id = id;
+    // A combatant who has left keeps the name and team last seen.
+    if (!who.name.empty())
+        score.name = who.name;
+    if (who.team == 0 || who.team == 1)
+        score.team = who.team;
+    return score;
+}
+
+void MatchTally::kill(const KillEvent& e, const Combatant& killer, const Combatant& victim) {
+    entry(e.victimBot, e.victim, victim).deaths += 1;
+    CombatantScore& k = entry(e.killerBot, e.killer, killer);
+    if (!e.isSuicide())
+        k.kills += 1;
+}
+
+std::vector<CombatantScore> MatchTally::result(const std::vector<CombatantScore>& present) const {
+    auto all = scores_;
+    for (const CombatantScore& p : present) {
+        CombatantScore& score = all[{p.bot, p.id}];
+        score.bot = p.bot;
+        score.id = p.id;
+        if (!p.name.empty())
+            score.name = p.name;
+        if (p.team == 0 || p.team == 1)
+            score.team = p.team;
+    }
+    std::vector<CombatantScore> out;
+    for (const auto& [key, score] : all)
+        out.push_back(score);
+    return out;
+}
+
+std::string summaryJson(const std::vector<MatchResult>& matches) {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const MatchResult& m : matches) {
+        nlohmann::ordered_json winner;
+        if (m.winner.teamWin) {
+            winner["team"] = m.winner.team;
+            if (m.winner.scores)
+                winner["scores"] = {m.winner.scores->first, m.winner.scores->second};
+        } else {
+            winner["bot"] = m.winner.bot;
+            winner["id"] = m.winner.id;
+            winner["name"] = m.winner.name;
+        }
+        nlohmann::ordered_json players = nlohmann::ordered_json::array();
+        for (const CombatantScore& p : m.players)
+            players.push_back({{"name", p.name},
+                               {"bot", p.bot},
+                               {"id", p.id},
+                               {"team", p.team},
+                               {"kills", p.kills},
+                               {"deaths", p.deaths}});
+        list.push_back({{"mode", m.mode},
+                        {"map", m.map},
+                        {"winner", winner},
+                        {"duration_s", std::round(m.durationSeconds * 10) / 10},
+                        {"players", players}});
+    }
+    nlohmann::ordered_json root;
+    root["matches"] = list;
+    // Names are other players' text: replace what is not UTF-8 rather than refuse the file.
+    return root.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
+
+bool writeSummary(const std::filesystem::path& file, const std::vector<MatchResult>& matches,
+                  std::string& error) {
+    std::filesystem::path partial = file;
+    partial += ".partial";
+    {
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        out << summaryJson(matches);
+        out.close();
+        if (!out) {
+            error = fmt::format("could not write {}", partial.string());
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(partial, file, ec);
+    if (ec) {
+        error = fmt::format("could not write {}: {}", file.string(), ec.message());
+        std::filesystem::remove(partial, ec);
+        return false;
+    }
+    return true;
+}
+
+std::string describeWinner(const MatchWinner& w) {
+    if (!w.teamWin)
+        return fmt::format("{} won", w.name.empty() ? "a player who left" : w.name);
+    const std::string scores =
+        w.scores ? fmt::format(" ({} to {})", w.scores->first, w.scores->second) : "";
+    if (w.team == 0 || w.team == 1)
+        return fmt::format("Team {} won{}", w.team + 1, scores);
+    return "Draw" + scores;
+}
+
+} // namespace Zerk

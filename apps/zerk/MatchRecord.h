@@ -1,0 +1,80 @@
+#pragma once
+
+#include "match/MatchEvents.h"
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Zerk {
+
+class Zerk_IngameMain;
+namespace Net {
+class Client;
+}
+
+// A combatant's name and team as this client knows them now: the room player's nickname and
+// "team" property for a human, the bot manager's record for a bot; "" and -1 when unknown.
+struct Combatant {
+    std::string name;
+    int team = -1;
+};
+Combatant lookUpCombatant(Zerk_IngameMain* main, const Net::Client& client, bool bot, int id);
+
+struct CombatantScore {
+    std::string name;
+    bool bot = false;
+    int id = 0;
+    int team = -1;
+    int kills = 0;
+    int deaths = 0;
+};
+
+struct MatchWinner {
+    bool teamWin = false;
+    int team = 2; // 0, 1, or 2 for a draw
+    std::optional<std::pair<int, int>> scores;
+    bool bot = false;
+    int id = 0;
+    std::string name;
+};
+
+struct MatchResult {
+    std::string mode;
+    std::string map;
+    MatchWinner winner;
+    double durationSeconds = 0;
+    std::vector<CombatantScore> players;
+};
+
+// Kills and deaths of one match from the kill events this client received, counted as the
+// scoreboard's properties and bot records are: a death for every victim, a kill for every killer
+// but a suicide's. Every client of a room receives the same events in the same order before the
+// victory screen, so their tallies agree even while property updates are still on the way.
+class MatchTally {
+public:
+    void reset() { scores_.clear(); }
+    void kill(const KillEvent& e, const Combatant& killer, const Combatant& victim);
+    // Everyone counted, plus `present` (the combatants in the room now), with the names and teams
+    // of `present` where known. Humans first by actor number, then bots by id.
+    std::vector<CombatantScore> result(const std::vector<CombatantScore>& present) const;
+
+private:
+    CombatantScore& entry(bool bot, int id, const Combatant& who);
+    std::map<std::pair<bool, int>, CombatantScore> scores_;
+};
+
+// {"matches": [{"mode", "map", "winner", "duration_s", "players": [...]}]}
+std::string summaryJson(const std::vector<MatchResult>& matches);
+// Writes the summary through a temporary file, so a reader never sees half of one. False, with
+// the reason, when it could not be written.
+bool writeSummary(const std::filesystem::path& file, const std::vector<MatchResult>& matches,
+                  std::string& error);
+
+// One line for the log: "Team 1 won 12 to 9", "ann won", "Draw".
+std::string describeWinner(const MatchWinner& winner);
+
+} // namespace Zerk

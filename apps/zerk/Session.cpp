@@ -1,0 +1,402 @@
+#include "Session.h"
+
+#include "match/MatchObjectData.h"
+#include "match/NetworkKeys.h"
+#include "match/Zerk_GameInformation.h"
+#include "match/Zerk_GameModeBase.h"
+#include "match/Zerk_GameSettings.h"
+#include "match/Zerk_IngameMain.h"
+#include "match/Zerk_MapInformation.h"
+#include "match/Zerk_MapVotingBehaviour.h"
+#include "match/Zerk_NetPlayerExtensions.h"
+#include "match/Zerk_SceneSyncer.h"
+#include "platform/core/Runtime.h"
+#include "ui/Zerk_KillFeedManager.h"
+
+namespace Zerk {
+
+namespace {
+
+// How long quick play waits for the room list before it creates a room of its own.
+constexpr double kRoomListWait = 2.0;
+// Between two tries at a team the game mode refused (the teams may even out meanwhile).
+constexpr double kTeamRetry = 1.0;
+
+const char* teamName(int team) {
+    return team == 0 ? "Team 1" : team == 1 ? "Team 2" : "no team";
+}
+
+std::string orUnknown(const std::string& name) {
+    return name.empty() ? "(gone)" : name;
+}
+
+} // namespace
+
+Session::Session(Runtime& runtime, Net::Client& client, SessionPlan plan)
+    : runtime_(runtime), client_(client), game_(*plan.game), plan_(std::move(plan)) {
+    client_.addCallbackTarget(this);
+    frameHook_ = runtime_.hooks(FramePhase::Input).subscribe([this] { frame(); });
+}
+
+Session::~Session() {
+    runtime_.hooks(FramePhase::Input).unsubscribe(frameHook_);
+    client_.removeCallbackTarget(this);
+}
+
+void Session::begin() {
+    if (plan_.entry == RoomEntry::None)
+        return;
+    // What the menu does on start-up and at login.
+    client_.setSendRate(game_.sendRate);
+    client_.setSerializationRate(game_.sendRate);
+    client_.setLocalPlayerProperties({{PlayerKeys::team, int32_t{kNoTeam}},
+                                      {PlayerKeys::kills, int32_t{0}},
+                                      {PlayerKeys::deaths, int32_t{0}},
+                                      {PlayerKeys::assists, int32_t{0}},
+                                      {PlayerKeys::ping, int32_t{0}},
+                                      {PlayerKeys::vote, int32_t{-1}}});
+    Zerk_GameSettings& settings = Zerk_GameSettings::of(runtime_);
+    settings.userName = plan_.name;
+    settings.selectedRegion = plan_.region;
+    settings.currentNetworkingMode = ZerkNetworkingMode::Traditional;
+    client_.setLocalNickname(plan_.name);
+    runtime_.log().info("[Zerk] Logged in as {}; connecting to region {} on {}", plan_.name,
+                        plan_.region, plan_.serviceName);
+    stage_ = Stage::Connecting;
+    if (!client_.connectToRegion(plan_.region))
+        fail("Could not connect to " + plan_.serviceName);
+}
+
+void Session::end() {
+    if (client_.isConnected()) {
+        stage_ = Stage::Done;
+        client_.disconnect();
+    }
+}
+
+bool Session::sharesRoomWithPeople() const {
+    const Net::Room* room = client_.room();
+    return room && room->playerCount() > 1;
+}
+
+Zerk_IngameMain* Session::match() const {
+    auto* main = runtime_.findObjectOfType<Zerk_IngameMain>();
+    return main && main->started() ? main : nullptr;
+}
+
+void Session::fail(std::string reason) {
+    if (stage_ == Stage::Done)
+        return;
+    stage_ = Stage::Done;
+    failure_ = std::move(reason);
+    runtime_.log().error("[Zerk] {}", failure_);
+    runtime_.quit();
+}
+
+void Session::finish(const std::string& why) {
+    if (stage_ == Stage::Done)
+        return;
+    stage_ = Stage::Done;
+    runtime_.log().info("[Zerk] {}", why);
+    runtime_.quit();
+}
+
+// ---- entering a room
+
+void Session::onConnectedToMaster() {
+    if (stage_ != Stage::Connecting)
+        return;
+    runtime_.log().info("[Zerk] Connected to {}", plan_.serviceName);
+    // The menu joins the default lobby so that room lists arrive.
+    client_.joinLobby();
+    stage_ = Stage::FindingRoom;
+    findingSince_ = runtime_.time().realTime();
+    if (plan_.entry != RoomEntry::QuickPlay)
+        enterRoom();
+}
+
+void Session::onRoomListUpdate(const std::vector<Net::RoomInfo>&) {
+    if (stage_ == Stage::FindingRoom && plan_.entry == RoomEntry::QuickPlay)
+        enterRoom();
+}
+
+void Session::enterRoom() {
+    switch (plan_.entry) {
+    case RoomEntry::Create:
+        createRoom(plan_.create, plan_.room);
+        return;
+    case RoomEntry::Join:
+        stage_ = Stage::EnteringRoom;
+        runtime_.log().info("[Zerk] Joining room {}", plan_.room);
+        if (!client_.joinRoom(plan_.room, plan_.password))
+            fail("Could not join room " + plan_.room);
+        return;
+    case RoomEntry::QuickPlay: {
+        const std::string pick = quickPlayPick(client_.roomList(), plan_.quickPlay);
+        if (!pick.empty()) {
+            stage_ = Stage::EnteringRoom;
+            runtime_.log().info("[Zerk] Quick play joins room {}", pick);
+            if (!client_.joinRoom(pick))
+                fail("Could not join room " + pick);
+            return;
+        }
+        if (runtime_.time().realTime() - findingSince_ < kRoomListWait)
+            return;
+        const std::string name = fmt::format("Room({})", runtime_.random().range(1, 1000));
+        runtime_.log().info("[Zerk] Quick play found no open room; creating {}", name);
+        createRoom(quickPlayRoom(game_, plan_.quickPlay, runtime_.random()), name);
+        return;
+    }
+    case RoomEntry::None:
+        return;
+    }
+}
+
+void Session::createRoom(const RoomChoice& choice, const std::string& name) {
+    stage_ = Stage::EnteringRoom;
+    plan_.create = choice;
+    runtime_.log().info("[Zerk] Creating room {}: {}, {} players{}", name,
+                        comboName(choice.gameMode, choice.map), choice.maxPlayers,
+                        choice.bots ? ", bots" : "");
+    if (!client_.createRoom(name, roomOptions(choice)))
+        fail("Could not create room " + name);
+}
+
+void Session::onCreatedRoom() {
+    if (stage_ != Stage::EnteringRoom)
+        return;
+    // The creator takes the room to its map; everyone else follows the cached load event.
+    const Zerk_GameModeBase* mode = gameModeAt(game_, plan_.create.gameMode);
+    const Zerk_MapInformation* map =
+        mode ? mode->mapAt(plan_.create.map, ZerkNetworkingMode::Traditional) : nullptr;
+    Zerk_SceneSyncer* loader = Zerk_SceneSyncer::instance(runtime_);
+    if (!map || !loader) {
+        fail(map ? "No scene loader in the first scene; cannot load the map"
+                 : "The chosen map does not exist");
+        return;
+    }
+    loader->LoadScene(map->sceneName);
+}
+
+void Session::onCreateRoomFailed(Net::ErrorCode code, const std::string& message) {
+    fail(fmt::format("Could not create room: {}{}", Net::toString(code),
+                     message.empty() ? "" : " (" + message + ")"));
+}
+
+void Session::onJoinedRoom() {
+    if (stage_ != Stage::EnteringRoom)
+        return;
+    stage_ = Stage::InRoom;
+    const Net::Room* room = client_.room();
+    runtime_.log().info("[Zerk] Joined room {} ({} of {} players)", room ? room->name : "",
+                        room ? room->playerCount() : 0, room ? room->maxPlayers : 0);
+}
+
+void Session::onJoinRoomFailed(Net::ErrorCode code, const std::string& message) {
+    fail(fmt::format("Could not join room {}: {}{}", plan_.room, Net::toString(code),
+                     message.empty() ? "" : " (" + message + ")"));
+}
+
+void Session::onLeftRoom(Net::DisconnectCause cause) {
+    if (stage_ == Stage::InRoom)
+        fail(fmt::format("Left the room: {}", Net::toString(cause)));
+}
+
+void Session::onDisconnected(Net::DisconnectCause cause) {
+    if (stage_ == Stage::Done || stage_ == Stage::Idle)
+        return;
+    if (stage_ == Stage::Connecting)
+        fail(fmt::format("Could not connect to {}: {}", plan_.serviceName, Net::toString(cause)));
+    else
+        fail(fmt::format("Lost the connection to {}: {}", plan_.serviceName, Net::toString(cause)));
+}
+
+// ---- in the match
+
+void Session::frame() {
+    if (plan_.quitAfter > 0 && runtime_.time().now() >= plan_.quitAfter) {
+        finish(fmt::format("Quitting after {:.0f} s of game time", plan_.quitAfter));
+        return;
+    }
+    if (stage_ == Stage::FindingRoom) {
+        enterRoom();
+        return;
+    }
+    if (stage_ != Stage::InRoom)
+        return;
+    Zerk_IngameMain* main = match();
+    if (!main)
+        return;
+    if (main_.get() != main) {
+        // A new map: a new match, counted from here unless the start of play follows.
+        main_ = Ref<Zerk_IngameMain>(main);
+        tally_.reset();
+        matchStart_ = runtime_.time().now();
+        lastStage_ = -1;
+        votingSeen_ = false;
+        teamRefusalShown_ = false;
+    }
+    // The match's clock starts with play; the warm-up before it is not part of the match.
+    if (main->gameModeStage == 1 && lastStage_ != 1) {
+        matchStart_ = runtime_.time().now();
+        runtime_.log().info("[Match] Play starts: {}",
+                            comboName(roomInt(RoomKeys::gameMode), roomInt(RoomKeys::map)));
+    }
+    lastStage_ = main->gameModeStage;
+    pickTeam(*main);
+    driveAutopilot(*main);
+}
+
+void Session::pickTeam(Zerk_IngameMain& main) {
+    if (!plan_.team || main.assignedTeamID != kNoTeam || !main.ts_root ||
+        !main.ts_root->activeInHierarchy() || runtime_.time().now() < nextTeamTry_)
+        return;
+    main.JoinTeam(*plan_.team);
+    if (main.assignedTeamID == *plan_.team)
+        return;
+    nextTeamTry_ = runtime_.time().now() + kTeamRetry;
+    if (!teamRefusalShown_)
+        runtime_.log().info("[Team] {} may not join {} now; trying again", plan_.name,
+                            teamName(*plan_.team));
+    teamRefusalShown_ = true;
+}
+
+void Session::driveAutopilot(Zerk_IngameMain& main) {
+    (void)main;
+}
+
+void Session::onPlayerPropertiesUpdate(const Net::Player& player, const Net::Table& changed) {
+    Zerk_IngameMain* main = match();
+    if (const Net::Value* team = changed.find(PlayerKeys::team)) {
+        const int32_t* value = team->asInt();
+        if (value && (*value == 0 || *value == 1))
+            runtime_.log().info("[Team] {} joined {}", player.nickname, teamName(*value));
+    }
+    const Net::Value* vote = changed.find(PlayerKeys::vote);
+    const int32_t* slot = vote ? vote->asInt() : nullptr;
+    if (!main || !main->currentMapVoting || !slot)
+        return;
+    const auto& combos = main->currentMapVoting->combos;
+    if (*slot >= 0 && *slot < static_cast<int>(combos.size()))
+        runtime_.log().info("[Map Vote] {} votes for {}", player.nickname,
+                            comboName(combos[*slot].gameMode, combos[*slot].map));
+}
+
+void Session::onEvent(uint8_t code, const Net::Value& content, int32_t sender) {
+    const Net::Room* room = client_.room();
+    if (!room || !mayRaise(code, content, sender, room->masterClient))
+        return;
+    Zerk_IngameMain* main = match();
+    // Play starts afresh: the scores are reset with everyone's properties.
+    if (code == EventCodes::startOfPlay) {
+        tally_.reset();
+        return;
+    }
+    if (code != EventCodes::kill)
+        return;
+    const std::optional<KillEvent> kill = readKillEvent(content);
+    if (!kill)
+        return;
+    const Combatant killer = lookUpCombatant(main, client_, kill->killerBot, kill->killer);
+    const Combatant victim = lookUpCombatant(main, client_, kill->victimBot, kill->victim);
+    tally_.kill(*kill, killer, victim);
+    std::string cause;
+    if (const int* weapon = std::get_if<int>(&kill->cause))
+        cause = Zerk_KillFeedManager::causeText(&game_, *weapon);
+    else if (const std::string* named = std::get_if<std::string>(&kill->cause))
+        cause = *named;
+    runtime_.log().info("[Kill Feed] {} [{}] {}", orUnknown(killer.name), cause,
+                        orUnknown(victim.name));
+}
+
+void Session::onInstantiate(const Net::ViewInfo& info, const Net::MessageInfo&) {
+    Zerk_IngameMain* main = match();
+    // Only the master client's room objects are the match's own (the game ignores others).
+    if (!main || !info.roomObject)
+        return;
+    if (main->victoryScreen && info.prefab == main->victoryScreen->name())
+        matchEnded(*main, info.data);
+    else if (main->mapVoting && info.prefab == main->mapVoting->name())
+        mapVotingOpened(*main, info.data);
+}
+
+void Session::matchEnded(Zerk_IngameMain& main, const Net::ValueList& data) {
+    const std::optional<VictoryScreenData> victory = readVictoryScreenData(data);
+    if (!victory)
+        return;
+    MatchResult result;
+    const Net::Room* room = client_.room();
+    const Zerk_GameModeBase* mode = gameModeAt(game_, roomInt(RoomKeys::gameMode));
+    const Zerk_MapInformation* map =
+        mode ? mode->mapAt(roomInt(RoomKeys::map), main.networkingMode()) : nullptr;
+    result.mode = mode ? mode->gameModeName : "";
+    result.map = map ? map->mapName : "";
+    result.durationSeconds = runtime_.time().now() - matchStart_;
+
+    MatchWinner& w = result.winner;
+    w.teamWin = victory->teamWin;
+    w.team = victory->team;
+    if (victory->hasScores)
+        w.scores = std::pair{victory->scoreTeamOne, victory->scoreTeamTwo};
+    w.bot = victory->player.isBot;
+    w.id = victory->player.id;
+    if (!w.teamWin)
+        w.name = lookUpCombatant(&main, client_, w.bot, w.id).name;
+
+    // Everyone on a team now, humans and bots, even those who scored nothing.
+    std::vector<CombatantScore> present;
+    if (room)
+        for (const Net::Player* p : room->playerList()) {
+            const Combatant c = lookUpCombatant(&main, client_, false, p->actorNumber);
+            if (c.team == 0 || c.team == 1)
+                present.push_back({c.name, false, p->actorNumber, c.team, 0, 0});
+        }
+    if (main.currentBotManager)
+        for (const Zerk_Bot& bot : main.currentBotManager->bots)
+            present.push_back({bot.name, true, bot.id, bot.team, 0, 0});
+    result.players = tally_.result(present);
+    matches_.push_back(result);
+
+    runtime_.log().info("[Victory] Match {}: {} on {}: {} after {:.0f} s", matches_.size(),
+                        result.mode, result.map, describeWinner(w), result.durationSeconds);
+    if (plan_.matches > 0 && static_cast<int>(matches_.size()) >= plan_.matches)
+        finish(fmt::format("Played {} match{}; leaving", matches_.size(),
+                           matches_.size() == 1 ? "" : "es"));
+}
+
+void Session::mapVotingOpened(Zerk_IngameMain& main, const Net::ValueList& data) {
+    const auto combos = readMapVotingData(data, game_, main.networkingMode());
+    if (!combos)
+        return;
+    votingSeen_ = true;
+    std::string list;
+    for (size_t i = 0; i < combos->size(); ++i)
+        list +=
+            fmt::format("{}{}", i ? ", " : "", comboName((*combos)[i].gameMode, (*combos)[i].map));
+    runtime_.log().info("[Map Vote] Candidates: {}", list);
+}
+
+void Session::onRoomPropertiesUpdate(const Net::Table& changed) {
+    // The master writes the voted mode and map just before it loads the map.
+    if (votingSeen_ && changed.find(RoomKeys::gameMode) && changed.find(RoomKeys::map)) {
+        votingSeen_ = false;
+        runtime_.log().info("[Map Vote] The room moves on to {}",
+                            comboName(roomInt(RoomKeys::gameMode), roomInt(RoomKeys::map)));
+    }
+}
+
+int Session::roomInt(const char* key) const {
+    const Net::Room* room = client_.room();
+    const Net::Value* v = room ? room->customProperties.find(key) : nullptr;
+    const int32_t* i = v ? v->asInt() : nullptr;
+    return i ? *i : -1;
+}
+
+std::string Session::comboName(int gameMode, int map) const {
+    const Zerk_GameModeBase* mode = gameModeAt(game_, gameMode);
+    const Zerk_MapInformation* info =
+        mode ? mode->mapAt(map, ZerkNetworkingMode::Traditional) : nullptr;
+    return fmt::format("{} ({})", info ? info->mapName : "?", mode ? mode->gameModeName : "?");
+}
+
+} // namespace Zerk

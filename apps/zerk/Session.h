@@ -1,0 +1,111 @@
+#pragma once
+
+#include "MatchRecord.h"
+#include "RoomSettings.h"
+#include "platform/core/Event.h"
+#include "platform/core/Ref.h"
+#include "platform/net/Client.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Zerk {
+
+class Runtime;
+class Zerk_GameInformation;
+class Zerk_IngameMain;
+
+// What the session does, resolved from the command line against the game database.
+struct SessionPlan {
+    const Zerk_GameInformation* game = nullptr;
+    std::string name;
+    std::string region;
+    std::string serviceName; // for messages: "the room service in this process" or HOST:PORT
+    RoomEntry entry = RoomEntry::None;
+    std::string room;
+    RoomChoice create;
+    QuickPlayFilter quickPlay;
+    std::string password;
+    std::optional<int> team;
+    bool autopilot = false;
+    int matches = 0;
+    double quitAfter = 0;
+};
+
+// The command line's stand-in for the menu: it logs in, connects, enters a room exactly as the
+// menu's create, join and quick-play buttons do, picks the team at every team selection, counts
+// the matches and records each one as this client saw it at its victory screen. It also writes
+// the lines a person follows a headless match by: the kill feed, team changes, victories and
+// map votes. It lives as long as the program, across every scene change.
+class Session : public Net::ClientListener {
+public:
+    Session(Runtime& runtime, Net::Client& client, SessionPlan plan);
+    ~Session() override;
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // Logs in and connects; the rest follows frame by frame.
+    void begin();
+    // Leaves the service (at exit).
+    void end();
+
+    // Set when the session could not go on (refused join, lost connection); the runtime has been
+    // asked to quit.
+    const std::string& failure() const { return failure_; }
+    const std::vector<MatchResult>& matches() const { return matches_; }
+    // Another person's client shares the room, so the clock must not run ahead of theirs.
+    bool sharesRoomWithPeople() const;
+    bool inRoom() const { return stage_ == Stage::InRoom; }
+
+    void onConnectedToMaster() override;
+    void onDisconnected(Net::DisconnectCause cause) override;
+    void onRoomListUpdate(const std::vector<Net::RoomInfo>& rooms) override;
+    void onCreatedRoom() override;
+    void onCreateRoomFailed(Net::ErrorCode code, const std::string& message) override;
+    void onJoinedRoom() override;
+    void onJoinRoomFailed(Net::ErrorCode code, const std::string& message) override;
+    void onLeftRoom(Net::DisconnectCause cause) override;
+    void onPlayerPropertiesUpdate(const Net::Player& player, const Net::Table& changed) override;
+    void onRoomPropertiesUpdate(const Net::Table& changed) override;
+    void onEvent(uint8_t code, const Net::Value& content, int32_t sender) override;
+    void onInstantiate(const Net::ViewInfo& info, const Net::MessageInfo& message) override;
+
+private:
+    enum class Stage { Idle, Connecting, FindingRoom, EnteringRoom, InRoom, Done };
+
+    void frame();
+    void enterRoom();
+    void createRoom(const RoomChoice& choice, const std::string& name);
+    void pickTeam(Zerk_IngameMain& main);
+    void driveAutopilot(Zerk_IngameMain& main);
+    void matchEnded(Zerk_IngameMain& main, const Net::ValueList& data);
+    void mapVotingOpened(Zerk_IngameMain& main, const Net::ValueList& data);
+    void fail(std::string reason);
+    void finish(const std::string& why);
+    Zerk_IngameMain* match() const;
+    std::string comboName(int gameMode, int map) const;
+    // A room property that is an int, or -1.
+    int roomInt(const char* key) const;
+
+    Runtime& runtime_;
+    Net::Client& client_;
+    const Zerk_GameInformation& game_;
+    SessionPlan plan_;
+    Stage stage_ = Stage::Idle;
+    SubscriptionId frameHook_ = 0;
+    std::string failure_;
+    double findingSince_ = 0;
+
+    // The match in progress on this client.
+    Ref<Zerk_IngameMain> main_;
+    MatchTally tally_;
+    double matchStart_ = 0;
+    int lastStage_ = -1;
+    bool votingSeen_ = false;
+    double nextTeamTry_ = 0;
+    bool teamRefusalShown_ = false;
+    std::vector<MatchResult> matches_;
+};
+
+} // namespace Zerk

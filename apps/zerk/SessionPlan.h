@@ -1,0 +1,26 @@
+#pragma once
+
+#include "CommandLine.h"
+#include "Session.h"
+#include "platform/net/Client.h"
+
+#include <optional>
+#include <string>
+
+namespace Zerk {
+
+class Content;
+class Log;
+class PrefStore;
+
+// Checks the session's options against the game's content and the profile: the room options
+// against the database, the region against its regions, the server address. Fills the name and
+// region from the profile when not given, and stores the given ones there, as the menu's login
+// and region list do. The error is one line naming the option.
+std::optional<SessionPlan> makeSessionPlan(const Options& options, const Content& content,
+                                           PrefStore& prefs, std::string& error);
+
+// Opens UDP links to the room service at `server` (HOST:PORT, already checked).
+Net::Connector remoteConnector(const std::string& server, Log& log);
+
+} // namespace Zerk
