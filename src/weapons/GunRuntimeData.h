@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Ref.h"
+#include "weapons/GunViewModel.h"
 #include "weapons/WeaponRuntimeData.h"
 
 #include <limits>
@@ -47,6 +48,8 @@ struct WeaponControllerRuntimeData : WeaponRuntimeData {
     // The first-person model is hidden behind the full-screen scope.
     bool sniperWeaponHidden = false;
     Ref<SceneObject> aimingTransform;
+    // The sway, tilt, landing kick and bobbing between the aiming transform and the model.
+    GunViewModel viewModel;
     bool shellEjectEnabled = false;
     double shellEjectNext = 0;
     // 0 none, 1 after a normal shot, 2 after the last cartridge of the magazine.

@@ -68,7 +68,7 @@ void registerWeaponTypes(TypeRegistry& r) {
                                   {"Chambered", G::ReloadMode::Chambered},
                                   {"Procedural", G::ReloadMode::Procedural},
                                   {"ProceduralChambered", G::ReloadMode::ProceduralChambered}});
-    weaponFields(
+    weaponFields(gunViewModelFields(
         r.asset<G, Zerk_WeaponBase>("Zerk_ModernWeaponScript")
             .field("fireMode", &G::fireMode)
             .field("RPM", &G::RPM)
@@ -156,7 +156,7 @@ void registerWeaponTypes(TypeRegistry& r) {
             .field("aimingPos", &G::aimingPos)
             .field("aimingRot", &G::aimingRot)
             .field("drawSound", &G::drawSound)
-            .field("putawaySound", &G::putawaySound));
+            .field("putawaySound", &G::putawaySound)));
 
     r.component<Zerk_PenetrateableObject>("Zerk_PenetrateableObject")
         .field("cost", &Zerk_PenetrateableObject::cost);

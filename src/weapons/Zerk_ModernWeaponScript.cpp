@@ -20,6 +20,7 @@
 #include "player/Zerk_ThirdPersonPlayerModel.h"
 #include "weapons/GunPresentation.h"
 #include "weapons/GunRuntimeData.h"
+#include "weapons/Zerk_WeaponRenderer.h"
 
 #include <algorithm>
 #include <glm/gtc/quaternion.hpp>
@@ -70,17 +71,21 @@ SceneObject* instantiateModel(Zerk_PlayerBehaviour& pb, const TemplateRef& model
     return &o;
 }
 
-// The third-person model of the gun in the player model's hands (or on the entity without one).
+// The third-person model of the gun in the player model's hands (or on the model, or on the
+// entity, without them). The local player in first person only sees its shadow.
 GunModelParts thirdPersonModel(Zerk_PlayerBehaviour& pb, const TemplateRef& model,
-                               std::vector<Ref<SceneObject>>& created) {
-    SceneObject* parent =
-        pb.thirdPersonPlayerModel ? &pb.thirdPersonPlayerModel->object() : &pb.object();
+                               std::vector<Ref<SceneObject>>& created, bool shadowsOnly) {
+    SceneObject* parent = &pb.object();
+    if (const Zerk_ThirdPersonPlayerModel* body = pb.thirdPersonPlayerModel.get())
+        parent = body->weaponsInHandsGo ? body->weaponsInHandsGo.get() : &body->object();
     SceneObject* o = instantiateModel(pb, model, parent);
     if (!o)
         return {};
     created.emplace_back(*o);
     GunModelParts parts = findModelParts(*o);
     setModelVisible(parts, false);
+    if (auto* renderer = o->getComponent<Zerk_ThirdPersonWeaponRenderer>())
+        renderer->setShadowsOnly(shadowsOnly);
     return parts;
 }
 
@@ -110,9 +115,10 @@ RuntimeDataSlot Zerk_ModernWeaponScript::SetupFirstPerson(Zerk_PlayerBehaviour& 
     data->soundReload =
         Ref<AudioSource>(root.createChild("SoundReload").addComponent<AudioSource>());
     data->soundOther = Ref<AudioSource>(root.createChild("SoundOther").addComponent<AudioSource>());
-    SceneObject& aiming = root.createChild("Weapon aiming");
-    data->aimingTransform = Ref<SceneObject>(aiming);
-    if (SceneObject* model = instantiateModel(pb, firstPersonTemplate, &aiming)) {
+    data->aimingTransform = Ref<SceneObject>(data->viewModel.build(pb, root, *this));
+    if (SceneObject* model =
+            instantiateModel(pb, firstPersonTemplate, data->viewModel.weaponFallTransform.get())) {
+        data->viewModel.setModel(*model);
         data->weaponRenderer = findModelParts(*model);
         setModelVisible(data->weaponRenderer, false);
     }
@@ -123,14 +129,15 @@ void Zerk_ModernWeaponScript::SetupThirdPerson(Zerk_PlayerBehaviour& pb, const Z
                                                RuntimeData* rd, const std::vector<int>&) const {
     if (Gun* data = runtimeDataAs<Gun>(rd))
         data->tpWeaponRenderer =
-            thirdPersonModel(pb, thirdPersonTemplate, data->instantiatedObjects);
+            thirdPersonModel(pb, thirdPersonTemplate, data->instantiatedObjects, !pb.isBot);
 }
 
 RuntimeDataSlot Zerk_ModernWeaponScript::SetupThirdPersonOthers(Zerk_PlayerBehaviour& pb,
                                                                 const Zerk_WeaponBase*,
                                                                 const std::vector<int>&) const {
     auto data = std::make_unique<GunOthers>();
-    data->tpWeaponRenderer = thirdPersonModel(pb, thirdPersonTemplate, data->instantiatedObjects);
+    data->tpWeaponRenderer =
+        thirdPersonModel(pb, thirdPersonTemplate, data->instantiatedObjects, false);
     return data;
 }
 

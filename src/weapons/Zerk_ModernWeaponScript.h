@@ -6,6 +6,7 @@
 #include "platform/content/TemplateRef.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
+#include "weapons/GunViewModel.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -29,7 +30,7 @@ struct WeaponControllerRuntimeData;
 // animation, muzzle flash and shell, tells the remote copies, and kicks the view. Around the
 // trigger the gun reloads (five kinds, magazine or shell by shell), aims in and out, and is drawn
 // and put away. Remote copies replay the shots and reloads they are told about.
-class Zerk_ModernWeaponScript : public Zerk_WeaponBase {
+class Zerk_ModernWeaponScript : public Zerk_WeaponBase, public GunViewModelSettings {
 public:
     enum class FireMode { Semi = 0, Auto = 1, Burst = 2, BoltAction = 3 };
     enum class FireTypeMode { Simple = 0, Pellets = 1 };
@@ -158,6 +159,11 @@ public:
                                            const std::vector<int>& attachments) const override;
     void CalculateWeaponUpdate(Zerk_PlayerBehaviour& pb, RuntimeData* rd) const override;
     void CalculateWeaponUpdateOthers(Zerk_PlayerBehaviour& pb, RuntimeData* rd) const override;
+    // The view model's motion and landing kick (GunViewModel.cpp).
+    void AnimateWeapon(Zerk_PlayerBehaviour& pb, RuntimeData* rd, int id,
+                       float speed) const override;
+    void FallDownEffect(Zerk_PlayerBehaviour& pb, RuntimeData* rd,
+                        bool wasFallDamageApplied) const override;
     bool GetWeaponDisplayData(Zerk_PlayerBehaviour& pb, RuntimeData* rd,
                               WeaponDisplayData& out) const override;
     void DrawWeapon(Zerk_PlayerBehaviour& pb, RuntimeData* rd) const override;

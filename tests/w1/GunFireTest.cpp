@@ -1,47 +1,11 @@
-#include "WeaponTestKit.h"
-#include "weapons/GunRuntimeData.h"
-#include "weapons/Zerk_ModernWeaponScript.h"
+#include "GunTestKit.h"
 
 namespace Zerk::Testing {
 namespace {
 
-using FireMode = Zerk_ModernWeaponScript::FireMode;
-
-// One gun in hand, drawn and ready; the trigger is the input's lmb.
-class GunFireTest : public WeaponFixture {
+class GunFireTest : public GunFixture {
 protected:
-    void arm(FireMode mode) {
-        gun.weaponName = "gun";
-        gun.fireMode = mode;
-        gun.RPM = 600; // 0.1 s between shots
-        gun.bulletsPerMag = 30;
-        gun.drawTime = 0;
-        game.allWeapons.emplace_back(&gun);
-        manager.SetupManager(player(), spawnData({{0, 0}}));
-        frame(2);
-    }
-    WeaponControllerRuntimeData& data() {
-        return *runtimeDataAs<WeaponControllerRuntimeData>(
-            local()->weaponInHand()->runtimeData.get());
-    }
-    int fired() const { return 30 - const_cast<GunFireTest*>(this)->data().bulletsLeft; }
-    // Holds the trigger for `seconds`, then lets go for a frame.
-    void hold(double seconds) {
-        player().input.lmb = true;
-        frame(framesFor(seconds));
-        player().input.lmb = false;
-        frame();
-    }
-    void pressFor(int times, double apart) {
-        for (int i = 0; i < times; ++i) {
-            player().input.lmb = true;
-            frame();
-            player().input.lmb = false;
-            frame(framesFor(apart) - 1);
-        }
-    }
-
-    Zerk_ModernWeaponScript gun;
+    int fired() { return 30 - data().bulletsLeft; }
 };
 
 TEST_F(GunFireTest, AutomaticFireFollowsTheRateWhileHeld) {
