@@ -54,7 +54,9 @@ void Zerk_BotGameModeFillup::fillTeams(Zerk_BotManager& bm, int capacity) {
     const int half = capacity / 2;
     for (int team = 0; team < 2; ++team) {
         const int players = team == 0 ? bm.GetPlayersInTeamOne() : bm.GetPlayersInTeamTwo();
-        auto botsInTeam = [&] { return team == 0 ? bm.GetBotsInTeamOne() : bm.GetBotsInTeamTwo(); };
+        auto botsInTeam = [&] {
+            return team == 0 ? bm.GetBotsInTeamOne() : bm.GetBotsInTeamTwo();
+        };
         for (int i = 0; i < kLoopLimit && players + botsInTeam() < half; ++i) {
             Zerk_Bot* bot = bm.AddNewBot();
             if (!bot)

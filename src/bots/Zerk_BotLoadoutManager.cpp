@@ -43,7 +43,8 @@ void addWeapon(Zerk_IngameMain& main, const Zerk_GameInformation& game, Loadout&
     const int id = randomWeaponOfType(main, game, type);
     if (id < 0) {
         reportOnce(main, reported,
-                   "[Bots] The game database has no \"" + type + "\" weapon; bots spawn without one.");
+                   "[Bots] The game database has no \"" + type +
+                       "\" weapon; bots spawn without one.");
         return;
     }
     // Weapons have no attachment slots a bot could fill yet: empty means the defaults.
