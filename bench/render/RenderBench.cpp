@@ -1,15 +1,16 @@
-// Whole frames of the window on the arena with twelve player models of both teams in view: the
-// runtime's frame with the renderer, the widget drawer and the buffer swap, at 1280 x 720 and
-// 1920 x 1080. "fps" is frames per second of wall time.
+// Whole frames of the window on the game's greybox map with twelve combatants of both teams in
+// view, each a player model from the game's content holding a third-person rifle: the runtime's
+// frame with the renderer, the widget drawer and the buffer swap, at 1280 x 720 and 1920 x 1080.
+// "fps" is frames per second of wall time.
 #include "platform/content/LoadContent.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Runtime.h"
-#include "platform/render/RenderTypes.h"
-#include "platform/render/Renderers.h"
+#include "platform/render/Camera.h"
 #include "platform/render/SceneRenderer.h"
+#include "platform/render/Screenshot.h"
 #include "platform/render/UiDrawer.h"
 #include "platform/render/Window.h"
-#include "platform/ui/UiTypes.h"
+#include "shell/ContentTypes.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -20,36 +21,57 @@ using namespace Zerk;
 
 namespace {
 
-constexpr int kPlayers = 12;
+constexpr int kCombatants = 12;
 
 std::filesystem::path sourceDir() {
     const char* dir = std::getenv("ZERK_SOURCE_DIR");
     return dir ? dir : ZERK_SOURCE_DIR_FALLBACK;
 }
 
+// The map as a player sees it from one end, with two ranks of six facing the camera: the first
+// team's in front, the second's behind and between them. No match runs: only what is drawn matters
+// here.
+std::string stage(Runtime& runtime, const Content& content) {
+    runtime.scenes().loadScene("Greybox");
+    if (SceneObject* match = runtime.activeScene().find("Match"))
+        runtime.destroy(*match);
+    const Template* teams[2] = {content.findTemplate("Soldier Red"),
+                                content.findTemplate("Soldier Blue")};
+    const Template* rifle = content.findTemplate("AssaultRifleTP");
+    if (!teams[0] || !teams[1] || !rifle)
+        return "the content lacks the soldier or rifle templates";
+    for (int i = 0; i < kCombatants; ++i) {
+        const bool back = i >= kCombatants / 2;
+        const float x = -5.0f + 2.0f * static_cast<float>(i % 6) + (back ? 1.0f : 0.0f);
+        const glm::vec3 at{x, 0, back ? -7.0f : -9.0f};
+        SceneObject& model =
+            runtime.instantiate(*teams[back ? 1 : 0], at, glm::quat(glm::vec3(0, 3.1416f, 0)));
+        SceneObject* hands = &model;
+        for (SceneObject* child : model.children())
+            if (child->name() == "Weapons In Hands")
+                hands = child;
+        runtime.instantiate(*rifle, hands);
+    }
+    Camera* camera = mainCamera(runtime);
+    if (!camera)
+        return "the map has no main camera";
+    camera->transform().setPosition({0, 3.2f, -18});
+    camera->transform().setEulerAngles({12, 0, 0});
+    return "";
+}
+
 void frames(benchmark::State& state) {
     Runtime runtime;
     runtime.log().setConsole(false);
     TypeRegistry registry;
-    registerUiTypes(registry);
-    registerRenderTypes(registry);
-    ContentLoad loaded = loadContent(sourceDir() / "tests/render/arena", registry, runtime.log());
+    registerAllContentTypes(registry);
+    ContentLoad loaded = loadContent(sourceDir() / "content", registry, runtime.log());
     if (!loaded) {
-        state.SkipWithError("the arena content does not load");
+        state.SkipWithError(
+            ("the game's content does not load: " + loaded.errors.front().text()).c_str());
         return;
     }
     loaded.content->installInto(runtime);
-    runtime.scenes().loadScene("Arena");
-
-    // Two rows of six, red in front and blue behind, all inside the view.
-    SceneObject* model = runtime.activeScene().find("Red Player");
-    for (int i = 1; i < kPlayers; ++i) {
-        const glm::vec3 at{-3.75f + 1.5f * static_cast<float>(i % 6), 0, i < 6 ? 1.0f : 4.0f};
-        SceneObject& copy = runtime.instantiate(*model, at, glm::quat(1, 0, 0, 0));
-        if (i >= 6)
-            copy.getComponent<ModelRenderer>()->tint = {0.15f, 0.35f, 0.85f, 1};
-    }
-    model->transform().setPosition({-3.75f, 0, 1});
 
     Window window(runtime.log());
     WindowSettings settings;
@@ -61,14 +83,25 @@ void frames(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
+    if (std::string error = stage(runtime, *loaded.content); !error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
     SceneRenderer renderer;
     UiDrawer ui(window.font());
+    // ZERK_PICTURE_DIR keeps the last frame, to see what was measured.
+    const char* keep = std::getenv("ZERK_PICTURE_DIR");
+    bool capture = false;
     runtime.hooks(FramePhase::Render).subscribe([&] {
         const glm::ivec2 size = window.drawableSize();
         renderer.render(runtime, size);
         window.beginUi();
         ui.draw(runtime, glm::vec2(size), window.uiInput());
         window.endUi();
+        if (capture)
+            writePng(std::filesystem::path(keep) / ("render-bench-" + std::to_string(size.x) + "x" +
+                                                    std::to_string(size.y) + ".png"),
+                     readFramebuffer(size));
         window.present();
     });
     for (auto _ : state) {
@@ -79,6 +112,10 @@ void frames(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draws"] = renderer.stats().drawCalls;
     state.counters["triangles"] = static_cast<double>(renderer.stats().triangles);
+    if (keep) {
+        capture = true;
+        runtime.step(1.0 / 60.0);
+    }
 }
 
 } // namespace
