@@ -13,14 +13,9 @@ namespace {
 
 void registerBotControls(TypeRegistry& r) {
     using C = Zerk_PlayerDefaultBotControl;
-    r.asset<C, Zerk_PlayerBotControlBase>("Zerk_PlayerDefaultBotControl")
-        .field("spottingLayer", &C::spottingLayer)
-        .field("spottingCheckLayers", &C::spottingCheckLayers)
-        .field("spottingMaxDistance", &C::spottingMaxDistance)
-        .field("spottingBoxExtents", &C::spottingBoxExtents)
-        .field("spottingFov", &C::spottingFov)
-        .field("spottingRayDistance", &C::spottingRayDistance)
-        .field("lookingInputSmooth", &C::lookingInputSmooth)
+    auto control = r.asset<C, Zerk_PlayerBotControlBase>("Zerk_PlayerDefaultBotControl");
+    spottingFields(control);
+    control.field("lookingInputSmooth", &C::lookingInputSmooth)
         .field("shootingAngleDifference", &C::shootingAngleDifference)
         .field("useLength", &C::useLength);
 }

@@ -102,11 +102,6 @@ void releaseAll(Zerk_PlayerInput& in) {
 
 } // namespace
 
-SpottingQuery Zerk_PlayerDefaultBotControl::spottingQuery() const {
-    return {spottingLayer,      spottingCheckLayers, spottingMaxDistance,
-            spottingBoxExtents, spottingFov,         spottingRayDistance};
-}
-
 void Zerk_PlayerDefaultBotControl::InitializeControls(Zerk_PlayerBehaviour& pb) const {
     auto d = std::make_unique<Zerk_BotControlRuntimeData>();
     NavAgent* agent = pb.getComponent<NavAgent>();
@@ -163,7 +158,7 @@ void Zerk_PlayerDefaultBotControl::decide(Zerk_PlayerBehaviour& pb,
 
 void Zerk_PlayerDefaultBotControl::checkEnemies(Zerk_PlayerBehaviour& pb,
                                                 Zerk_BotControlRuntimeData& d) const {
-    for (Zerk_PlayerBehaviour* enemy : spotEnemies(pb, spottingQuery(), d.enemyPlayersAwareOff))
+    for (Zerk_PlayerBehaviour* enemy : spotEnemies(pb, *this, d.enemyPlayersAwareOff))
         if (pb.voiceManager)
             pb.voiceManager->SpottedEnemy(pb, *enemy);
 }
@@ -201,7 +196,7 @@ void Zerk_PlayerDefaultBotControl::UpdatePlayerToEngage(Zerk_PlayerBehaviour& pb
     std::stable_sort(known.begin(), known.end(),
                      [&](const auto& a, const auto& b) { return distance(a) < distance(b); });
     for (const Ref<Zerk_PlayerBehaviour>& e : known)
-        if (canSeePlayer(pb, *e, spottingQuery())) {
+        if (canSeePlayer(pb, *e, *this)) {
             d.playerToEngage = e;
             return;
         }
@@ -243,7 +238,7 @@ void Zerk_PlayerDefaultBotControl::fireAtTarget(Zerk_PlayerBehaviour& pb,
     d.directAimVector = aimDirection(pb, *target);
     const bool aimed =
         angle(playerCamera(pb).forward(), d.directAimVector) < shootingAngleDifference;
-    if (!aimed || !canSeePlayer(pb, *target, spottingQuery())) {
+    if (!aimed || !canSeePlayer(pb, *target, *this)) {
         releaseAll(in);
         return;
     }

@@ -2,11 +2,9 @@
 
 #include "match/Zerk_PlayerBotControlBase.h"
 #include "platform/content/RuntimeData.h"
-#include "platform/core/Layers.h"
 #include "platform/core/Ref.h"
 #include "player/Spotting.h"
 
-#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <vector>
 
@@ -48,14 +46,8 @@ public:
 // a box in front of its camera, fights the nearest one it sees with a small aim error, and
 // presses fire, aim, reload and the weapon-slot buttons by weapon type and distance. A human
 // player under autopilot is driven the same way; its view turns through the look deltas.
-class Zerk_PlayerDefaultBotControl : public Zerk_PlayerBotControlBase {
+class Zerk_PlayerDefaultBotControl : public Zerk_PlayerBotControlBase, public SpottingSettings {
 public:
-    LayerMask spottingLayer = LayerMask::everything();
-    LayerMask spottingCheckLayers = LayerMask::everything();
-    float spottingMaxDistance = 50;
-    glm::vec2 spottingBoxExtents{30, 30};
-    float spottingFov = 90;
-    float spottingRayDistance = 200;
     // How fast the view follows the aim point (interpolation factor per second).
     float lookingInputSmooth = 5;
     // Fires only while the target is within this many degrees of the view.
@@ -67,8 +59,6 @@ public:
     void WriteToPlayerInput(Zerk_PlayerBehaviour& pb) const override;
     void OnNetworkSerialize(Zerk_PlayerBehaviour& pb, Net::Stream& stream,
                             const Net::MessageInfo& info) const override;
-
-    SpottingQuery spottingQuery() const;
 
 private:
     void decide(Zerk_PlayerBehaviour& pb, Zerk_BotControlRuntimeData& d) const;

@@ -124,14 +124,9 @@ void registerVitals(TypeRegistry& r) {
 
 void registerInput(TypeRegistry& r) {
     using S = Zerk_SpottingInputManager;
-    r.abstractAsset<S, Zerk_InputManagerBase>("Zerk_SpottingInputManager")
-        .field("scanFrequency", &S::scanFrequency)
-        .field("spottingLayer", &S::spottingLayer)
-        .field("spottingCheckLayers", &S::spottingCheckLayers)
-        .field("spottingMaxDistance", &S::spottingMaxDistance)
-        .field("spottingBoxExtents", &S::spottingBoxExtents)
-        .field("spottingFov", &S::spottingFov)
-        .field("spottingRayDistance", &S::spottingRayDistance);
+    auto spotting = r.abstractAsset<S, Zerk_InputManagerBase>("Zerk_SpottingInputManager");
+    spotting.field("scanFrequency", &S::scanFrequency);
+    spottingFields(spotting);
     r.asset<Zerk_DefaultInputManager, S>("Zerk_DefaultInputManager")
         .field("weaponSlotKeys", &Zerk_DefaultInputManager::weaponSlotKeys);
     r.record<MobileWeaponSelectStates>("MobileWeaponSelectStates")

@@ -25,14 +25,16 @@ const Transform& playerCamera(const Zerk_PlayerBehaviour& pb) {
                                     : pb.object().transform();
 }
 
-bool canSeePlayer(Zerk_PlayerBehaviour& pb, Zerk_PlayerBehaviour& other, const SpottingQuery& q) {
+bool canSeePlayer(Zerk_PlayerBehaviour& pb, Zerk_PlayerBehaviour& other,
+                  const SpottingSettings& q) {
     const Transform& camera = playerCamera(pb);
     const glm::vec3 direction =
         (playerCamera(other).position() - glm::vec3(0, 0.2f, 0)) - camera.position();
-    if (angle(direction, camera.forward()) >= q.fov || !pb.object().scene())
+    if (angle(direction, camera.forward()) >= q.spottingFov || !pb.object().scene())
         return false;
-    const auto hit = Physics::World::of(*pb.object().scene())
-                         .raycast(camera.position(), direction, q.rayDistance, q.rayLayers);
+    const auto hit =
+        Physics::World::of(*pb.object().scene())
+            .raycast(camera.position(), direction, q.spottingRayDistance, q.spottingCheckLayers);
     return !hit || !hit->collider ||
            &hit->collider->object().transform().root() == &other.object().transform().root();
 }
@@ -42,7 +44,7 @@ bool isEnemyPlayer(const Zerk_PlayerBehaviour& pb, const Zerk_PlayerBehaviour& o
     return mode && (!mode->isTeamGameMode || pb.myTeam != other.myTeam);
 }
 
-std::vector<Zerk_PlayerBehaviour*> spotEnemies(Zerk_PlayerBehaviour& pb, const SpottingQuery& q,
+std::vector<Zerk_PlayerBehaviour*> spotEnemies(Zerk_PlayerBehaviour& pb, const SpottingSettings& q,
                                                std::vector<Ref<Zerk_PlayerBehaviour>>& known) {
     known.erase(std::remove_if(known.begin(), known.end(), [](const auto& e) { return !e; }),
                 known.end());
@@ -50,10 +52,11 @@ std::vector<Zerk_PlayerBehaviour*> spotEnemies(Zerk_PlayerBehaviour& pb, const S
     if (!pb.object().scene())
         return added;
     const Transform& camera = playerCamera(pb);
-    const glm::vec3 centre = camera.position() + camera.forward() * (q.maxDistance * 0.5f);
-    const glm::vec3 halfExtents{q.boxExtents.x, q.boxExtents.y, q.maxDistance * 0.5f};
+    const glm::vec3 centre = camera.position() + camera.forward() * (q.spottingMaxDistance * 0.5f);
+    const glm::vec3 halfExtents{q.spottingBoxExtents.x, q.spottingBoxExtents.y,
+                                q.spottingMaxDistance * 0.5f};
     const auto found = Physics::World::of(*pb.object().scene())
-                           .overlapBox(centre, halfExtents, camera.rotation(), q.boxLayers);
+                           .overlapBox(centre, halfExtents, camera.rotation(), q.spottingLayer);
     for (const Ref<Physics::Collider>& col : found) {
         if (!col)
             continue;

@@ -31,16 +31,11 @@ Zerk_PlayerBehaviour* entityAtRoot(const SceneObject& object) {
 
 // ---- spotting
 
-SpottingQuery Zerk_SpottingInputManager::spottingQuery() const {
-    return {spottingLayer,      spottingCheckLayers, spottingMaxDistance,
-            spottingBoxExtents, spottingFov,         spottingRayDistance};
-}
-
 void Zerk_SpottingInputManager::spot(Zerk_PlayerBehaviour& pb, SpottingRuntimeData& d) const {
     if (now(pb) <= d.lastScan)
         return;
     d.lastScan = now(pb) + scanFrequency;
-    for (Zerk_PlayerBehaviour* enemy : spotEnemies(pb, spottingQuery(), d.enemyPlayersAwareOff))
+    for (Zerk_PlayerBehaviour* enemy : spotEnemies(pb, *this, d.enemyPlayersAwareOff))
         if (pb.voiceManager)
             pb.voiceManager->SpottedEnemy(pb, *enemy);
 }

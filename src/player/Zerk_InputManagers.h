@@ -38,17 +38,9 @@ public:
 // The spotting scan's settings, shared by the input modules: every scanFrequency seconds a box
 // in front of the camera is searched for enemies in sight, and each is announced to the voice
 // manager once per life.
-class Zerk_SpottingInputManager : public Zerk_InputManagerBase {
+class Zerk_SpottingInputManager : public Zerk_InputManagerBase, public SpottingSettings {
 public:
     float scanFrequency = 1;
-    LayerMask spottingLayer = LayerMask::everything();
-    LayerMask spottingCheckLayers = LayerMask::everything();
-    float spottingMaxDistance = 50;
-    glm::vec2 spottingBoxExtents{30, 30};
-    float spottingFov = 90;
-    float spottingRayDistance = 200;
-
-    SpottingQuery spottingQuery() const;
 
 protected:
     void spot(Zerk_PlayerBehaviour& pb, SpottingRuntimeData& d) const;
