@@ -3,6 +3,7 @@
 #include "bots/BotTypes.h"
 #include "gamemodes/GameModeTypes.h"
 #include "match/NetworkKeys.h"
+#include "match/Zerk_SceneSyncer.h"
 #include "platform/animation/AnimationTypes.h"
 #include "platform/audio/Audio.h"
 #include "platform/content/TypeRegistry.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/Graphic.h"
 #include "player/PlayerTypes.h"
 #include "player/Zerk_PlayerBehaviour.h"
+#include "shell/ContentTypes.h"
 #include "ui/ScoreUiTypes.h"
 #include "ui/Zerk_ScoreboardMain.h"
 
@@ -47,8 +49,12 @@ void BotRoom::start(int clients, int gameMode, uint8_t capacity, bool bots, int 
             fs::copy(entry.path(), contentDir_ / "templates/hud", copy);
     RoomHarness::Options o;
     o.clients = clients;
-    o.content = contentDir_.path();
-    o.registerTypes = registerTypes;
+    if (gameContent) {
+        o.registerAllTypes = registerAllContentTypes;
+    } else {
+        o.content = contentDir_.path();
+        o.registerTypes = registerTypes;
+    }
     room = std::make_unique<RoomHarness>(std::move(o));
 
     Net::Client& master = room->net(0);
@@ -61,14 +67,31 @@ void BotRoom::start(int clients, int gameMode, uint8_t capacity, bool bots, int 
     options.cacheResetEventCode = EventCodes::loadScene;
     ASSERT_TRUE(master.createRoom("room", options));
     ASSERT_TRUE(room->stepUntil([&] { return master.inRoom(); }));
-    room->loadScene(0, "Arena");
+    if (gameContent) {
+        room->loadScene(0, "MainMenu");
+        Zerk_SceneSyncer::instance(room->runtime(0))->LoadScene(scene());
+        ASSERT_TRUE(room->stepUntil([&] {
+            auto* m = room->runtime(0).findObjectOfType<Zerk_IngameMain>();
+            return m && m->started();
+        }));
+    } else {
+        room->loadScene(0, scene());
+    }
     room->step();
     for (int i = 1; i < (joined > 0 ? joined : clients); ++i)
         join(i);
 }
 
+std::string BotRoom::scene() const {
+    return gameContent ? "Greybox" : "Arena";
+}
+
 void BotRoom::join(int client) {
-    ASSERT_TRUE(room->join(client, "room", "Arena"));
+    ASSERT_TRUE(room->join(client, "room", gameContent ? "MainMenu" : "Arena"));
+    ASSERT_TRUE(room->stepUntil([&] {
+        auto* m = room->runtime(client).findObjectOfType<Zerk_IngameMain>();
+        return room->runtime(client).activeScene().name() == scene() && m && m->started();
+    }));
     room->step(5);
 }
 

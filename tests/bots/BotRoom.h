@@ -42,7 +42,8 @@ protected:
     static constexpr int kFramesPerSecond = 50;
 
     // `clients` runtimes, of which the first `joined` (all by default) are in a room of that
-    // size (0: no limit) playing that mode.
+    // size (0: no limit) playing that mode. With `gameContent` set, the room plays the game's own
+    // content on its first map instead, reached from the menu by the scene loader.
     void start(int clients, int gameMode, uint8_t capacity, bool bots = true, int joined = 0);
     // Client `client` joins the room and loads the arena.
     void join(int client);
@@ -65,10 +66,12 @@ protected:
     std::string describe() const;
     // The shown scoreboard rows on `client`, each "name kills score deaths ping".
     std::vector<std::string> scoreRows(int client);
+    bool gameContent = false;
     void run(double seconds) { room->step(static_cast<int>(seconds * kFramesPerSecond)); }
     int actor(int client) const { return room->actor(client); }
 
 private:
+    std::string scene() const;
     // Outlives the room, which reads from it.
     TempDir contentDir_;
 
