@@ -241,34 +241,57 @@ HIT_ZONES = [
 ]
 
 
+# The ragdoll's one body hangs at the hips, so that it topples about its middle.
+HIPS = 0.95
+
+
+def below_hips(pos):
+    return r3([pos[0], pos[1] - HIPS, pos[2]])
+
+
 def soldier(name, tint):
     parts = []
     for part, mesh, pos, scale, tinted in BODY:
         color = VISOR if part == "Visor" else SKIN if not tinted else "#FFFFFF"
-        p = {"mesh": mesh, "position": pos, "scale": scale, "material": {"color": color}}
+        p = {"mesh": mesh, "position": below_hips(pos), "scale": scale,
+             "material": {"color": color}}
         if tinted:
             p["tinted"] = True
         parts.append(p)
     zones = []
-    for zone, multiplier, ragdoll, pos, collider in HIT_ZONES:
-        zones.append({"name": zone, "layer": "PlayerHitbox", "position": pos, "components": [
-            dict(collider, isTrigger=True),
-            {"type": "Zerk_PlayerDamageMultiplier", "damageMultiplier": multiplier,
-             "ragdollId": ragdoll}]})
+    for i, (zone, multiplier, ragdoll, pos, collider) in enumerate(HIT_ZONES):
+        zones.append({"name": zone, "id": f"zone{i}", "layer": "PlayerHitbox",
+                      "position": below_hips(pos), "components": [
+                          dict(collider, isTrigger=True),
+                          {"type": "Zerk_PlayerDamageMultiplier", "damageMultiplier": multiplier,
+                           "ragdollId": ragdoll}]})
+    parts_count = max(z[2] for z in HIT_ZONES) + 1
     return {
         "name": name,
         "components": [
-            {"type": "Zerk_ThirdPersonPlayerModel", "enemyNameAboveHeadTrigger": "nameTrigger",
-             "fireSoundSource": "fireSound", "weaponsInHandsGo": "weaponsInHands"},
-            {"type": "ModelRenderer", "tint": tint, "parts": parts},
+            {"type": "Zerk_ThirdPersonModernPlayerModel",
+             "enemyNameAboveHeadTrigger": "nameTrigger", "fireSoundSource": "fireSound",
+             "reloadSoundSource": "reloadSound", "otherSoundSource": "otherSound",
+             "weaponsInHandsGo": "weaponsInHands", "fpShadowOnlyRenderers": ["body"],
+             "raycastColliders": [f"zone{i}" for i in range(len(HIT_ZONES))],
+             "rigidbodies": ["body"] * parts_count},
         ],
-        "children": zones + [
+        "children": [
+            {"name": "Body", "id": "body", "position": [0, HIPS, 0], "components": [
+                {"type": "ModelRenderer", "tint": tint, "parts": parts},
+                {"type": "Rigidbody", "mass": 10, "drag": 0.2, "angularDrag": 2,
+                 "isKinematic": True}],
+             "children": zones},
             {"name": "Name Trigger", "id": "nameTrigger", "layer": "PlayerName",
              "position": [0, 0.95, 0],
              "components": [{"type": "CapsuleCollider", "radius": 0.4, "height": 1.9,
                              "isTrigger": True}]},
             {"name": "Fire Sound", "id": "fireSound", "position": [0.33, 1.2, 0.3],
              "components": [{"type": "AudioSource", "spatialBlend": 1, "maxDistance": 80}]},
+            {"name": "Reload Sound", "id": "reloadSound", "position": [0.2, 1.2, 0.3],
+             "components": [{"type": "AudioSource", "spatialBlend": 1, "maxDistance": 25}]},
+            {"name": "Other Sound", "id": "otherSound", "position": [0, 1.5, 0],
+             "components": [{"type": "AudioSource", "spatialBlend": 1, "maxDistance": 30}]},
             {"name": "Weapons In Hands", "id": "weaponsInHands", "position": [0.3, 1.05, 0.25]},
         ],
     }
@@ -297,17 +320,44 @@ def write(path, document):
         f.write(compact(document) + "\n")
 
 
+def root_spans(text):
+    """The root objects of a scene file with where each one's text starts and ends."""
+    decoder = json.JSONDecoder()
+    at = text.index("[", text.index('"objects"'))
+    spans = []
+    while True:
+        at += 1
+        while text[at] in " \t\r\n,":
+            at += 1
+        if text[at] == "]":
+            return spans, at
+        value, end = decoder.raw_decode(text, at)
+        spans.append((value, at, end))
+        at = end
+
+
 def update_scene(name, objects):
+    """Puts the world's roots at the end of the scene's objects. The other roots keep their text
+    as it is, except the match controller's when it lacks what MATCH_FIELDS gives it."""
     path = os.path.join(CONTENT, "scenes", name + ".json")
     with open(path) as f:
-        scene = json.load(f)
-    kept = [o for o in scene["objects"] if o.get("name") not in WORLD_ROOTS]
-    for o in kept:
-        for c in o.get("components", []):
-            if c.get("type") == "Zerk_IngameMain":
-                c.update(MATCH_FIELDS)
-    scene["objects"] = kept + [LOADOUT] + objects
-    write(path, scene)
+        text = f.read()
+    spans, close = root_spans(text)
+    kept = []
+    for value, start, end in spans:
+        if value.get("name") in WORLD_ROOTS:
+            continue
+        match = [c for c in value.get("components", []) if c.get("type") == "Zerk_IngameMain"]
+        if match and any(match[0].get(k) != v for k, v in MATCH_FIELDS.items()):
+            match[0].update(MATCH_FIELDS)
+            kept.append("  " + compact(value, 2))
+        else:
+            kept.append("  " + text[start:end])
+    first = spans[0][1] if spans else close
+    ours = ["  " + compact(o, 2) for o in [LOADOUT] + objects]
+    body = ",\n".join(kept + ours)
+    with open(path, "w") as f:
+        f.write(text[:first - 2] + body + "\n " + text[close:])
 
 
 def main():

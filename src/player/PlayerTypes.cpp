@@ -4,10 +4,13 @@
 #include "platform/content/TypeRegistry.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Renderers.h"
 #include "player/Zerk_NetworkTransform.h"
 #include "player/Zerk_PlayerBehaviour.h"
 #include "player/Zerk_PlayerDamageMultiplier.h"
 #include "player/Zerk_PlayerModules.h"
+#include "player/Zerk_ThirdPersonModernPlayerModel.h"
 #include "player/Zerk_ThirdPersonPlayerModel.h"
 
 namespace Zerk {
@@ -28,6 +31,12 @@ void registerPlayerTypes(TypeRegistry& r) {
         .field("reloadSoundSource", &Zerk_ThirdPersonPlayerModel::reloadSoundSource)
         .field("otherSoundSource", &Zerk_ThirdPersonPlayerModel::otherSoundSource)
         .field("weaponsInHandsGo", &Zerk_ThirdPersonPlayerModel::weaponsInHandsGo);
+    using TM = Zerk_ThirdPersonModernPlayerModel;
+    r.component<TM, Zerk_ThirdPersonPlayerModel>("Zerk_ThirdPersonModernPlayerModel")
+        .field("fpShadowOnlyRenderers", &TM::fpShadowOnlyRenderers)
+        .field("raycastColliders", &TM::raycastColliders)
+        .field("rigidbodies", &TM::rigidbodies)
+        .field("ragdollLiveTime", &TM::ragdollLiveTime);
     r.component<Zerk_PlayerDamageMultiplier>("Zerk_PlayerDamageMultiplier")
         .field("damageMultiplier", &Zerk_PlayerDamageMultiplier::damageMultiplier)
         .field("ragdollId", &Zerk_PlayerDamageMultiplier::ragdollId);

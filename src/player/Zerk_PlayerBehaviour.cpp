@@ -126,8 +126,10 @@ void Zerk_PlayerBehaviour::onCreate() {
     // The main camera rests inside the local player's entity and would go with it.
     if (NetworkObjects* net = NetworkObjects::of(runtime()))
         destroyingHook_ = net->viewDestroying.subscribe([this](SceneObject& going) {
-            if (&going == &object() && !isShuttingDown)
-                releaseCamera();
+            if (&going != &object() || isShuttingDown)
+                return;
+            releaseCamera();
+            leaveBody();
         });
 }
 
@@ -138,6 +140,25 @@ void Zerk_PlayerBehaviour::releaseCamera() {
     main->setActiveCameraTransform(main->spawnCameraPosition.get());
     if (main->mainCamera)
         main->mainCamera->fieldOfView = Zerk_GameSettings::of(runtime()).baseFov;
+}
+
+void Zerk_PlayerBehaviour::leaveBody() {
+    if (!started_ || runtime().isQuitting() || !thirdPersonPlayerModel)
+        return;
+    const Zerk_GameModeBase* mode = main ? main->currentGameModeBehaviour : nullptr;
+    NetworkObjects* net = NetworkObjects::of(runtime());
+    if (!net || !net->client().room() || !mode || !mode->CanControlPlayer(*main))
+        return;
+    if (AudioSource* sound = thirdPersonPlayerModel->fireSoundSource.get()) {
+        SceneObject& holder = sound->object();
+        holder.transform().setParent(nullptr);
+        double length = 1;
+        if (Audio* audio = runtime().service<Audio>())
+            if (const AudioClip* clip = audio->clip(sound->clip))
+                length = clip->length();
+        runtime().destroy(holder, length);
+    }
+    thirdPersonPlayerModel->CreateRagdoll();
 }
 
 void Zerk_PlayerBehaviour::onEnable() {
@@ -464,20 +485,6 @@ void Zerk_PlayerBehaviour::onDestroy() {
     }
 
     releaseCamera();
-
-    if (room && main && mode && mode->CanControlPlayer(*main) && thirdPersonPlayerModel) {
-        if (AudioSource* sound = thirdPersonPlayerModel->fireSoundSource.get()) {
-            // Detached so that the last shot plays out after the body is gone.
-            SceneObject& holder = sound->object();
-            holder.transform().setParent(nullptr);
-            double length = 1;
-            if (Audio* audio = runtime().service<Audio>())
-                if (const AudioClip* clip = audio->clip(sound->clip))
-                    length = clip->length();
-            runtime().destroy(holder, length);
-        }
-        thirdPersonPlayerModel->CreateRagdoll();
-    }
 
     Zerk_Events::of(runtime()).onPlayerDied.invoke(*this);
     if (main) {

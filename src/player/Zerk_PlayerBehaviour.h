@@ -145,6 +145,9 @@ private:
     void updateNameTag();
     // Hands the main camera back to the spawn camera when it rests on this entity.
     void releaseCamera();
+    // While the entity is still whole, just before its network destruction: the body drops as a
+    // ragdoll and the last shot plays out, both outliving the entity.
+    void leaveBody();
     Routine TakeControlWait();
     void sendDamage(float dmg, const Net::Value& cause, glm::vec3 shotPos, glm::vec3 forward,
                     float force, glm::vec3 hitPos, int id, bool botShot, int idWhoShot);

@@ -3,6 +3,7 @@
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
 #include "platform/physics/CharacterController.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "player/Zerk_PlayerBehaviour.h"
 #include "player/Zerk_PlayerDamageMultiplier.h"
@@ -134,6 +135,46 @@ TEST_P(MatchWorld, ShotsFindTheMapFromTheSpawnCameraAndAPlayerByItsHitZones) {
         ASSERT_NE(zone, nullptr) << hit->object().name();
         EXPECT_FLOAT_EQ(zone->damageMultiplier, z.multiplier) << hit->object().name();
     }
+}
+
+TEST_P(MatchWorld, AShotPlayerFallsAsARagdollOnEveryClientAndIsGoneAfterItsTime) {
+    ASSERT_TRUE(spawnOnTeamOne());
+    ASSERT_TRUE(room->stepUntil([&] { return main(0).gameModeStage == 1; }, 25 * kFramesPerSecond));
+    // Spawn protection runs out over the first ten seconds of play. Then client 1 shoots its copy
+    // of the player in the chest from the front, hard enough to kill.
+    room->step(11 * kFramesPerSecond);
+    Zerk_PlayerBehaviour& copy = *playerOf(1, 0);
+    const Transform& body = copy.object().transform();
+    const glm::vec3 chest = body.transformPoint({0, 1.2f, 0});
+    copy.LocalDamage(1000, 1, chest + body.forward() * 5.0f, -body.forward(), 450, chest, 1, false,
+                     room->actor(1));
+    ASSERT_TRUE(room->stepUntil([&] { return !playerOf(0, 0) && !playerOf(1, 0); }));
+
+    for (int client = 0; client < 2; ++client) {
+        SceneObject* model = room->runtime(client).activeScene().find("Soldier Blue");
+        ASSERT_NE(model, nullptr) << "client " << client;
+        EXPECT_EQ(model->transform().parent(), nullptr);
+        for (auto* zone : model->getComponentsInChildren<Zerk_PlayerDamageMultiplier>()) {
+            auto* collider = zone->object().getComponent<Physics::Collider>();
+            EXPECT_FALSE(collider->isTrigger()) << zone->object().name();
+            EXPECT_EQ(zone->object().layer(), 11) << zone->object().name();
+        }
+    }
+    // Pushed backwards at the chest, it topples onto the floor and lies there, above it.
+    room->step(3 * kFramesPerSecond);
+    for (int client = 0; client < 2; ++client) {
+        const Transform& fallen =
+            room->runtime(client).activeScene().find("Soldier Blue")->child(0).transform();
+        EXPECT_LT(glm::dot(fallen.up(), glm::vec3(0, 1, 0)), 0.5f) << "client " << client;
+        EXPECT_LT(fallen.position().y, 0.5f) << "client " << client;
+        EXPECT_GT(fallen.position().y, 0.0f) << "client " << client;
+    }
+    ASSERT_TRUE(room->stepUntil(
+        [&] {
+            return !room->runtime(0).activeScene().find("Soldier Blue") &&
+                   !room->runtime(1).activeScene().find("Soldier Blue");
+        },
+        31 * kFramesPerSecond));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothMaps, MatchWorld, ::testing::Values(0, 1),

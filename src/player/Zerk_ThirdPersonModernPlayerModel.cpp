@@ -1,0 +1,93 @@
+#include "player/Zerk_ThirdPersonModernPlayerModel.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Renderers.h"
+#include "player/Zerk_PlayerBehaviour.h"
+#include "player/Zerk_PlayerModules.h"
+
+namespace Zerk {
+
+namespace {
+
+// Where the colliders of a dead body go, out of the way of shots and of the living.
+constexpr int kRagdollLayer = 11;
+
+} // namespace
+
+void Zerk_ThirdPersonModernPlayerModel::SetupModel(Zerk_PlayerBehaviour& pb) {
+    kpb = Ref<Zerk_PlayerBehaviour>(&pb);
+}
+
+void Zerk_ThirdPersonModernPlayerModel::castShadowsOnly(bool only) {
+    for (const Ref<Renderer>& r : fpShadowOnlyRenderers)
+        if (r)
+            r->shadowMode = only ? ShadowMode::ShadowsOnly : ShadowMode::On;
+}
+
+void Zerk_ThirdPersonModernPlayerModel::FirstPerson() {
+    castShadowsOnly(true);
+}
+
+void Zerk_ThirdPersonModernPlayerModel::ThirdPerson() {
+    castShadowsOnly(false);
+}
+
+void Zerk_ThirdPersonModernPlayerModel::FirstThirdPersonChanged(Zerk_PlayerBehaviour&,
+                                                                int perspective) {
+    castShadowsOnly(perspective == 0);
+}
+
+void Zerk_ThirdPersonModernPlayerModel::CreateRagdoll() {
+    Zerk_PlayerBehaviour* pb = kpb.get();
+
+    for (const Ref<Physics::Rigidbody>& body : rigidbodies)
+        if (body)
+            body->setKinematic(false);
+    for (const Ref<Physics::Collider>& c : raycastColliders) {
+        if (!c)
+            continue;
+        c->setTrigger(false);
+        c->object().setLayer(kRagdollLayer);
+    }
+    if (pb && pb->movement) {
+        const glm::vec3 velocity = pb->movement->GetVelocity(*pb);
+        for (const Ref<Physics::Rigidbody>& body : rigidbodies)
+            if (body)
+                body->setVelocity(velocity);
+    }
+    // The shown body (the dead player's view is already back on the match camera) also renders.
+    castShadowsOnly(false);
+
+    // Out of the entity, so that it outlives it; the third-person weapons go with the entity.
+    transform().setParent(nullptr);
+    if (weaponsInHandsGo)
+        runtime().destroy(*weaponsInHandsGo);
+    if (pb) {
+        const int part = pb->ragdollId;
+        if (part >= 0 && static_cast<size_t>(part) < rigidbodies.size() && rigidbodies[part])
+            rigidbodies[part]->addForceAtPosition(pb->ragdollForward * pb->ragdollForce,
+                                                  pb->ragdollPoint);
+        else if (pb->ragdollForce != 0)
+            log().warning("[Player Model] Ragdoll part {} of {} is not one of its {} bodies; the "
+                          "shot pushes nothing.",
+                          part, object().name(), rigidbodies.size());
+    }
+    runtime().destroy(object(), ragdollLiveTime);
+    runtime().destroy(*this);
+}
+
+void Zerk_ThirdPersonModernPlayerModel::remapRefs(const RefRemap& remap) {
+    Zerk_ThirdPersonPlayerModel::remapRefs(remap);
+    for (Ref<Renderer>& r : fpShadowOnlyRenderers)
+        remap(r);
+    for (Ref<Physics::Collider>& c : raycastColliders)
+        remap(c);
+    for (Ref<Physics::Rigidbody>& b : rigidbodies)
+        remap(b);
+    remap(kpb);
+}
+
+} // namespace Zerk

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/core/Ref.h"
+#include "player/Zerk_ThirdPersonPlayerModel.h"
+
+#include <vector>
+
+namespace Zerk {
+
+class Renderer;
+namespace Physics {
+class Rigidbody;
+}
+
+// The body other players see, built from renderers, hit colliders and the bodies its ragdoll falls
+// with. In first person the local player's own body only casts its shadow. At death it drops as a
+// ragdoll pushed by the killing shot, on every client, and goes after ragdollLiveTime.
+class Zerk_ThirdPersonModernPlayerModel
+    : public Cloneable<Zerk_ThirdPersonModernPlayerModel, Zerk_ThirdPersonPlayerModel> {
+public:
+    // Shown as a shadow only while the local player looks in first person.
+    std::vector<Ref<Renderer>> fpShadowOnlyRenderers;
+    // The hit zones: triggers while the player lives, solid parts of the ragdoll after.
+    std::vector<Ref<Physics::Collider>> raycastColliders;
+    // The ragdoll's bodies by ragdoll part (Zerk_PlayerDamageMultiplier::ragdollId); kinematic
+    // while the player lives.
+    std::vector<Ref<Physics::Rigidbody>> rigidbodies;
+    float ragdollLiveTime = 30;
+
+    // The entity, once set up.
+    Ref<Zerk_PlayerBehaviour> kpb;
+
+    void SetupModel(Zerk_PlayerBehaviour& pb) override;
+    void FirstPerson() override;
+    void ThirdPerson() override;
+    void FirstThirdPersonChanged(Zerk_PlayerBehaviour& pb, int perspective) override;
+    void CreateRagdoll() override;
+
+    void remapRefs(const RefRemap& remap) override;
+
+private:
+    void castShadowsOnly(bool only);
+};
+
+} // namespace Zerk
