@@ -1,8 +1,10 @@
+#include "bots/Zerk_PlayerDefaultBotControl.h"
 #include "gamemodes/Zerk_GMB_TeamDeathmatch.h"
 #include "match/NetworkKeys.h"
 #include "match/Zerk_BotManagerBase.h"
 #include "match/Zerk_IngameMain.h"
 #include "match/Zerk_SceneSyncer.h"
+#include "platform/core/Math.h"
 #include "player/Zerk_PlayerBehaviour.h"
 #include "shell/ContentTypes.h"
 #include "support/RoomHarness.h"
@@ -23,14 +25,14 @@ struct Life {
     int frames = 0;
 };
 
-// The game's own content: one spectating client creates a room of eight with bots on, in
-// Team Deathmatch on the first map, and the bots fill it and play the match alone. The match
-// is cut to 45 seconds of play by the master's timer.
+// The game's own content: spectating clients in a room of eight with bots on, in Team
+// Deathmatch on the first map; the bots fill it and play the match alone. Client 0 creates the
+// room and is master; the others join it from the menu, as late joiners do.
 class BotMatchTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void start(int clients) {
         RoomHarness::Options o;
-        o.clients = 1;
+        o.clients = clients;
         o.registerAllTypes = registerAllContentTypes;
         room = std::make_unique<RoomHarness>(std::move(o));
         Net::Client& c = room->net(0);
@@ -50,14 +52,45 @@ protected:
             auto* m = room->runtime(0).findObjectOfType<Zerk_IngameMain>();
             return m && m->started();
         }));
+        for (int i = 1; i < clients; ++i)
+            ASSERT_TRUE(room->join(i, "bots", "MainMenu"));
+        ASSERT_TRUE(room->stepUntil([&] {
+            for (int i = 0; i < clients; ++i)
+                if (room->runtime(i).activeScene().name() != "Greybox")
+                    return false;
+            return true;
+        }));
     }
 
-    Zerk_IngameMain& main() const { return *room->runtime(0).findObjectOfType<Zerk_IngameMain>(); }
+    Zerk_IngameMain& main(int client = 0) const {
+        return *room->runtime(client).findObjectOfType<Zerk_IngameMain>();
+    }
+    Zerk_PlayerBehaviour* bot(int client, int id) const {
+        for (Zerk_PlayerBehaviour* pb : bots(client))
+            if (pb->botId == id)
+                return pb;
+        return nullptr;
+    }
+    // Where the bot's view is turning to.
+    static glm::vec3 aim(Zerk_PlayerBehaviour& pb) {
+        return runtimeDataAs<Zerk_BotControlRuntimeData>(pb.botControlsRuntimeData.get())
+            ->smoothedLookTarget;
+    }
+    // The live bot entities on `client`.
+    std::vector<Zerk_PlayerBehaviour*> bots(int client) const {
+        std::vector<Zerk_PlayerBehaviour*> out;
+        for (auto* pb : room->runtime(client).findObjectsOfType<Zerk_PlayerBehaviour>())
+            if (pb->isBot)
+                out.push_back(pb);
+        return out;
+    }
 
     std::unique_ptr<RoomHarness> room;
 };
 
+// The match is cut to 45 seconds of play by the master's timer.
 TEST_F(BotMatchTest, BotsAloneFindShootAndKillEachOtherAndTheMatchHasAWinner) {
+    start(1);
     std::map<int64_t, Life> lives;
     bool cut = false;
     const bool ended = room->stepUntil(
@@ -81,11 +114,11 @@ TEST_F(BotMatchTest, BotsAloneFindShootAndKillEachOtherAndTheMatchHasAWinner) {
         80 * kFramesPerSecond);
     ASSERT_TRUE(ended) << "the match did not reach its end";
 
-    Zerk_BotManagerBase* bots = main().currentBotManager.get();
-    ASSERT_NE(bots, nullptr);
-    ASSERT_EQ(bots->bots.size(), 8u);
+    Zerk_BotManagerBase* manager = main().currentBotManager.get();
+    ASSERT_NE(manager, nullptr);
+    ASSERT_EQ(manager->bots.size(), 8u);
     int kills[2] = {0, 0};
-    for (const Zerk_Bot& b : bots->bots)
+    for (const Zerk_Bot& b : manager->bots)
         if (b.team == 0 || b.team == 1)
             kills[b.team] += b.kills;
     EXPECT_GT(kills[0], 0);
@@ -101,6 +134,42 @@ TEST_F(BotMatchTest, BotsAloneFindShootAndKillEachOtherAndTheMatchHasAWinner) {
                                            << life.frames / kFramesPerSecond << " s";
         }
     }
+}
+
+TEST_F(BotMatchTest, WhenTheMasterLeavesTheNewOneDrivesTheBotsOnFromTheirStreamedState) {
+    start(2);
+    ASSERT_TRUE(room->stepUntil([&] { return bots(1).size() == 6 && main(0).gameModeStage == 1; },
+                                40 * kFramesPerSecond));
+    room->step(5 * kFramesPerSecond);
+    // Client 1 keeps what client 0 streams of each bot's aim: the look direction it heard is
+    // the master's of a send interval ago.
+    std::map<int, glm::vec3> heard;
+    for (Zerk_PlayerBehaviour* master : bots(0)) {
+        Zerk_PlayerBehaviour* copy = bot(1, master->botId);
+        ASSERT_NE(copy, nullptr);
+        const glm::vec3 at = master->object().transform().position();
+        EXPECT_LT(angle(aim(*master) - at, aim(*copy) - at), 30.0f) << "bot " << master->botId;
+        heard[master->botId] = aim(*copy);
+    }
+
+    ASSERT_TRUE(room->net(0).leaveRoom());
+    ASSERT_TRUE(room->stepUntil([&] { return room->net(1).isMasterClient(); }));
+    // The first frames as master turn the view on from the streamed aim, not from anew.
+    std::map<int, glm::vec3> from;
+    for (Zerk_PlayerBehaviour* pb : bots(1)) {
+        const glm::vec3 at = pb->object().transform().position();
+        if (heard.count(pb->botId)) {
+            EXPECT_LT(angle(aim(*pb) - at, heard[pb->botId] - at), 30.0f) << "bot " << pb->botId;
+        }
+        from[pb->botId] = at;
+    }
+    room->step(6 * kFramesPerSecond);
+    int moved = 0;
+    for (Zerk_PlayerBehaviour* pb : bots(1))
+        if (from.count(pb->botId) &&
+            glm::distance(pb->object().transform().position(), from[pb->botId]) > 2)
+            ++moved;
+    EXPECT_GE(moved, 4) << "the bots walk on under the new master";
 }
 
 } // namespace
