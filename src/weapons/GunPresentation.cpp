@@ -6,20 +6,11 @@
 #include "platform/core/SceneObject.h"
 #include "platform/render/ParticleSystem.h"
 #include "weapons/GunRuntimeData.h"
+#include "weapons/Zerk_WeaponRenderer.h"
 
 namespace Zerk {
 
 namespace {
-
-SceneObject* descendantNamed(SceneObject& root, std::string_view name) {
-    SceneObject* found = nullptr;
-    root.visit([&](SceneObject& o) {
-        if (o.name() == name)
-            found = &o;
-        return found == nullptr;
-    });
-    return found;
-}
 
 // A curve over metres as the source wants it: over the fraction of its maximum distance.
 Curve perMaxDistance(const Curve& metres, float maxRange) {
@@ -34,16 +25,27 @@ Curve perMaxDistance(const Curve& metres, float maxRange) {
     return Curve(std::move(keys));
 }
 
+const std::string* legacyName(const GunModelParts& parts, LegacyClip clip) {
+    const Zerk_WeaponRendererLegacyAnimations* names = parts.legacyNames.get();
+    return names ? &(names->*clip) : nullptr;
+}
+
 } // namespace
 
 GunModelParts findModelParts(SceneObject& model) {
     GunModelParts parts;
-    parts.root = Ref<SceneObject>(model);
-    parts.animator = Ref<Animator>(model.getComponentInChildren<Animator>());
-    parts.legacyAnimation = Ref<ClipAnimation>(model.getComponentInChildren<ClipAnimation>());
-    if (SceneObject* flash = descendantNamed(model, "MuzzleFlash"))
-        parts.muzzleFlash = Ref<ParticleSystem>(flash->getComponentInChildren<ParticleSystem>());
-    parts.shellEjectTransform = Ref<SceneObject>(descendantNamed(model, "ShellEject"));
+    if (auto* fp = model.getComponent<Zerk_WeaponRenderer>()) {
+        parts.renderer = Ref<Zerk_WeaponRenderer>(fp);
+        parts.animator = fp->anim;
+        parts.legacyAnimation = fp->legacyAnim;
+        parts.legacyNames = fp->legacyAnimData;
+        parts.muzzleFlash = fp->muzzleFlash;
+        parts.shellEjectTransform = fp->shellEjectTransform;
+    } else if (auto* tp = model.getComponent<Zerk_ThirdPersonWeaponRenderer>()) {
+        parts.tpRenderer = Ref<Zerk_ThirdPersonWeaponRenderer>(tp);
+        parts.muzzleFlash = tp->muzzleFlash;
+        parts.shellEjectTransform = tp->shellEjectTransform;
+    }
     return parts;
 }
 
@@ -64,21 +66,25 @@ void playFromModel(AudioSource* source, const AudioClipRef& clip, float maxRange
     source->play();
 }
 
-void playAnimation(const GunModelParts& parts, std::string_view state, std::string_view clip) {
+void playAnimation(const GunModelParts& parts, std::string_view state, LegacyClip clip) {
     if (Animator* animator = parts.animator.get()) {
         animator->play(state, 0, 0);
-    } else if (ClipAnimation* clips = parts.legacyAnimation.get(); clips && !clip.empty()) {
-        clips->rewind(clip);
-        clips->play(clip);
+    } else if (ClipAnimation* clips = parts.legacyAnimation.get()) {
+        const std::string* name = legacyName(parts, clip);
+        if (name && !name->empty()) {
+            clips->rewind(*name);
+            clips->play(*name);
+        }
     }
 }
 
-void crossFadeAnimation(const GunModelParts& parts, std::string_view state, std::string_view clip,
+void crossFadeAnimation(const GunModelParts& parts, std::string_view state, LegacyClip clip,
                         float seconds) {
     if (Animator* animator = parts.animator.get())
         animator->play(state, 0, 0);
     else if (ClipAnimation* clips = parts.legacyAnimation.get())
-        clips->crossFade(clip, seconds);
+        if (const std::string* name = legacyName(parts, clip))
+            clips->crossFade(*name, seconds);
 }
 
 void setAnimationEnabled(const GunModelParts& parts, bool enabled) {
@@ -99,8 +105,15 @@ void flashMuzzle(const GunModelParts& parts) {
 }
 
 void setModelVisible(const GunModelParts& parts, bool visible) {
-    if (SceneObject* root = parts.root.get())
-        root->setActive(visible);
+    if (Zerk_WeaponRenderer* fp = parts.renderer.get())
+        fp->setVisible(visible);
+    if (Zerk_ThirdPersonWeaponRenderer* tp = parts.tpRenderer.get())
+        tp->setVisible(visible);
+}
+
+void setModelShadowsOnly(const GunModelParts& parts, bool shadowsOnly) {
+    if (Zerk_ThirdPersonWeaponRenderer* tp = parts.tpRenderer.get())
+        tp->setShadowsOnly(shadowsOnly);
 }
 
 } // namespace Zerk

@@ -3,18 +3,21 @@
 #include "platform/audio/AudioClipRef.h"
 #include "platform/content/Curve.h"
 
+#include <string>
 #include <string_view>
 
 namespace Zerk {
 
 class AudioSource;
 class SceneObject;
+class Zerk_WeaponRendererLegacyAnimations;
 struct GunModelParts;
 
 // How a gun shows and sounds on its models: the few operations firing and reloading share.
 // Every one of them accepts missing parts and then does nothing.
 
-// The parts a gun plays on, found on an instance of one of its model templates.
+// The parts a gun plays on, from the renderer on the root of an instance of one of its model
+// templates (first- or third-person).
 GunModelParts findModelParts(SceneObject& model);
 
 // A one-shot on a first-person source.
@@ -24,14 +27,19 @@ void playOnce(AudioSource* source, const AudioClipRef& clip);
 void playFromModel(AudioSource* source, const AudioClipRef& clip, float maxRange,
                    const Curve& rolloffInMetres);
 
+// A legacy clip by the name the model gives it.
+using LegacyClip = std::string Zerk_WeaponRendererLegacyAnimations::*;
+
 // The animator state from its start on layer 0, or the legacy clip rewound and played alone.
-void playAnimation(const GunModelParts& parts, std::string_view state, std::string_view clip);
-// The same cross-faded in `seconds` (legacy clips only fade; animator states play at once).
-void crossFadeAnimation(const GunModelParts& parts, std::string_view state, std::string_view clip,
+void playAnimation(const GunModelParts& parts, std::string_view state, LegacyClip clip);
+// The same, with the legacy clip cross-faded in `seconds` instead.
+void crossFadeAnimation(const GunModelParts& parts, std::string_view state, LegacyClip clip,
                         float seconds);
 void setAnimationEnabled(const GunModelParts& parts, bool enabled);
 void setEmptyBool(const GunModelParts& parts, bool empty);
 void flashMuzzle(const GunModelParts& parts);
 void setModelVisible(const GunModelParts& parts, bool visible);
+// The local player's own third-person weapon in first person: its shadow without the model.
+void setModelShadowsOnly(const GunModelParts& parts, bool shadowsOnly);
 
 } // namespace Zerk

@@ -9,6 +9,7 @@
 #include "weapons/GunPresentation.h"
 #include "weapons/GunRuntimeData.h"
 #include "weapons/Zerk_ModernWeaponScript.h"
+#include "weapons/Zerk_WeaponRenderer.h"
 
 #include <algorithm>
 
@@ -18,6 +19,7 @@ namespace {
 
 using Gun = WeaponControllerRuntimeData;
 using ReloadMode = Zerk_ModernWeaponScript::ReloadMode;
+using Legacy = Zerk_WeaponRendererLegacyAnimations;
 
 // Seconds after the last shot before an empty magazine reloads by itself.
 constexpr double kAutoReloadDelay = 0.5;
@@ -67,7 +69,7 @@ bool Zerk_ModernWeaponScript::reloadRequested(Zerk_PlayerBehaviour& pb, Gun& dat
 // One step of a reload on the simulating client: its first-person animation (cross-faded, or
 // restarted) and sound, or for a bot the sound from its model.
 void Zerk_ModernWeaponScript::reloadStep(Zerk_PlayerBehaviour& pb, Gun& data,
-                                         std::string_view state, std::string_view legacyClip,
+                                         std::string_view state, LegacyClip legacyClip,
                                          const AudioClipRef& sound, bool restart) const {
     if (pb.isBot) {
         playFromModel(modelReloadSource(pb), sound, reloadSoundThirdPersonMaxRange,
@@ -93,11 +95,11 @@ void Zerk_ModernWeaponScript::startReload(Zerk_PlayerBehaviour& pb, Gun& data) c
                 data.bulletsLeft == 0 && reloadProceduralAddBulletDuringStartEmpty;
             data.reloadNextEnd = now + (loadsOne ? reloadProceduralEmptyInsertStartTimeOne
                                                  : reloadProceduralEmptyStartTime);
-            reloadStep(pb, data, "Reload Procedural Start Empty", "Reload Procedural Start Empty",
-                       reloadProceduralStartEmptySound);
+            reloadStep(pb, data, "Reload Procedural Start Empty",
+                       &Legacy::reloadProceduralStartEmpty, reloadProceduralStartEmptySound);
         } else {
             data.reloadNextEnd = now + reloadProceduralStartTime;
-            reloadStep(pb, data, "Reload Procedural Start", "Reload Procedural Start",
+            reloadStep(pb, data, "Reload Procedural Start", &Legacy::reloadProceduralStart,
                        reloadProceduralStartSound);
         }
         announce(pb, "WeaponProceduralReloadNetwork", int32_t{0});
@@ -106,10 +108,10 @@ void Zerk_ModernWeaponScript::startReload(Zerk_PlayerBehaviour& pb, Gun& data) c
     const bool fromEmpty = reloadMode != ReloadMode::Simple && data.bulletsLeft <= 0;
     if (fromEmpty) {
         data.reloadNextEnd = now + reloadEmptyTimeOne;
-        reloadStep(pb, data, "Reload Empty", "Reload Empty", reloadSoundEmpty);
+        reloadStep(pb, data, "Reload Empty", &Legacy::reloadEmpty, reloadSoundEmpty);
     } else {
         data.reloadNextEnd = now + reloadTimeOne;
-        reloadStep(pb, data, "Reload Full", "Reload", reloadSound);
+        reloadStep(pb, data, "Reload Full", &Legacy::reload, reloadSound);
     }
     announce(pb, "WeaponReloadNetwork", fromEmpty);
     if (pb.thirdPersonPlayerModel)
@@ -126,7 +128,7 @@ void Zerk_ModernWeaponScript::transfer(Zerk_PlayerBehaviour& pb, Gun& data, int 
 void Zerk_ModernWeaponScript::insertShell(Zerk_PlayerBehaviour& pb, Gun& data) const {
     data.reloadPhase = 2;
     data.reloadNextEnd = pb.time().now() + reloadProceduralInsertTimeOne;
-    reloadStep(pb, data, "Reload Procedural Insert", "Reload Procedural Insert",
+    reloadStep(pb, data, "Reload Procedural Insert", &Legacy::reloadProceduralInsert,
                reloadProceduralInsertSound, true);
     announce(pb, "WeaponProceduralReloadNetwork", int32_t{2});
 }
@@ -134,7 +136,7 @@ void Zerk_ModernWeaponScript::insertShell(Zerk_PlayerBehaviour& pb, Gun& data) c
 void Zerk_ModernWeaponScript::endShellReload(Zerk_PlayerBehaviour& pb, Gun& data) const {
     data.reloadPhase = 4;
     data.reloadNextEnd = pb.time().now() + reloadProceduralEndTime;
-    reloadStep(pb, data, "Reload Procedural End", "Reload Procedural End",
+    reloadStep(pb, data, "Reload Procedural End", &Legacy::reloadProceduralEnd,
                reloadProceduralEndSound);
     announce(pb, "WeaponProceduralReloadNetwork", int32_t{4});
 }

@@ -13,17 +13,21 @@ class AudioSource;
 class ClipAnimation;
 class ParticleSystem;
 class SceneObject;
+class Zerk_ThirdPersonWeaponRenderer;
+class Zerk_WeaponRenderer;
+class Zerk_WeaponRendererLegacyAnimations;
 
-// The parts of one model of the gun (first- or third-person) that shots and reloads play on, found
-// on the model when the gun is set up: its animator or named clips, the particle system under a
-// child "MuzzleFlash" and the child "ShellEject" where cases leave it. Any of them may be missing:
-// a gun without a model still fires, it only shows less.
+// The parts of one model of the gun (first- or third-person) that shots and reloads play on,
+// taken from the renderer on the root of the model's template. Any of them may be missing: a gun
+// without a model still fires, it only shows less.
 struct GunModelParts {
-    Ref<SceneObject> root;
+    // One of the two, by the model's kind.
+    Ref<Zerk_WeaponRenderer> renderer;
+    Ref<Zerk_ThirdPersonWeaponRenderer> tpRenderer;
     Ref<Animator> animator;
-    // Used where the model has no animator.
+    // Used where the model has no animator, with the clip names it gives.
     Ref<ClipAnimation> legacyAnimation;
-    // Restarted for each shot.
+    Ref<Zerk_WeaponRendererLegacyAnimations> legacyNames;
     Ref<ParticleSystem> muzzleFlash;
     Ref<SceneObject> shellEjectTransform;
 };

@@ -20,6 +20,7 @@
 #include "weapons/GunRuntimeData.h"
 #include "weapons/Zerk_ModernWeaponScript.h"
 #include "weapons/Zerk_WeaponHUD.h"
+#include "weapons/Zerk_WeaponRenderer.h"
 
 #include <algorithm>
 #include <glm/gtc/quaternion.hpp>
@@ -31,6 +32,7 @@ namespace {
 using Gun = WeaponControllerRuntimeData;
 using GunOthers = WeaponControllerOthersRuntimeData;
 using Perspective = Zerk_GameInformation::Perspective;
+using Legacy = Zerk_WeaponRendererLegacyAnimations;
 
 Zerk_PlayerHUDBase* hudOf(const Zerk_PlayerBehaviour& pb) {
     return !pb.isBot && pb.main ? pb.main->hud.get() : nullptr;
@@ -52,6 +54,12 @@ bool firstPerson(const Zerk_PlayerBehaviour& pb) {
 
 bool movementAllowsFire(Zerk_PlayerBehaviour& pb) {
     return !pb.movement || pb.movement->CanFire(pb);
+}
+
+// The third-person model in the hands; the local player in first person sees only its shadow.
+void showThirdPersonModel(Zerk_PlayerBehaviour& pb, const GunModelParts& model) {
+    setModelVisible(model, true);
+    setModelShadowsOnly(model, !pb.isBot && firstPerson(pb));
 }
 
 void abortModelAnimations(Zerk_PlayerBehaviour& pb) {
@@ -209,10 +217,11 @@ void Zerk_ModernWeaponScript::DrawWeapon(Zerk_PlayerBehaviour& pb, RuntimeData* 
     if (!pb.isBot) {
         setModelVisible(data->weaponRenderer, firstPerson(pb));
         setAnimationEnabled(data->weaponRenderer, true);
-        playAnimation(data->weaponRenderer, "Draw", data->bulletsLeft == 0 ? "Draw Empty" : "Draw");
+        playAnimation(data->weaponRenderer, "Draw",
+                      data->bulletsLeft == 0 ? &Legacy::drawEmpty : &Legacy::draw);
         playOnce(data->soundOther.get(), drawSound);
     }
-    setModelVisible(data->tpWeaponRenderer, true);
+    showThirdPersonModel(pb, data->tpWeaponRenderer);
     data->startedRunAnimation = false;
     data->isSelectedAndReady = false;
     if (pb.thirdPersonPlayerModel) {
@@ -231,12 +240,12 @@ void Zerk_ModernWeaponScript::PutawayWeapon(Zerk_PlayerBehaviour& pb, RuntimeDat
         setModelVisible(data->weaponRenderer, firstPerson(pb));
         setAnimationEnabled(data->weaponRenderer, true);
         playAnimation(data->weaponRenderer, "Putaway",
-                      data->bulletsLeft == 0 ? "Putaway Empty" : "Putaway");
+                      data->bulletsLeft == 0 ? &Legacy::putawayEmpty : &Legacy::putaway);
         if (AudioSource* reload = data->soundReload.get())
             reload->stop();
         playOnce(data->soundOther.get(), putawaySound);
     }
-    setModelVisible(data->tpWeaponRenderer, true);
+    showThirdPersonModel(pb, data->tpWeaponRenderer);
     data->isSelectedAndReady = false;
     abortModelAnimations(pb);
 }
@@ -294,6 +303,7 @@ void Zerk_ModernWeaponScript::FirstThirdPersonChanged(Zerk_PlayerBehaviour&,
     setModelVisible(data->weaponRenderer,
                     perspective == Perspective::FirstPerson && !data->sniperWeaponHidden);
     setModelVisible(data->tpWeaponRenderer, true);
+    setModelShadowsOnly(data->tpWeaponRenderer, perspective == Perspective::FirstPerson);
 }
 
 // ---- the state stream: the trigger held, for automatic fire on the remote copies

@@ -31,6 +31,7 @@ namespace {
 
 using Gun = WeaponControllerRuntimeData;
 using GunOthers = WeaponControllerOthersRuntimeData;
+using Legacy = Zerk_WeaponRendererLegacyAnimations;
 
 double now(const Zerk_PlayerBehaviour& pb) {
     return pb.time().now();
@@ -207,7 +208,7 @@ void Zerk_ModernWeaponScript::outOfAmmunition(Zerk_PlayerBehaviour& pb, Gun& dat
 void Zerk_ModernWeaponScript::DryFire(Zerk_PlayerBehaviour& pb, Gun& data) const {
     if (!pb.isBot) {
         playOnce(data.soundOther.get(), dryFireSound);
-        playAnimation(data.weaponRenderer, "Dry Fire", "Dry Fire");
+        playAnimation(data.weaponRenderer, "Dry Fire", &Legacy::dryFire);
     }
     data.lastFire = now(pb) + 1;
 }
@@ -249,11 +250,11 @@ void Zerk_ModernWeaponScript::shotPresentation(Zerk_PlayerBehaviour& pb, Gun& da
     } else {
         playOnce(data.soundFire.get(), fireSound);
         if (last)
-            playAnimation(data.weaponRenderer, "Fire Last", "Fire Last");
+            playAnimation(data.weaponRenderer, "Fire Last", &Legacy::fireLast);
         else if (data.isAiming)
-            playAnimation(data.weaponRenderer, "Fire Aim", "Fire Aim");
+            playAnimation(data.weaponRenderer, "Fire Aim", &Legacy::fireAim);
         else
-            playAnimation(data.weaponRenderer, "Fire", "Fire");
+            playAnimation(data.weaponRenderer, "Fire", &Legacy::fire);
     }
     if (pb.thirdPersonPlayerModel)
         pb.thirdPersonPlayerModel->PlayWeaponFireAnimation(thirdPersonAnimType);

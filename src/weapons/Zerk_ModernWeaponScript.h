@@ -17,6 +17,7 @@
 namespace Zerk {
 
 class AudioSource;
+class Zerk_WeaponRendererLegacyAnimations;
 struct GunModelParts;
 struct Liveness;
 namespace Physics {
@@ -252,8 +253,9 @@ private:
     void insertShell(Zerk_PlayerBehaviour& pb, WeaponControllerRuntimeData& data) const;
     void endShellReload(Zerk_PlayerBehaviour& pb, WeaponControllerRuntimeData& data) const;
     void reloadStep(Zerk_PlayerBehaviour& pb, WeaponControllerRuntimeData& data,
-                    std::string_view state, std::string_view legacyClip, const AudioClipRef& sound,
-                    bool restart = false) const;
+                    std::string_view state,
+                    std::string Zerk_WeaponRendererLegacyAnimations::*legacyClip,
+                    const AudioClipRef& sound, bool restart = false) const;
 
     // Aiming and the view (GunState.cpp).
     void aimInput(Zerk_PlayerBehaviour& pb, WeaponControllerRuntimeData& data) const;
