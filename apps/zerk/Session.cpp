@@ -26,6 +26,12 @@ const char* teamName(int team) {
     return team == 0 ? "Team 1" : team == 1 ? "Team 2" : "no team";
 }
 
+// The refusal's code, with the service's own words when they add anything.
+std::string reason(Net::ErrorCode code, const std::string& message) {
+    const std::string text = Net::toString(code);
+    return message.empty() || message == text ? text : text + " (" + message + ")";
+}
+
 std::string orUnknown(const std::string& name) {
     return name.empty() ? "(gone)" : name;
 }
@@ -135,6 +141,7 @@ void Session::enterRoom() {
         const std::string pick = quickPlayPick(client_.roomList(), plan_.quickPlay);
         if (!pick.empty()) {
             stage_ = Stage::EnteringRoom;
+            plan_.room = pick;
             runtime_.log().info("[Zerk] Quick play joins room {}", pick);
             if (!client_.joinRoom(pick))
                 fail("Could not join room " + pick);
@@ -155,6 +162,7 @@ void Session::enterRoom() {
 void Session::createRoom(const RoomChoice& choice, const std::string& name) {
     stage_ = Stage::EnteringRoom;
     plan_.create = choice;
+    plan_.room = name;
     runtime_.log().info("[Zerk] Creating room {}: {}, {} players{}", name,
                         comboName(choice.gameMode, choice.map), choice.maxPlayers,
                         choice.bots ? ", bots" : "");
@@ -179,8 +187,7 @@ void Session::onCreatedRoom() {
 }
 
 void Session::onCreateRoomFailed(Net::ErrorCode code, const std::string& message) {
-    fail(fmt::format("Could not create room: {}{}", Net::toString(code),
-                     message.empty() ? "" : " (" + message + ")"));
+    fail(fmt::format("Could not create room {}: {}", plan_.room, reason(code, message)));
 }
 
 void Session::onJoinedRoom() {
@@ -193,8 +200,7 @@ void Session::onJoinedRoom() {
 }
 
 void Session::onJoinRoomFailed(Net::ErrorCode code, const std::string& message) {
-    fail(fmt::format("Could not join room {}: {}{}", plan_.room, Net::toString(code),
-                     message.empty() ? "" : " (" + message + ")"));
+    fail(fmt::format("Could not join room {}: {}", plan_.room, reason(code, message)));
 }
 
 void Session::onLeftRoom(Net::DisconnectCause cause) {
@@ -206,7 +212,10 @@ void Session::onDisconnected(Net::DisconnectCause cause) {
     if (stage_ == Stage::Done || stage_ == Stage::Idle)
         return;
     if (stage_ == Stage::Connecting)
-        fail(fmt::format("Could not connect to {}: {}", plan_.serviceName, Net::toString(cause)));
+        fail(fmt::format("Could not connect to {}: {}", plan_.serviceName,
+                         cause == Net::DisconnectCause::ConnectFailed
+                             ? "no answer from the room service"
+                             : Net::toString(cause)));
     else
         fail(fmt::format("Lost the connection to {}: {}", plan_.serviceName, Net::toString(cause)));
 }

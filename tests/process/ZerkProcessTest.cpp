@@ -1,0 +1,242 @@
+// The zerk program as people run it: whole matches in one process, and zerk-server with several
+// zerk processes over UDP on loopback.
+#include "ChildProcess.h"
+#include "support/TempDir.h"
+
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <set>
+
+#include <gtest/gtest.h>
+
+namespace Zerk::Testing {
+namespace {
+
+using namespace std::chrono_literals;
+using Json = nlohmann::json;
+
+// The game's content with short matches: the first duration of every mode is 20 seconds and
+// the warm-up, victory screen and map vote take a few seconds each.
+std::filesystem::path shortMatchContent(const TempDir& dir) {
+    const std::filesystem::path content = dir / "content";
+    std::filesystem::copy(sourceDir() / "content", content,
+                          std::filesystem::copy_options::recursive);
+    for (const auto& file : std::filesystem::directory_iterator(content / "gamemodes")) {
+        std::ifstream in(file.path());
+        Json json = Json::parse(in);
+        auto shorten = [](Json& mode) {
+            if (!mode.contains("traditionalDurations"))
+                return;
+            mode["traditionalDurations"][0] = 20;
+            mode["preGameTime"] = 3;
+            mode["endGameTime"] = 2;
+            mode["mapVotingTime"] = 2;
+        };
+        if (json.is_array())
+            for (Json& asset : json)
+                shorten(asset);
+        else
+            shorten(json);
+        std::ofstream(file.path()) << json.dump(1);
+    }
+    return content;
+}
+
+Json readJson(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    if (!in)
+        return {};
+    return Json::parse(in, nullptr, false);
+}
+
+// One zerk client: its own profile in `dir`, its log in dir/<name>.log.
+struct Zerk {
+    Zerk(const TempDir& dir, const std::string& name, std::vector<std::string> args,
+         const std::filesystem::path& content = sourceDir() / "content")
+        : summary(dir / (name + ".json")) {
+        std::vector<std::string> all{"--headless",
+                                     "--name",
+                                     name,
+                                     "--profile",
+                                     name,
+                                     "--data-dir",
+                                     dir.path().string(),
+                                     "--content",
+                                     content.string(),
+                                     "--summary",
+                                     summary.string()};
+        all.insert(all.end(), args.begin(), args.end());
+        process = std::make_unique<ChildProcess>(ZERK_PATH, all, dir / (name + ".log"));
+    }
+    std::filesystem::path summary;
+    std::unique_ptr<ChildProcess> process;
+};
+
+struct Server {
+    explicit Server(const TempDir& dir)
+        : process(ZERK_SERVER_PATH, {"--listen", "127.0.0.1:0", "--regions", "eu,us"},
+                  dir / "server.log") {}
+    std::string address() {
+        if (!process.waitForOutput("listening on 127.0.0.1:", 10s))
+            return {};
+        std::smatch m;
+        const std::string log = process.output();
+        if (!std::regex_search(log, m, std::regex("listening on (127\\.0\\.0\\.1:[0-9]+)")))
+            return {};
+        return m[1];
+    }
+    ChildProcess process;
+};
+
+// Kills of the combatants of each team, summed.
+std::pair<int, int> teamKills(const Json& match) {
+    std::pair<int, int> sums{0, 0};
+    for (const Json& p : match["players"]) {
+        if (p["team"] == 0)
+            sums.first += p["kills"].get<int>();
+        else if (p["team"] == 1)
+            sums.second += p["kills"].get<int>();
+    }
+    return sums;
+}
+
+// A team match's winner is the team with more kills (a draw when even), its scores are the kills,
+// and no kill is counted without a death to go with it.
+void expectWinnerFollowsKills(const Json& match) {
+    SCOPED_TRACE(match.dump());
+    const auto [one, two] = teamKills(match);
+    ASSERT_TRUE(match["winner"].contains("team"));
+    EXPECT_EQ(match["winner"]["team"], one > two ? 0 : two > one ? 1 : 2);
+    if (match["winner"].contains("scores")) {
+        EXPECT_EQ(match["winner"]["scores"], Json::array({one, two}));
+    }
+    int kills = 0;
+    int deaths = 0;
+    std::set<std::pair<bool, int>> seen;
+    for (const Json& p : match["players"]) {
+        kills += p["kills"].get<int>();
+        deaths += p["deaths"].get<int>();
+        EXPECT_TRUE(seen.insert({p["bot"].get<bool>(), p["id"].get<int>()}).second)
+            << "a combatant listed twice";
+    }
+    EXPECT_LE(kills, deaths);
+}
+
+TEST(ZerkProcess, PlaysTwoTeamMatchesWithBotsAndRecordsEachWinnerWithItsKills) {
+    TempDir dir;
+    Zerk zerk(dir, "solo",
+              {"--create", "r1", "--mode", "Team Deathmatch", "--bots", "on", "--duration", "0",
+               "--time-scale", "max", "--matches", "2", "--seed", "3", "--quit-after", "3000"});
+    ASSERT_EQ(zerk.process->wait(120s), 0) << zerk.process->output();
+    if (zerk.process->output().find("[Bots] No Nav Points") != std::string::npos)
+        GTEST_SKIP() << "the map has no bot navigation points yet, so bots cannot play";
+    const Json summary = readJson(zerk.summary);
+    ASSERT_EQ(summary["matches"].size(), 2u) << summary.dump(1);
+    for (const Json& match : summary["matches"])
+        expectWinnerFollowsKills(match);
+    EXPECT_EQ(summary["matches"][0]["mode"], "Team Deathmatch");
+    EXPECT_EQ(summary["matches"][0]["map"], "Greybox");
+}
+
+TEST(ZerkProcess, JoiningWithNoServerFailsWithTheReasonWithinTheConnectTimeout) {
+    TempDir dir;
+    const auto start = std::chrono::steady_clock::now();
+    Zerk zerk(dir, "lost", {"--join", "nosuchroom", "--server", "127.0.0.1:1"});
+    const std::optional<int> code = zerk.process->wait(30s);
+    ASSERT_TRUE(code.has_value()) << "still running after 30 s";
+    EXPECT_NE(*code, 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 15s);
+    EXPECT_NE(zerk.process->output().find("Could not connect to 127.0.0.1:1"), std::string::npos)
+        << zerk.process->output();
+}
+
+// A room behind a password, then full: each refused join ends its program with the reason.
+TEST(ZerkProcess, RefusedJoinsExitWithTheirReason) {
+    TempDir dir;
+    Server server(dir);
+    const std::string address = server.address();
+    ASSERT_FALSE(address.empty()) << server.process.output();
+    Zerk host(dir, "host",
+              {"--server", address, "--create", "locked", "--password", "pw", "--max-players", "2",
+               "--quit-after", "60"});
+    ASSERT_TRUE(host.process->waitForOutput("Joined room locked", 20s)) << host.process->output();
+
+    Zerk missing(dir, "missing", {"--server", address, "--join", "nosuchroom"});
+    Zerk wrong(dir, "wrong", {"--server", address, "--join", "locked", "--password", "nope"});
+    for (Zerk* z : {&missing, &wrong})
+        EXPECT_NE(z->process->wait(20s).value_or(0), 0) << z->process->output();
+    EXPECT_NE(missing.process->output().find("Could not join room nosuchroom: room not found"),
+              std::string::npos)
+        << missing.process->output();
+    EXPECT_NE(wrong.process->output().find("Could not join room locked: wrong password"),
+              std::string::npos)
+        << wrong.process->output();
+
+    Zerk second(
+        dir, "second",
+        {"--server", address, "--join", "locked", "--password", "pw", "--quit-after", "60"});
+    ASSERT_TRUE(second.process->waitForOutput("Joined room locked", 20s))
+        << second.process->output();
+    Zerk third(dir, "third", {"--server", address, "--join", "locked", "--password", "pw"});
+    EXPECT_NE(third.process->wait(20s).value_or(0), 0) << third.process->output();
+    EXPECT_NE(third.process->output().find("Could not join room locked: room full"),
+              std::string::npos)
+        << third.process->output();
+}
+
+// zerk-server and four autopilot players over UDP play a short match to its end; every client's
+// summary names the same winner and the same kills and deaths for everyone.
+TEST(ZerkProcess, FourPlayersOverUdpAgreeOnTheMatch) {
+    TempDir dir;
+    const std::filesystem::path content = shortMatchContent(dir);
+    Server server(dir);
+    const std::string address = server.address();
+    ASSERT_FALSE(address.empty()) << server.process.output();
+    auto player = [&](const std::string& name, const std::string& team,
+                      std::vector<std::string> entry) {
+        std::vector<std::string> args{"--server",
+                                      address,
+                                      "--team",
+                                      team,
+                                      "--autopilot",
+                                      "--matches",
+                                      "1",
+                                      "--time-scale",
+                                      "4",
+                                      "--quit-after",
+                                      "240",
+                                      "--seed",
+                                      std::to_string(name.size())};
+        args.insert(args.end(), entry.begin(), entry.end());
+        return std::make_unique<Zerk>(dir, name, args, content);
+    };
+    std::vector<std::unique_ptr<Zerk>> players;
+    // Play waits for all four (the third players-needed choice of Team Deathmatch).
+    players.push_back(player("ann", "0",
+                             {"--create", "udp", "--mode", "Team Deathmatch", "--duration", "0",
+                              "--max-players", "6", "--players-needed", "2"}));
+    ASSERT_TRUE(players[0]->process->waitForOutput("Joined room udp", 20s))
+        << players[0]->process->output();
+    players.push_back(player("ben", "1", {"--join", "udp"}));
+    players.push_back(player("cat", "0", {"--join", "udp"}));
+    players.push_back(player("dan", "1", {"--join", "udp"}));
+
+    std::vector<Json> matches;
+    for (auto& p : players) {
+        ASSERT_EQ(p->process->wait(180s), 0) << p->process->output();
+        const Json summary = readJson(p->summary);
+        ASSERT_EQ(summary["matches"].size(), 1u) << p->process->output();
+        matches.push_back(summary["matches"][0]);
+    }
+    expectWinnerFollowsKills(matches[0]);
+    EXPECT_EQ(matches[0]["players"].size(), 4u) << matches[0].dump(1);
+    for (size_t i = 1; i < matches.size(); ++i) {
+        EXPECT_EQ(matches[i]["winner"], matches[0]["winner"]) << "client " << i;
+        EXPECT_EQ(matches[i]["players"], matches[0]["players"]) << "client " << i;
+    }
+}
+
+} // namespace
+} // namespace Zerk::Testing
