@@ -4,6 +4,7 @@
 #include "bots/Zerk_BotLoadoutManager.h"
 #include "bots/Zerk_BotManager.h"
 #include "bots/Zerk_BotNameManager.h"
+#include "bots/Zerk_BotNavMesh.h"
 #include "bots/Zerk_PlayerDefaultBotControl.h"
 #include "platform/content/TypeRegistry.h"
 
@@ -18,6 +19,15 @@ void registerBotControls(TypeRegistry& r) {
     control.field("lookingInputSmooth", &C::lookingInputSmooth)
         .field("shootingAngleDifference", &C::shootingAngleDifference)
         .field("useLength", &C::useLength);
+}
+
+void registerNavMesh(TypeRegistry& r) {
+    using N = Zerk_BotNavMesh;
+    r.component<N>("Zerk_BotNavMesh")
+        .field("agentRadius", &N::agentRadius)
+        .field("agentHeight", &N::agentHeight)
+        .field("agentMaxClimb", &N::agentMaxClimb)
+        .field("agentMaxSlope", &N::agentMaxSlope);
 }
 
 void registerBotManager(TypeRegistry& r) {
@@ -37,6 +47,7 @@ void registerBotManager(TypeRegistry& r) {
 
 void registerBotTypes(TypeRegistry& registry) {
     registerBotControls(registry);
+    registerNavMesh(registry);
     registerBotManager(registry);
 }
 

@@ -1,5 +1,6 @@
 #include "bots/SceneNavMesh.h"
 
+#include "bots/Zerk_BotNavMesh.h"
 #include "platform/core/Error.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
@@ -42,7 +43,7 @@ struct NoNavMesh {};
 
 } // namespace
 
-NavMesh* sceneNavMesh(Scene& scene, Runtime& runtime, const NavBakeSettings& settings) {
+NavMesh* sceneNavMesh(Scene& scene, Runtime& runtime) {
     if (NavMesh* mesh = scene.services().get<NavMesh>())
         return mesh;
     if (scene.services().get<NoNavMesh>())
@@ -57,6 +58,8 @@ NavMesh* sceneNavMesh(Scene& scene, Runtime& runtime, const NavBakeSettings& set
                             scene.name());
         return nullptr;
     }
+    const auto* agent = scene.findObjectOfType<Zerk_BotNavMesh>();
+    const NavBakeSettings settings = agent ? agent->settings() : NavBakeSettings{};
     try {
         std::unique_ptr<NavMesh> mesh;
         if (const NavCacheFolder* cache = runtime.service<NavCacheFolder>())

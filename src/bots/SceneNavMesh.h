@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/nav/NavBakeSettings.h"
-
 #include <filesystem>
 
 namespace Zerk {
@@ -19,8 +17,9 @@ struct NavCacheFolder {
 // The nav mesh bots walk on in `scene`: the one already there, or one baked now (or read from the
 // cache) from the scene's static solid colliders: every enabled collider that is no trigger, no
 // character controller, on no rigid body and not part of a player entity. Boxes and meshes are
-// taken as they are, other shapes as their bounding boxes. Null, with a log line, when the scene
-// has nothing to walk on or the bake fails.
-NavMesh* sceneNavMesh(Scene& scene, Runtime& runtime, const NavBakeSettings& settings = {});
+// taken as they are, other shapes as their bounding boxes. The agent is the one of the scene's
+// Zerk_BotNavMesh, or the default one. Null, with a log line, when the scene has nothing to walk
+// on or the bake fails; a failed scene is not tried again.
+NavMesh* sceneNavMesh(Scene& scene, Runtime& runtime);
 
 } // namespace Zerk

@@ -1,4 +1,6 @@
 #include "BotRig.h"
+#include "bots/Zerk_BotNavMesh.h"
+#include "platform/nav/NavMesh.h"
 #include "platform/net/View.h"
 
 namespace Zerk::Testing {
@@ -46,6 +48,33 @@ TEST_F(BotControlTest, APathAroundAWallIsFollowedToTheNavigationPoint) {
     float nearest = 1e9f;
     run(30, [&] { nearest = std::min(nearest, glm::distance(position(), glm::vec3(0, 0, 6))); });
     EXPECT_LT(nearest, 1.0f);
+}
+
+// Two walls leave a gap of 2 m: the default agent passes through it, a wide one goes round.
+TEST(BotNavMeshTest, TheMapsAgentSizeShapesTheNavMeshBakedWhenTheMapLoads) {
+    for (const float radius : {0.5f, 1.5f}) {
+        Runtime runtime;
+        runtime.log().setConsole(false);
+        auto box = [&](glm::vec3 centre, glm::vec3 size) {
+            SceneObject& o = runtime.createObject("Box");
+            o.transform().setPosition(centre);
+            o.addComponent<Physics::BoxCollider>().setSize(size);
+        };
+        box({0, -0.5f, 0}, {40, 1, 40});
+        box({-6, 1.5f, 0}, {10, 3, 0.5f});
+        box({6, 1.5f, 0}, {10, 3, 0.5f});
+        runtime.createObject("Navigation").addComponent<Zerk_BotNavMesh>().agentRadius = radius;
+        runtime.step(kFrame);
+        ASSERT_NE(runtime.activeScene().services().get<NavMesh>(), nullptr) << "baked at load";
+        SceneObject& walker = runtime.createObject("Walker");
+        walker.transform().setPosition({0, 0, -5});
+        NavAgent& a = walker.addComponent<NavAgent>();
+        ASSERT_TRUE(a.setDestination({0, 0, 5}));
+        if (radius < 1)
+            EXPECT_LT(a.remainingDistance(), 11.0f) << "straight through the gap";
+        else
+            EXPECT_GT(a.remainingDistance(), 20.0f) << "round the walls";
+    }
 }
 
 // A bot facing an enemy `distance` metres ahead, with a perfect aim, holding a weapon of `type`.
