@@ -13,6 +13,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/Transform.h"
 
+#include <algorithm>
 #include <string>
 
 namespace Zerk {
@@ -232,20 +233,28 @@ void Zerk_BotManager::OnNetworkSerialize(Net::Stream& stream, const Net::Message
             stream.send(int32_t{bot.kills});
             stream.send(int32_t{bot.deaths});
         }
-    } else {
-        readState(stream);
+    } else if (!readState(stream)) {
+        // The plugins' values behind a dropped list cannot be told apart either.
+        return;
     }
     eachPlugin([&](const Zerk_Plugin& p) { p.BotManagerOnNetworkSerialize(*this, stream, info); });
 }
 
-void Zerk_BotManager::readState(Net::Stream& stream) {
+void Zerk_BotManager::reportMalformed() {
+    // The stream comes at the send rate; once is enough to tell.
+    if (!reportedMalformed_)
+        log().warning("[Bots] Dropped a malformed bot list from the master client.");
+    reportedMalformed_ = true;
+}
+
+bool Zerk_BotManager::readState(Net::Stream& stream) {
     constexpr int kValuesPerBot = 5;
     const int32_t nextId = stream.receive<int32_t>();
     const int32_t count = stream.receive<int32_t>();
     if (stream.failed() || count < 0 || count > kMaxBots ||
         stream.remaining() < static_cast<size_t>(count) * kValuesPerBot) {
-        log().warning("[Bots] Dropped a malformed bot list ({} bots).", count);
-        return;
+        reportMalformed();
+        return false;
     }
     std::vector<Zerk_Bot> read(static_cast<size_t>(count));
     for (Zerk_Bot& bot : read) {
@@ -256,8 +265,8 @@ void Zerk_BotManager::readState(Net::Stream& stream) {
         bot.deaths = stream.receive<int32_t>();
     }
     if (stream.failed()) {
-        log().warning("[Bots] Dropped a malformed bot list.");
-        return;
+        reportMalformed();
+        return false;
     }
     // Records are kept and overwritten in place so that what is not streamed (a game mode's or a
     // plugin's data) stays with its position in the list.
@@ -276,6 +285,7 @@ void Zerk_BotManager::readState(Net::Stream& stream) {
         bot.kills = read[i].kills;
         bot.deaths = read[i].deaths;
     }
+    return true;
 }
 
 } // namespace Zerk

@@ -78,12 +78,15 @@ private:
     int playersInTeam(int team) const;
     void removeBot(size_t index);
     void spawnBot(const Zerk_Bot& bot);
-    void readState(Net::Stream& stream);
+    // False, with nothing changed, when the stream does not hold a whole list.
+    bool readState(Net::Stream& stream);
+    void reportMalformed();
     template <class F>
     void eachPlugin(F&& f);
 
     bool accepted_ = false;
     Net::Client* listeningTo_ = nullptr;
+    bool reportedMalformed_ = false;
 };
 
 } // namespace Zerk

@@ -123,6 +123,7 @@ TEST_F(BotManagerTest, AMalformedBotListIsDroppedWhole) {
         EXPECT_EQ(botIds(1), ids);
         EXPECT_EQ(bm.bots[0].name, name);
     }
+    EXPECT_EQ(room->logs(1).count("Dropped a malformed bot list"), 1u);
     room->net(1).setMessageQueueRunning(true);
 }
 

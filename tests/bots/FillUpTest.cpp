@@ -87,6 +87,15 @@ TEST_F(FillUpTest, DeadBotsRespawnOnePerTickInListOrder) {
     EXPECT_GE(frames[1] - frames[0], kFramesPerSecond / 2 - 1);
     // A death is no removal: the list keeps all three.
     EXPECT_EQ(botIds(0), (std::vector<int>{0, 1, 2}));
+
+    // Spawning every frame still makes one entity per dead bot.
+    manager(0)->spawnFrequency = 0;
+    botEntity(0, 1)->Die(-3);
+    run(0.5);
+    std::vector<int> alive;
+    for (Zerk_PlayerBehaviour* pb : botEntities(0))
+        alive.push_back(pb->botId);
+    EXPECT_EQ(alive, (std::vector<int>{0, 1, 2}));
 }
 
 // Two teams fill to half the room each, rounded down; a player joining a team takes the place of
