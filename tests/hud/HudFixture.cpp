@@ -52,6 +52,8 @@ HudFixture::HudFixture() : clips(ClipLibrary::load(sourceDir() / "content/sounds
     hud = &ui.widget<Zerk_PlayerHUD>("hud");
     minimap = &ui.widget<Zerk_MinimapDefault>("minimap");
     hud->main = Ref<Zerk_IngameMain>(main);
+    main->hud = Ref<Zerk_PlayerHUDBase>(hud);
+    main->minimap = Ref<Zerk_MinimapBase>(minimap);
     minimap->Setup(*main);
     frames = &rt.createObject("Frames").addComponent<LocalPlayerFrames>();
     frames->hud = hud;

@@ -8,6 +8,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "player/Zerk_PlayerBehaviour.h"
+#include "player/Zerk_Vitals.h"
 #include "weapons/WeaponManagerRuntimeData.h"
 
 #include <glm/gtc/quaternion.hpp>
@@ -124,6 +125,27 @@ TEST_F(HudTest, AmmunitionAndHealthNumbers) {
     hud->DisplayHealth(0.2f);
     EXPECT_TRUE(ui.isActive("hud_health"));
     EXPECT_EQ(text("hud_healthText"), "0");
+}
+
+TEST_F(HudTest, HealthNumberFollowsTheVitalsThroughDamage) {
+    spawnLocal();
+    // The local player's entity as its vitals module sees it; it never starts.
+    SceneObject& holder = rt.createObject("Player");
+    holder.setActive(false);
+    auto& pb = holder.addComponent<Zerk_PlayerBehaviour>();
+    pb.main = Ref<Zerk_IngameMain>(main);
+    pb.isController = true;
+    Zerk_SimpleVitals vitals;
+    vitals.Setup(pb);
+    vitals.CustomUpdate(pb);
+    EXPECT_TRUE(ui.isActive("hud_health"));
+    vitals.ApplyDamage(pb, 28.4f, false, 2, 0, {0, 0, 5});
+    vitals.CustomUpdate(pb);
+    EXPECT_EQ(text("hud_healthText"), "72");
+    EXPECT_GT(alpha("hud_bloodyScreen"), 0);
+    vitals.ApplyDamage(pb, 50, false, 2, 0, {0, 0, 5});
+    vitals.CustomUpdate(pb);
+    EXPECT_EQ(text("hud_healthText"), "22");
 }
 
 TEST_F(HudTest, FlashStartsWithTheNextMainCameraPictureAndFadesOut) {

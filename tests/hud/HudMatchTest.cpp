@@ -1,0 +1,169 @@
+#include "match/NetworkKeys.h"
+#include "match/Zerk_IngameMain.h"
+#include "platform/input/Input.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "player/Zerk_PlayerBehaviour.h"
+#include "shell/ContentTypes.h"
+#include "support/RoomHarness.h"
+#include "ui/Zerk_MinimapDefault.h"
+#include "ui/Zerk_PlayerHUD.h"
+
+#include <glm/gtc/quaternion.hpp>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace Zerk::Testing {
+namespace {
+
+constexpr int kFramesPerSecond = 50;
+
+// The game's own content and types: two players in a Deathmatch on the greybox map, each the
+// other's enemy, both spawned and in play.
+class HudMatch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RoomHarness::Options o;
+        o.registerAllTypes = registerAllContentTypes;
+        room = std::make_unique<RoomHarness>(std::move(o));
+        ASSERT_TRUE(room->createRoom(0, RoomHarness::roomProperties()));
+        ASSERT_TRUE(room->join(1));
+        room->loadScene("Greybox");
+        for (int client : {0, 1}) {
+            ASSERT_TRUE(room->stepUntil([&] { return room->ui(client).isActive("ts_root"); }));
+            ASSERT_TRUE(room->press(client, "ts_teamOne"));
+        }
+        ASSERT_TRUE(room->stepUntil([&] {
+            for (int client : {0, 1})
+                if (!player(client, client) || !player(client, client)->isController ||
+                    !player(1 - client, client))
+                    return false;
+            return true;
+        }));
+        ASSERT_TRUE(
+            room->stepUntil([&] { return main(0).gameModeStage == 1; }, 30 * kFramesPerSecond));
+        // Spawn protection runs out once play begins; its notice shows until then.
+        ASSERT_TRUE(room->stepUntil(
+            [&] {
+                return !room->ui(0).isActive("hud_spawnProtection") &&
+                       !room->ui(1).isActive("hud_spawnProtection");
+            },
+            10 * kFramesPerSecond));
+    }
+
+    void TearDown() override {
+        for (int i = 0; i < room->clientCount(); ++i)
+            for (const LogEntry& e : room->logs(i).entries())
+                EXPECT_NE(e.level, LogLevel::Error) << "client " << i << ": " << e.text;
+    }
+
+    Zerk_IngameMain& main(int client) const {
+        return *room->runtime(client).activeScene().findObjectOfType<Zerk_IngameMain>();
+    }
+    // `owner`'s player entity as `client` sees it.
+    Zerk_PlayerBehaviour* player(int client, int owner) const {
+        for (auto* pb : room->runtime(client).findObjectsOfType<Zerk_PlayerBehaviour>())
+            if (pb->view() && pb->view()->info().owner == room->actor(owner))
+                return pb;
+        return nullptr;
+    }
+    Zerk_PlayerHUD& hud(int client) const {
+        return static_cast<Zerk_PlayerHUD&>(*main(client).hud);
+    }
+    std::string text(int client, const char* path) const { return room->ui(client).text(path); }
+    int number(int client, const char* path) const { return std::stoi(text(client, path)); }
+    Input& keys(int client) { return *room->runtime(client).service<Input>(); }
+
+    std::unique_ptr<RoomHarness> room;
+};
+
+TEST_F(HudMatch, AmmunitionFollowsFiringAndReloadingOnTheShootersScreen) {
+    ASSERT_TRUE(room->ui(0).isActive("hud_bullets"));
+    const int magazine = number(0, "hud_bulletsLeft");
+    const int reserve = number(0, "hud_bulletsLeftToReload");
+    ASSERT_GT(magazine, 5);
+
+    keys(0).pressKey(Key::Mouse0);
+    room->step(kFramesPerSecond / 5);
+    keys(0).releaseKey(Key::Mouse0);
+    room->step(2);
+    const int fired = magazine - number(0, "hud_bulletsLeft");
+    EXPECT_GT(fired, 0);
+    EXPECT_LT(fired, magazine);
+    EXPECT_EQ(number(0, "hud_bulletsLeftToReload"), reserve);
+
+    keys(0).pressKey(Key::R);
+    room->step(2);
+    keys(0).releaseKey(Key::R);
+    // A reload with a round still chambered fills the magazine and keeps that round too.
+    ASSERT_TRUE(room->stepUntil([&] { return number(0, "hud_bulletsLeft") >= magazine; },
+                                5 * kFramesPerSecond));
+    EXPECT_EQ(number(0, "hud_bulletsLeft") + number(0, "hud_bulletsLeftToReload"),
+              magazine + reserve - fired);
+}
+
+TEST_F(HudMatch, AHitShowsOnTheVictimsScreenAndItsArrowPointsAtTheShooter) {
+    // The game's vitals show health as blood on the screen rather than as a number.
+    EXPECT_FALSE(room->ui(1).isActive("hud_health"));
+    const auto blood = [&] {
+        return room->ui(1).widget<Image>("hud_bloodyScreen").color.a;
+    };
+    EXPECT_EQ(blood(), 0);
+    Zerk_PlayerBehaviour& victim = *player(0, 1);
+    const Transform& body = player(1, 1)->transform();
+    // A shot from straight behind the victim as it stands on its own client.
+    const glm::vec3 from = body.position() - body.forward() * 10.0f + glm::vec3(0, 1.5f, 0);
+    victim.LocalDamage(30, 1, from, body.forward(), 100, body.position(), 1, false, room->actor(0));
+    ASSERT_TRUE(room->stepUntil([&] { return blood() > 0; }));
+    EXPECT_NEAR(blood(), 0.3f, 1e-3);
+    EXPECT_EQ(room->ui(0).widget<Image>("hud_bloodyScreen").color.a, 0);
+    room->step(2);
+    const glm::vec3 arm = hud(1).indicatorRotate->transform().localRotation() * glm::vec3(0, 1, 0);
+    EXPECT_NEAR(arm.y, -1, 1e-3);
+    EXPECT_GT(room->ui(1).widget<Image>("hud_indicatorArrow").color.a, 0.9f);
+    // Nothing of it on the shooter's screen.
+    EXPECT_EQ(room->ui(0).widget<Image>("hud_indicatorArrow").color.a, 0);
+}
+
+TEST_F(HudMatch, AHitMarkerEventShowsOnlyOnTheClientItWasSentTo) {
+    Net::RaiseOptions toOne;
+    toOne.targetActors = {room->actor(1)};
+    room->net(0).raiseEvent(EventCodes::hitMarker, Net::Value(), toOne);
+    room->step(3);
+    EXPECT_GT(room->ui(1).widget<Image>("hud_hitmarker").color.a, 0.3f);
+    EXPECT_EQ(room->ui(0).widget<Image>("hud_hitmarker").color.a, 0);
+    room->step(kFramesPerSecond / 2);
+    EXPECT_EQ(room->ui(1).widget<Image>("hud_hitmarker").color.a, 0);
+}
+
+TEST_F(HudMatch, AnEnemyShowsOnTheMinimapOnlyForThreeSecondsAfterItFires) {
+    const auto& minimap = *static_cast<Zerk_MinimapDefault*>(main(1).minimap.get());
+    Zerk_PlayerBehaviour& shooterSeen = *player(1, 0);
+    const auto blipShown = [&] {
+        const Zerk_MinimapMarker* m = minimap.markerOf(shooterSeen);
+        return m && m->isShown();
+    };
+    ASSERT_NE(minimap.markerOf(shooterSeen), nullptr);
+    room->step(kFramesPerSecond);
+    EXPECT_FALSE(blipShown());
+
+    // One shot.
+    keys(0).pressKey(Key::Mouse0);
+    room->step();
+    keys(0).releaseKey(Key::Mouse0);
+    ASSERT_TRUE(room->stepUntil(blipShown, kFramesPerSecond));
+    int frames = 0;
+    while (blipShown() && frames < 10 * kFramesPerSecond) {
+        room->step();
+        ++frames;
+    }
+    // Two seconds fully and one fading, from the frame the shot arrived.
+    EXPECT_NEAR(frames, 3 * kFramesPerSecond, 2);
+    // The shooter's own minimap has no blip for itself.
+    const auto& own = *static_cast<Zerk_MinimapDefault*>(main(0).minimap.get());
+    EXPECT_EQ(own.markerOf(*player(0, 0)), nullptr);
+}
+
+} // namespace
+} // namespace Zerk::Testing
