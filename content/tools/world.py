@@ -84,6 +84,36 @@ def steps(name, foot, count, rise, depth, width, color, heading="north"):
     return out
 
 
+def floor_with_pool(half, x0, x1, z0, z1, depth):
+    """A floor whose top is at 0 with a pool of `depth` cut into it over [x0, x1] x [z0, z1]:
+    the floor is that deep around it, so its sides are the pool's walls. A ramp inside leads
+    out; the water is a trigger that makes players swim, its surface a little below the rim."""
+    t = depth + 1
+    span = 2 * half
+    pieces = [
+        block("Floor South", [0, -t / 2, (z0 - half) / 2], [span, t, z0 + half], FLOOR),
+        block("Floor North", [0, -t / 2, (z1 + half) / 2], [span, t, half - z1], FLOOR),
+        block("Floor West", [(x0 - half) / 2, -t / 2, (z0 + z1) / 2], [x0 + half, t, z1 - z0],
+              FLOOR),
+        block("Floor East", [(x1 + half) / 2, -t / 2, (z0 + z1) / 2], [half - x1, t, z1 - z0],
+              FLOOR),
+        block("Pool Bottom", [(x0 + x1) / 2, -depth - 0.5, (z0 + z1) / 2], [x1 - x0, 1, z1 - z0],
+              STEP),
+        ramp("Pool Ramp", [x0 + 0.75, -depth, z0 + 0.5], z1 - z0 - 0.5, depth, 1.5, RAMP,
+             "north"),
+    ]
+    surface = -0.3
+    water = {"name": "Pool Water", "id": "poolWater", "layer": "Water",
+             "position": r3([(x0 + x1) / 2, (surface - depth) / 2, (z0 + z1) / 2]),
+             "scale": r3([x1 - x0, surface + depth, z1 - z0]),
+             "components": [
+                 {"type": "MeshRenderer", "mesh": "Box", "material": {"color": WATER}},
+                 {"type": "BoxCollider", "isTrigger": True},
+                 {"type": "Zerk_SwimmingTrigger", "col": "poolWater",
+                  "playerEnterSound": "water_enter"}]}
+    return pieces + [water]
+
+
 def outer_walls(half, height):
     t = 1.0
     span = 2 * half + 2 * t
@@ -172,7 +202,8 @@ def greybox():
 
 def yard():
     half = 20
-    level = [block("Floor", [0, -0.5, 0], [2 * half, 1, 2 * half], FLOOR)]
+    # A pool south-west of the shed.
+    level = floor_with_pool(half, -11, -6, -11, -6, 2)
     level += outer_walls(half, 5)
     level += [
         # A roofless shed in the middle with two door gaps.
@@ -192,7 +223,7 @@ def yard():
         *steps("Walkway Step", [3.4, 0, 14], 4, 0.3, 0.6, 3, STEP, "east"),
         # A ramp up onto the south-west container.
         ramp("Container Ramp", [-14, 0, -13], 8, 2.6, 2.5, RAMP, "north"),
-        block("Crate 1", [-6, 0.5, -9], [1, 1, 1], CRATE),
+        block("Crate 1", [-4.5, 0.5, -9], [1, 1, 1], CRATE),
         block("Crate 2", [6, 0.5, 9], [1, 1, 1], CRATE),
         block("Crate 3", [-10, 0.75, 5], [1.5, 1.5, 1.5], CRATE),
         block("Crate 4", [10, 0.75, -5], [1.5, 1.5, 1.5], CRATE),

@@ -5,6 +5,7 @@
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "player/Zerk_BasicMouseLook.h"
 #include "player/Zerk_PlayerBehaviour.h"
 #include "player/Zerk_PlayerDamageMultiplier.h"
 #include "shell/ContentTypes.h"
@@ -176,6 +177,34 @@ TEST_P(MatchWorld, AShotPlayerFallsAsARagdollOnEveryClientAndIsGoneAfterItsTime)
         },
         31 * kFramesPerSecond));
 }
+
+// The yard's pool.
+using YardWorld = MatchWorld;
+
+TEST_P(YardWorld, APlayerWhoDropsIntoThePoolSwimsAndWalksOutUpItsRamp) {
+    ASSERT_TRUE(spawnOnTeamOne());
+    ASSERT_TRUE(room->stepUntil([&] { return main(0).gameModeStage == 1; }, 25 * kFramesPerSecond));
+    Zerk_PlayerBehaviour& me = *playerOf(0, 0);
+    const float standing = me.cc->height();
+    // Into the water at the foot of the ramp up to the north rim, facing it.
+    me.object().transform().setPosition({-10.25f, 0.2f, -9});
+    auto* look = runtimeDataAs<BasicMouseLookRuntimeData>(me.customMouseLookData.get());
+    ASSERT_NE(look, nullptr);
+    look->mouseX = 0;
+    room->step(kFramesPerSecond);
+    EXPECT_LT(me.cc->height(), standing); // the swimming shape
+    EXPECT_LT(me.object().transform().position().y, -0.3f);
+
+    room->runtime(0).service<Input>()->pressKey(Key::W);
+    ASSERT_TRUE(room->stepUntil([&] { return me.object().transform().position().z > -5; },
+                                10 * kFramesPerSecond));
+    room->runtime(0).service<Input>()->releaseKey(Key::W);
+    room->step(kFramesPerSecond);
+    EXPECT_FLOAT_EQ(me.cc->height(), standing);
+    EXPECT_NEAR(me.object().transform().position().y, 0, 0.1f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Yard, YardWorld, ::testing::Values(1));
 
 INSTANTIATE_TEST_SUITE_P(BothMaps, MatchWorld, ::testing::Values(0, 1),
                          [](const ::testing::TestParamInfo<int>& p) {
