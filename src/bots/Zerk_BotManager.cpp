@@ -32,7 +32,7 @@ void Zerk_BotManager::eachPlugin(F&& f) {
 
 void Zerk_BotManager::onCreate() {
     accepted_ = false;
-    listeningTo_ = nullptr;
+    listening_ = false;
     const auto* view = getComponent<NetworkView>();
     auto* controller = runtime().findObjectOfType<Zerk_IngameMain>();
     if (!view || !controller) {
@@ -51,15 +51,16 @@ void Zerk_BotManager::onCreate() {
     main = Ref<Zerk_IngameMain>(controller);
     controller->currentBotManager = Ref<Zerk_BotManagerBase>(this);
     if (Net::Client* c = controller->client()) {
-        listeningTo_ = c;
         c->addCallbackTarget(this);
+        listening_ = true;
     }
 }
 
 void Zerk_BotManager::onDestroy() {
-    if (listeningTo_)
-        listeningTo_->removeCallbackTarget(this);
-    listeningTo_ = nullptr;
+    if (listening_)
+        if (NetworkObjects* net = NetworkObjects::of(runtime()))
+            net->client().removeCallbackTarget(this);
+    listening_ = false;
 }
 
 bool Zerk_BotManager::isMasterClient() const {

@@ -85,7 +85,7 @@ private:
     void eachPlugin(F&& f);
 
     bool accepted_ = false;
-    Net::Client* listeningTo_ = nullptr;
+    bool listening_ = false;
     bool reportedMalformed_ = false;
 };
 
