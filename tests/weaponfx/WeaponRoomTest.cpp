@@ -1,0 +1,132 @@
+#include "match/NetworkObjects.h"
+#include "match/Zerk_ImpactParticleProcessor.h"
+#include "platform/core/Scene.h"
+#include "platform/input/Input.h"
+#include "platform/render/Renderers.h"
+#include "player/Zerk_PlayerBehaviour.h"
+#include "player/Zerk_ThirdPersonPlayerModel.h"
+#include "shell/ContentTypes.h"
+#include "support/RoomHarness.h"
+#include "weapons/Zerk_WeaponRenderer.h"
+
+#include <glm/geometric.hpp>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace Zerk::Testing {
+namespace {
+
+constexpr int kClients = 3;
+constexpr int kFramesPerSecond = 50;
+
+// The game's own content: three clients in a Team Deathmatch room on the greybox map; client 0
+// (the master) spawns on team one with the default loadout, the others watch its copies.
+class WeaponRoomTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RoomHarness::Options o;
+        o.clients = kClients;
+        o.registerAllTypes = registerAllContentTypes;
+        room = std::make_unique<RoomHarness>(std::move(o));
+        RoomHarness::RoomValues values;
+        values.gameMode = 1;
+        ASSERT_TRUE(room->createRoom(0, RoomHarness::roomProperties(values)));
+        for (int i = 1; i < kClients; ++i)
+            ASSERT_TRUE(room->join(i));
+        room->loadScene("Greybox");
+        ASSERT_TRUE(room->stepUntil([&] { return room->ui(0).isActive("ts_root"); }));
+        ASSERT_TRUE(room->press(0, "ts_teamOne"));
+        ASSERT_TRUE(room->stepUntil([&] {
+            for (int i = 0; i < kClients; ++i)
+                if (!gunInHand(i))
+                    return false;
+            return playerOf(0)->isController;
+        }));
+    }
+
+    Zerk_PlayerBehaviour* playerOf(int client) const {
+        for (auto* pb : room->runtime(client).findObjectsOfType<Zerk_PlayerBehaviour>())
+            if (pb->view() && pb->view()->info().owner == room->actor(0))
+                return pb;
+        return nullptr;
+    }
+    // Client `client`'s third-person gun of client 0's player, once it is held.
+    Zerk_ThirdPersonWeaponRenderer* gunInHand(int client) const {
+        Zerk_PlayerBehaviour* pb = playerOf(client);
+        if (!pb || !pb->thirdPersonPlayerModel || !pb->thirdPersonPlayerModel->weaponsInHandsGo)
+            return nullptr;
+        SceneObject& hand = *pb->thirdPersonPlayerModel->weaponsInHandsGo;
+        for (SceneObject* held : hand.children())
+            if (auto* gun = held->getComponent<Zerk_ThirdPersonWeaponRenderer>();
+                gun && held->activeInHierarchy())
+                return gun;
+        return nullptr;
+    }
+    std::vector<SceneObject*> named(int client, const std::string& name) const {
+        std::vector<SceneObject*> found;
+        room->runtime(client).activeScene().visitActive([&](SceneObject& o) {
+            if (o.name() == name)
+                found.push_back(&o);
+            return true;
+        });
+        return found;
+    }
+
+    std::unique_ptr<RoomHarness> room;
+};
+
+TEST_F(WeaponRoomTest, EveryCopyHoldsTheGunInItsModelsHandAndOnlyItsOwnerSeesJustTheShadow) {
+    for (int c = 0; c < kClients; ++c) {
+        SCOPED_TRACE(c);
+        Zerk_ThirdPersonWeaponRenderer* gun = gunInHand(c);
+        ASSERT_NE(gun, nullptr);
+        EXPECT_EQ(gun->object().name(), "AssaultRifleTP");
+        EXPECT_TRUE(gun->visible());
+        // The local player in first person casts the gun's shadow without seeing it.
+        EXPECT_EQ(gun->shadowsOnly(), c == 0);
+        EXPECT_EQ(gun->allWeaponRenderers[0]->visibleToCameras(), c != 0);
+    }
+
+    // The owner moves; on the others the gun stays in the hand as the copy follows.
+    Zerk_PlayerBehaviour& me = *playerOf(0);
+    const glm::vec3 before = gunInHand(2)->transform().position();
+    me.object().transform().setPosition(me.object().transform().position() + glm::vec3(3, 0, 2));
+    room->step(kFramesPerSecond);
+    for (int c = 1; c < kClients; ++c) {
+        SCOPED_TRACE(c);
+        const Transform& hand = playerOf(c)->thirdPersonPlayerModel->weaponsInHandsGo->transform();
+        const Transform& gun = gunInHand(c)->transform();
+        EXPECT_LT(glm::distance(gun.position(), hand.position()), 1e-4f);
+        EXPECT_GT(glm::dot(gun.forward(), hand.forward()), 0.9999f);
+    }
+    EXPECT_GT(glm::distance(gunInHand(2)->transform().position(), before), 3.0f);
+}
+
+TEST_F(WeaponRoomTest, AnAnnouncedHitShowsOnTheOtherClientsAndAForgedOneNowhere) {
+    Zerk_PlayerBehaviour& me = *playerOf(0);
+    me.view()->rpc("WeaponRaycastHit", Net::RpcTarget::Others,
+                   {Net::Vec3{1, 0, 4}, Net::Vec3{0, 1, 0}, int32_t{kMetalImpact}});
+    me.view()->rpc("WeaponRaycastHit", Net::RpcTarget::Others,
+                   {Net::Vec3{1, 1.5f, 4}, Net::Vec3{0, 0, -1}, int32_t{kBloodImpact}});
+    room->step(5);
+    for (int c = 1; c < kClients; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(named(c, "ImpactMetal").size(), 1u);
+        EXPECT_EQ(named(c, "BulletMark").size(), 1u);
+        EXPECT_EQ(named(c, "ImpactBlood").size(), 1u);
+    }
+    EXPECT_TRUE(named(0, "ImpactMetal").empty());
+
+    // Client 1 claims a hit in the name of client 0's player: the others drop it.
+    playerOf(1)->view()->rpc("WeaponRaycastHit", Net::RpcTarget::Others,
+                             {Net::Vec3{0, 0, 0}, Net::Vec3{0, 1, 0}, int32_t{kWoodImpact}});
+    room->step(5);
+    EXPECT_TRUE(named(0, "ImpactWood").empty());
+    EXPECT_TRUE(named(2, "ImpactWood").empty());
+    EXPECT_EQ(room->logs(2).count("Dropped \"WeaponRaycastHit\""), 1u);
+}
+
+} // namespace
+} // namespace Zerk::Testing
