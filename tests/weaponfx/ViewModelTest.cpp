@@ -1,6 +1,7 @@
 #include "RepositoryContent.h"
 #include "match/ZerkScreen.h"
 #include "platform/animation/Animator.h"
+#include "platform/animation/ClipAnimation.h"
 #include "platform/core/Math.h"
 #include "platform/core/Runtime.h"
 #include "player/Zerk_PlayerBehaviour.h"
@@ -188,6 +189,20 @@ TEST_F(ViewModelTest, RecoilEasesBackEveryFrame) {
     EXPECT_GT(half, 0);
     frames(100);
     EXPECT_LT(angle(pb->recoilApplyRotation, glm::quat(1, 0, 0, 0)), 1e-3f);
+}
+
+// A shot's clip kicks the model and ends at rest; once nothing plays, the idle loop takes over.
+TEST_F(ViewModelTest, AfterAShotTheModelRestsAndIdlesOnItsNamedClips) {
+    ClipAnimation& clips = *data->viewModel.renderer->legacyAnim;
+    SceneObject& anim = *data->viewModel.renderer->object().children()[0];
+    clips.rewind("Fire");
+    clips.play("Fire");
+    frames(2);
+    EXPECT_LT(anim.transform().localPosition().z, -0.01f);
+    frames(15);
+    EXPECT_LT(glm::length(anim.transform().localPosition()), 1e-4f);
+    EXPECT_TRUE(clips.isPlaying("Idle"));
+    EXPECT_FALSE(clips.isPlaying("Fire"));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "RepositoryContent.h"
+#include "platform/animation/ClipAnimation.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderers.h"
@@ -51,6 +52,17 @@ TEST_F(WeaponModelTest, EveryGunHasBothModelsWithTheirParts) {
         EXPECT_GT(muzzle.x, 0.0f);
         EXPECT_LT(muzzle.y, 0.0f);
         EXPECT_EQ(model->object().layer(), rt.layers().layer("ViewModel"));
+
+        // Every clip the gun asks its named clips for is there.
+        ASSERT_TRUE(renderer->legacyAnim);
+        ASSERT_TRUE(renderer->legacyAnimData);
+        const Zerk_WeaponRendererLegacyAnimations& n = *renderer->legacyAnimData;
+        for (const std::string* clip :
+             {&n.idle, &n.idleEmpty, &n.draw, &n.drawEmpty, &n.putaway, &n.putawayEmpty, &n.dryFire,
+              &n.fire, &n.fireAim, &n.fireLast, &n.reloadProceduralStart,
+              &n.reloadProceduralStartEmpty, &n.reloadProceduralInsert, &n.reloadProceduralEnd,
+              &n.reload, &n.reloadEmpty})
+            EXPECT_TRUE(renderer->legacyAnim->hasClip(*clip)) << *clip;
 
         renderer->setVisible(false);
         EXPECT_FALSE(model->enabled());
