@@ -3,9 +3,12 @@
 #include "match/NetworkObjects.h"
 #include "match/SpawnData.h"
 #include "match/ZerkScreen.h"
+#include "match/Zerk_ImpactParticleProcessor.h"
+#include "match/Zerk_IngameMain.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/ClipLibrary.h"
 #include "platform/audio/NullAudioDevice.h"
+#include "platform/core/Math.h"
 #include "platform/physics/PhysicsContentTypes.h"
 #include "player/PlayerModuleTypes.h"
 #include "player/PlayerTypes.h"
@@ -15,6 +18,7 @@
 #include "weapons/GunRuntimeData.h"
 #include "weapons/WeaponManagerRuntimeData.h"
 #include "weapons/WeaponTypes.h"
+#include "weapons/WeaponVisualTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +55,7 @@ protected:
             registerPlayerTypes(r);
             registerPlayerModuleTypes(r);
             registerWeaponTypes(r);
+            registerWeaponVisualTypes(r);
         };
         room = std::make_unique<RoomHarness>(std::move(o));
         for (int i = 0; i < kClients; ++i) {
@@ -107,6 +112,26 @@ protected:
     static float health(Zerk_PlayerBehaviour& pb) {
         return runtimeDataAs<VitalsRuntimeData>(pb.customVitalsData.get())->hitPoints;
     }
+    // A match controller on every client (it never starts) that plays hits through the test
+    // database's impact processor, for every player entity there.
+    void withImpacts() {
+        const auto* impacts = room->content().asset<Zerk_ImpactParticleProcessor>("impacts");
+        ASSERT_NE(impacts, nullptr);
+        for (int c = 0; c < kClients; ++c) {
+            SceneObject& match = room->runtime(c).createObject("Match");
+            match.setActive(false);
+            auto& main = match.addComponent<Zerk_IngameMain>();
+            main.impactProcessor = AssetRef<Zerk_ImpactParticleProcessor>(impacts);
+            for (auto* pb : room->runtime(c).findObjectsOfType<Zerk_PlayerBehaviour>())
+                pb->main = Ref<Zerk_IngameMain>(&main);
+        }
+    }
+    size_t effects(int client, std::string_view name) const {
+        size_t n = 0;
+        for (SceneObject* o : room->runtime(client).activeScene().rootObjects())
+            n += o->name() == name ? 1 : 0;
+        return n;
+    }
     void shoot(Zerk_PlayerBehaviour& shooter) {
         shooter.input.lmb = true;
         room->step();
@@ -137,6 +162,31 @@ TEST_F(GunRoomTest, AShotHurtsTheVictimOnItsOwnClientAndIsHeardEverywhere) {
         EXPECT_EQ(speakers[c]->count("gunshot_rifle"), 1u) << "client " << c;
         EXPECT_EQ(speakers[c]->count("gunshot_pistol"), 0u) << "client " << c;
     }
+}
+
+// A hit on a player bleeds and a hit on a metal wall sparks, on the shooter's client and on every
+// client the hit is announced to; the effects go again by themselves.
+TEST_F(GunRoomTest, ImpactsAppearOnEveryClient) {
+    Zerk_PlayerBehaviour& a = spawn(0, {0, 0, 0});
+    spawn(1, {0, 0.6f, 10});
+    withImpacts();
+    room->step(5);
+    shoot(a);
+    for (int c = 0; c < kClients; ++c) {
+        EXPECT_EQ(effects(c, "Blood"), 1u) << "client " << c;
+        EXPECT_EQ(effects(c, "Spark"), 0u) << "client " << c;
+    }
+    a.playerCameraTransform->transform().setLocalRotation(lookRotation({1, 0, 0})); // the wall
+    shoot(a);
+    // The shooter's spark sits on the wall it hit; the others know no wall.
+    SceneObject* wall = room->runtime(0).activeScene().find("Wall");
+    ASSERT_NE(wall, nullptr);
+    EXPECT_EQ(wall->children().size(), 1u);
+    for (int c : {1, 2})
+        EXPECT_EQ(effects(c, "Spark"), 1u) << "client " << c;
+    room->step(60);
+    for (int c = 0; c < kClients; ++c)
+        EXPECT_EQ(effects(c, "Blood") + effects(c, "Spark"), 0u) << "client " << c;
 }
 
 // Two head shots kill: the death event names the shooter and the pistol's database index, and
