@@ -1,5 +1,6 @@
 #include "Session.h"
 
+#include "bots/Autopilot.h"
 #include "match/MatchObjectData.h"
 #include "match/NetworkKeys.h"
 #include "match/Zerk_GameInformation.h"
@@ -66,6 +67,8 @@ void Session::begin() {
     settings.selectedRegion = plan_.region;
     settings.currentNetworkingMode = ZerkNetworkingMode::Traditional;
     client_.setLocalNickname(plan_.name);
+    if (plan_.autopilot)
+        enableAutopilot(runtime_);
     runtime_.log().info("[Zerk] Logged in as {}; connecting to region {} on {}", plan_.name,
                         plan_.region, plan_.serviceName);
     stage_ = Stage::Connecting;
@@ -253,7 +256,6 @@ void Session::frame() {
     }
     lastStage_ = main->gameModeStage;
     pickTeam(*main);
-    driveAutopilot(*main);
 }
 
 void Session::pickTeam(Zerk_IngameMain& main) {
@@ -268,10 +270,6 @@ void Session::pickTeam(Zerk_IngameMain& main) {
         runtime_.log().info("[Team] {} may not join {} now; trying again", plan_.name,
                             teamName(*plan_.team));
     teamRefusalShown_ = true;
-}
-
-void Session::driveAutopilot(Zerk_IngameMain& main) {
-    (void)main;
 }
 
 void Session::onPlayerPropertiesUpdate(const Net::Player& player, const Net::Table& changed) {
@@ -299,6 +297,13 @@ void Session::onEvent(uint8_t code, const Net::Value& content, int32_t sender) {
     // Play starts afresh: the scores are reset with everyone's properties.
     if (code == EventCodes::startOfPlay) {
         tally_.reset();
+        return;
+    }
+    if (code == EventCodes::chatRequest) {
+        const std::optional<ChatRequest> notice = readChatRequest(content);
+        if (notice && notice->kind == 1 && (notice->value == 0 || notice->value == 1))
+            runtime_.log().info("[Bots] {} {} the match", notice->text,
+                                notice->value == 0 ? "joined" : "left");
         return;
     }
     if (code != EventCodes::kill)

@@ -78,7 +78,6 @@ private:
     void enterRoom();
     void createRoom(const RoomChoice& choice, const std::string& name);
     void pickTeam(Zerk_IngameMain& main);
-    void driveAutopilot(Zerk_IngameMain& main);
     void matchEnded(Zerk_IngameMain& main, const Net::ValueList& data);
     void mapVotingOpened(Zerk_IngameMain& main, const Net::ValueList& data);
     void fail(std::string reason);

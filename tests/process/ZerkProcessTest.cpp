@@ -102,16 +102,8 @@ std::pair<int, int> teamKills(const Json& match) {
     return sums;
 }
 
-// A team match's winner is the team with more kills (a draw when even), its scores are the kills,
-// and no kill is counted without a death to go with it.
-void expectWinnerFollowsKills(const Json& match) {
-    SCOPED_TRACE(match.dump());
-    const auto [one, two] = teamKills(match);
-    ASSERT_TRUE(match["winner"].contains("team"));
-    EXPECT_EQ(match["winner"]["team"], one > two ? 0 : two > one ? 1 : 2);
-    if (match["winner"].contains("scores")) {
-        EXPECT_EQ(match["winner"]["scores"], Json::array({one, two}));
-    }
+// No combatant is listed twice, and no kill is counted without a death to go with it.
+void expectEachKillCountedOnce(const Json& match) {
     int kills = 0;
     int deaths = 0;
     std::set<std::pair<bool, int>> seen;
@@ -124,14 +116,44 @@ void expectWinnerFollowsKills(const Json& match) {
     EXPECT_LE(kills, deaths);
 }
 
+// A team win goes to the team with more kills (a draw when even) and its scores are the kills;
+// a player win to the one combatant with the most kills (a tie at the top is a draw).
+void expectWinnerFollowsKills(const Json& match) {
+    SCOPED_TRACE(match.dump());
+    expectEachKillCountedOnce(match);
+    const Json& winner = match["winner"];
+    if (match["mode"] == "Team Deathmatch") {
+        const auto [one, two] = teamKills(match);
+        ASSERT_TRUE(winner.contains("team"));
+        EXPECT_EQ(winner["team"], one > two ? 0 : two > one ? 1 : 2);
+        if (winner.contains("scores")) {
+            EXPECT_EQ(winner["scores"], Json::array({one, two}));
+        }
+        return;
+    }
+    std::multiset<int> kills;
+    for (const Json& p : match["players"])
+        kills.insert(p["kills"].get<int>());
+    const int top = kills.empty() ? 0 : *kills.rbegin();
+    if (winner.contains("team")) {
+        EXPECT_EQ(winner["team"], 2);
+        EXPECT_TRUE(kills.count(top) != 1 || top == 0);
+        return;
+    }
+    for (const Json& p : match["players"])
+        if (p["bot"] == winner["bot"] && p["id"] == winner["id"]) {
+            EXPECT_EQ(p["kills"], top);
+            EXPECT_EQ(kills.count(top), 1u);
+        }
+}
+
 TEST(ZerkProcess, PlaysTwoTeamMatchesWithBotsAndRecordsEachWinnerWithItsKills) {
     TempDir dir;
     Zerk zerk(dir, "solo",
               {"--create", "r1", "--mode", "Team Deathmatch", "--bots", "on", "--duration", "0",
-               "--time-scale", "max", "--matches", "2", "--seed", "3", "--quit-after", "3000"});
+               "--time-scale", "max", "--matches", "2", "--seed", "3", "--quit-after", "600"},
+              shortMatchContent(dir));
     ASSERT_EQ(zerk.process->wait(120s), 0) << zerk.process->output();
-    if (zerk.process->output().find("[Bots] No Nav Points") != std::string::npos)
-        GTEST_SKIP() << "the map has no bot navigation points yet, so bots cannot play";
     const Json summary = readJson(zerk.summary);
     ASSERT_EQ(summary["matches"].size(), 2u) << summary.dump(1);
     for (const Json& match : summary["matches"])
