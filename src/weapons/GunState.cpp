@@ -6,6 +6,7 @@
 #include "match/Zerk_GameSettings.h"
 #include "match/Zerk_IngameMain.h"
 #include "match/Zerk_PlayerHUDBase.h"
+#include "platform/animation/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Math.h"
 #include "platform/core/Runtime.h"
@@ -215,6 +216,7 @@ void Zerk_ModernWeaponScript::DrawWeapon(Zerk_PlayerBehaviour& pb, RuntimeData* 
     data->boltActionState = 0;
     data->boltActionTime = 0;
     if (!pb.isBot) {
+        data->viewModel.resetPose();
         setModelVisible(data->weaponRenderer, firstPerson(pb));
         setAnimationEnabled(data->weaponRenderer, true);
         playAnimation(data->weaponRenderer, "Draw",
@@ -259,6 +261,7 @@ void Zerk_ModernWeaponScript::PutawayWeaponHide(Zerk_PlayerBehaviour& pb, Runtim
     if (!pb.isBot) {
         setModelVisible(data->weaponRenderer, false);
         setAnimationEnabled(data->weaponRenderer, false);
+        data->viewModel.resetPose();
     }
     setModelVisible(data->tpWeaponRenderer, false);
     data->isSelectedAndReady = false;
@@ -366,6 +369,24 @@ float Zerk_ModernWeaponScript::Sensitivity(Zerk_PlayerBehaviour& pb, RuntimeData
         return settings.hipSensitivity;
     return !pb.isBot && aimingFullscreen ? settings.fullScreenAimSensitivity
                                          : settings.aimSensitivity;
+}
+
+WeaponIKValues Zerk_ModernWeaponScript::GetIK(Zerk_PlayerBehaviour&, Animator& animator,
+                                              RuntimeData* rd) const {
+    WeaponIKValues ik;
+    const GunModelParts* model = nullptr;
+    if (const Gun* data = runtimeDataAs<Gun>(rd))
+        model = &data->tpWeaponRenderer;
+    else if (const GunOthers* others = runtimeDataAs<GunOthers>(rd))
+        model = &others->tpWeaponRenderer;
+    if (!model)
+        return ik;
+    if (const Zerk_ThirdPersonWeaponRenderer* tp = model->tpRenderer.get())
+        ik.leftHandIK = tp->leftHandIK;
+    // The reload animations move the left hand themselves.
+    const AnimatorStateInfo state = animator.currentStateInfo(1);
+    ik.canUseIK = !state.isName("Reload Rifle") && !state.isName("Reload Pistol");
+    return ik;
 }
 
 WeaponStats Zerk_ModernWeaponScript::GetStats() const {

@@ -52,6 +52,11 @@ AudioSource* modelSource(const Zerk_PlayerBehaviour& pb,
     return model ? (model->*source).get() : nullptr;
 }
 
+bool silenced(const GunModelParts& model) {
+    const Zerk_ThirdPersonWeaponRenderer* tp = model.tpRenderer.get();
+    return tp && tp->isWeaponSilenced;
+}
+
 // The time between shots: 60 / RPM, or the authored fireRate where the RPM is not a rate.
 float shotInterval(const Zerk_ModernWeaponScript& gun) {
     return gun.RPM > 0 ? 60.0f / static_cast<float>(gun.RPM) : gun.fireRate;
@@ -296,7 +301,7 @@ void Zerk_ModernWeaponScript::fireProjectiles(Zerk_PlayerBehaviour& pb, Gun& dat
             FireRaycast(pb, data);
     }
     if (pb.isBot && pb.main && pb.main->minimap)
-        pb.main->minimap->PlayerShoots(pb, false);
+        pb.main->minimap->PlayerShoots(pb, silenced(data.tpWeaponRenderer));
 }
 
 void Zerk_ModernWeaponScript::FireBurst(Zerk_PlayerBehaviour& pb, Gun& data) const {
@@ -386,7 +391,7 @@ void Zerk_ModernWeaponScript::FireOneShotOthers(Zerk_PlayerBehaviour& pb, GunOth
     scheduleShell(pb, data.shellEjectEnabled, data.shellEjectNext);
     flashMuzzle(data.tpWeaponRenderer);
     if (pb.main && pb.main->minimap)
-        pb.main->minimap->PlayerShoots(pb, false);
+        pb.main->minimap->PlayerShoots(pb, silenced(data.tpWeaponRenderer));
 }
 
 void Zerk_ModernWeaponScript::CalculateWeaponUpdateOthers(Zerk_PlayerBehaviour& pb,

@@ -191,6 +191,8 @@ public:
     float AimInTime(Zerk_PlayerBehaviour& pb, RuntimeData* rd) const override;
     float SpeedMultiplier(Zerk_PlayerBehaviour& pb, RuntimeData* rd) const override;
     float Sensitivity(Zerk_PlayerBehaviour& pb, RuntimeData* rd) const override;
+    WeaponIKValues GetIK(Zerk_PlayerBehaviour& pb, Animator& animator,
+                         RuntimeData* rd) const override;
     WeaponStats GetStats() const override;
     int WeaponState(Zerk_PlayerBehaviour& pb, RuntimeData* rd) const override;
     int GetWeaponType(Zerk_PlayerBehaviour& pb, RuntimeData* rd) const override;
