@@ -205,5 +205,32 @@ TEST_F(ViewModelTest, AfterAShotTheModelRestsAndIdlesOnItsNamedClips) {
     EXPECT_FALSE(clips.isPlaying("Fire"));
 }
 
+// The model may carry the camera along: copying a bone's turn or looking from it at a target,
+// both after the authored reference turn; without it the camera eases back level.
+TEST_F(ViewModelTest, TheCameraFollowsTheModelsBoneWhenAsked) {
+    Zerk_WeaponRenderer& r = *data->viewModel.renderer;
+    SceneObject& bone = r.object().createChild("Bone");
+    SceneObject& target = r.object().createChild("Target");
+    bone.transform().setLocalRotation(euler(5, -3, 2));
+    target.transform().setLocalPosition({1, 0, 1});
+    r.cameraAnimationBone = Ref<SceneObject>(bone);
+    r.cameraAnimationTarget = Ref<SceneObject>(target);
+    r.cameraAnimationReferenceRotation = {0, 10, 0};
+    r.cameraAnimationEnabled = true;
+    const Transform& camera = pb->playerCameraAnimationTransform->transform();
+
+    frames(1);
+    EXPECT_LT(angle(camera.localRotation(), euler(0, 10, 0) * euler(5, -3, 2)), 0.01f);
+    r.cameraAnimationType = CameraAnimationType::LookAt;
+    frames(1);
+    EXPECT_LT(angle(camera.localRotation(), euler(0, 10, 0) * euler(0, 45, 0)), 0.01f);
+
+    r.cameraAnimationEnabled = false;
+    frames(1);
+    EXPECT_GT(angle(camera.localRotation(), glm::quat(1, 0, 0, 0)), 40.0f);
+    frames(100);
+    EXPECT_LT(angle(camera.localRotation(), glm::quat(1, 0, 0, 0)), 0.01f);
+}
+
 } // namespace
 } // namespace Zerk::Testing
