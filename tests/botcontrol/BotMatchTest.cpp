@@ -1,3 +1,4 @@
+#include "bots/Autopilot.h"
 #include "bots/Zerk_PlayerDefaultBotControl.h"
 #include "gamemodes/Zerk_GMB_TeamDeathmatch.h"
 #include "match/NetworkKeys.h"
@@ -10,6 +11,7 @@
 #include "support/RoomHarness.h"
 
 #include <map>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -30,11 +32,14 @@ struct Life {
 // room and is master; the others join it from the menu, as late joiners do.
 class BotMatchTest : public ::testing::Test {
 protected:
-    void start(int clients) {
+    // With `autopilot`, client 0's player is driven by the bot control.
+    void start(int clients, bool autopilot = false) {
         RoomHarness::Options o;
         o.clients = clients;
         o.registerAllTypes = registerAllContentTypes;
         room = std::make_unique<RoomHarness>(std::move(o));
+        if (autopilot)
+            enableAutopilot(room->runtime(0));
         Net::Client& c = room->net(0);
         ASSERT_TRUE(room->createRoom(0, RoomHarness::roomProperties()));
         // The harness makes rooms without a size limit; the fill-up needs one.
@@ -170,6 +175,28 @@ TEST_F(BotMatchTest, WhenTheMasterLeavesTheNewOneDrivesTheBotsOnFromTheirStreame
             glm::distance(pb->object().transform().position(), from[pb->botId]) > 2)
             ++moved;
     EXPECT_GE(moved, 4) << "the bots walk on under the new master";
+}
+
+TEST_F(BotMatchTest, AnAutopilotPlayerFightsAmongTheBotsAndSpawnsAgainAfterEachDeath) {
+    start(1, true);
+    ASSERT_TRUE(
+        room->stepUntil([&] { return main().ts_root && main().ts_root->activeInHierarchy(); }));
+    main().JoinTeam(0);
+    std::set<int64_t> lives;
+    bool fired = false;
+    room->stepUntil(
+        [&] {
+            if (main().gameModeStage == 0 && main().timer > 2)
+                main().timer = 2;
+            if (auto* me = dynamic_cast<Zerk_PlayerBehaviour*>(main().myPlayer.get())) {
+                lives.insert(me->instanceId());
+                fired |= me->input.lmb;
+            }
+            return lives.size() >= 2;
+        },
+        120 * kFramesPerSecond);
+    EXPECT_TRUE(fired);
+    EXPECT_GE(lives.size(), 2u) << "it died and came back";
 }
 
 } // namespace
