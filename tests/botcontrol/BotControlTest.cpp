@@ -165,6 +165,25 @@ TEST_F(BotControlTest, ATeamMateIsNeverTargetedAndAnEnemyBehindAWallIsNotShot) {
     EXPECT_FALSE(mind().playerToEngage);
 }
 
+TEST_F(BotControlTest, ItChasesWhereItsTargetWentOutOfSightWithoutFiringAtIt) {
+    standStill();
+    navPoint({0, 0, -25});
+    wall({10, 1.5f, -5}, {0.5f, 3, 18});
+    Zerk_PlayerBehaviour& enemy = spawnIn({0, 0, -5});
+    spawnBot({0, 0, -20});
+    mind().aimSkill = 0;
+    seconds(2);
+    ASSERT_EQ(mind().playerToEngage.get(), &enemy);
+    // Behind the wall, out of sight: the bot neither forgets nor shoots it, and its next
+    // destinations are round where it went.
+    enemy.object().transform().setPosition({14, 0, -5});
+    bool fired = false;
+    run(6, [&] { fired |= bot->input.lmb; });
+    EXPECT_FALSE(fired);
+    EXPECT_EQ(mind().playerToEngage.get(), &enemy);
+    EXPECT_LT(glm::distance(agent().destination(), glm::vec3(14, 0, -5)), 6.0f);
+}
+
 TEST_F(BotControlTest, ItsStateReachesAnotherCopyAndAMalformedStateIsDropped) {
     navPoint({10, 0, 0});
     Zerk_PlayerBehaviour& copy = spawnIn({0, 0, 0});
