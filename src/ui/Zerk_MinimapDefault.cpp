@@ -148,9 +148,8 @@ void Zerk_MinimapDefault::LocalPlayerUpdate(Zerk_PlayerBehaviourBase& pb) {
     if (!minimapCompass)
         return;
     const float yaw = pb.transform().localEulerAngles().y;
-    glm::vec3 at = minimapCompass->transform().localPosition();
-    at.x = yaw / -90.0f * movePerDirection;
-    minimapCompass->transform().setLocalPosition(at);
+    const glm::vec3 at = minimapCompass->anchoredPosition3D();
+    minimapCompass->setAnchoredPosition3D({yaw / -90.0f * movePerDirection, at.y, at.z});
 }
 
 bool Zerk_MinimapDefault::isEnemy(const Zerk_PlayerBehaviourBase& pb) const {

@@ -411,6 +411,12 @@ void Zerk_PlayerHUD::DisplayWeaponsAndQuickUses(Zerk_PlayerBehaviour& pb,
         icon.sprite = weapons[k].sprite;
         icon.color =
             weapons[k].selected ? weaponDisplaySelectedColor : weaponDisplayUnselectedColor;
+        // An icon may carry the weapon's name too, in the other colour so it reads on the tint.
+        if (auto* label = icon.getComponentInChildren<Text>()) {
+            setLiteralText(*label, weapons[k].name);
+            label->color =
+                weapons[k].selected ? weaponDisplayUnselectedColor : weaponDisplaySelectedColor;
+        }
     }
 
     size_t total = 0;

@@ -228,6 +228,7 @@ public:
     bool GetWeaponDisplayData(Zerk_PlayerBehaviour&, RuntimeData*,
                               WeaponDisplayData& out) const override {
         out.sprite = weaponHudPicture;
+        out.name = weaponName;
         return listed;
     }
     bool GetWeaponQuickUseDisplayData(Zerk_PlayerBehaviour&, RuntimeData*,
@@ -242,7 +243,9 @@ TEST_F(HudTest, WeaponIconsFollowTheCarriedWeapons) {
     spawnLocal();
     IconWeapon rifle, pistol, knife, grenade;
     rifle.weaponHudPicture = "rifle";
+    rifle.weaponName = "Rifle";
     pistol.weaponHudPicture = "pistol";
+    pistol.weaponName = "Pistol";
     knife.listed = false;
     grenade.listed = false;
     grenade.quickUses = 3;
@@ -270,6 +273,10 @@ TEST_F(HudTest, WeaponIconsFollowTheCarriedWeapons) {
     EXPECT_EQ(hud->weaponDisplayActives[0]->color, hud->weaponDisplayUnselectedColor);
     EXPECT_EQ(hud->weaponDisplayActives[1]->sprite, "pistol");
     EXPECT_EQ(hud->weaponDisplayActives[1]->color, hud->weaponDisplaySelectedColor);
+    // Each icon names its weapon, in the colour that reads on its tint.
+    const Text& label = *hud->weaponDisplayActives[1]->getComponentInChildren<Text>();
+    EXPECT_EQ(label.visible(), "Pistol");
+    EXPECT_EQ(label.color, hud->weaponDisplayUnselectedColor);
     ASSERT_EQ(hud->weaponQuickUseDisplayActives.size(), 3u);
     for (const Ref<Image>& icon : hud->weaponQuickUseDisplayActives)
         EXPECT_EQ(icon->sprite, "grenade");

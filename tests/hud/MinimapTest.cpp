@@ -27,7 +27,9 @@ protected:
         const Rect area = minimap->minimapImage->getComponent<RectTransform>()->rect();
         return glm::vec2(p.x, p.y) - (area.min + area.size * 0.5f);
     }
-    size_t blips() const { return minimap->minimapImage->object().children().size() - 1; }
+    size_t blips() const {
+        return minimap->minimapImage->object().getComponentsInChildren<Zerk_MinimapMarker>().size();
+    }
 };
 
 TEST_F(MinimapTest, CameraFollowsTheLocalPlayerFromAboveOnlyWhileItLives) {
@@ -114,7 +116,7 @@ TEST_F(MinimapTest, CompassStripSlidesWithTheHeading) {
     for (auto [yaw, x] : {std::pair{0.0f, 0.0f}, {90.0f, -160.0f}, {180.0f, -320.0f}}) {
         me.transform().setEulerAngles({0, yaw, 0});
         frame();
-        EXPECT_NEAR(minimap->minimapCompass->transform().localPosition().x, x, 1e-3) << yaw;
+        EXPECT_NEAR(minimap->minimapCompass->anchoredPosition().x, x, 1e-3) << yaw;
     }
 }
 
