@@ -3,6 +3,8 @@
 // step a fixed clock so that a seed and a frame count repeat a run exactly.
 #include "CommandLine.h"
 #include "FramePacer.h"
+#include "FrameStats.h"
+#include "LinkCounter.h"
 #include "Session.h"
 #include "SessionPlan.h"
 #include "match/NetworkObjects.h"
@@ -80,6 +82,7 @@ int runHeadless(Runtime& runtime, const Options& options, const Session* session
     Log& log = runtime.log();
     const StopSignals stop;
     FramePacer pacer;
+    FrameStats stats;
     auto nextProgress = std::chrono::steady_clock::now() + kProgressEvery;
     uint64_t frames = 0;
     while (!runtime.quitRequested() && (options.frames == 0 || frames < options.frames)) {
@@ -88,7 +91,10 @@ int runHeadless(Runtime& runtime, const Options& options, const Session* session
             runtime.quit();
             break;
         }
+        const auto frameStart = std::chrono::steady_clock::now();
         runtime.step(kHeadlessFrame);
+        stats.add(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count());
         ++frames;
         // "max" runs ahead only where no one else's clock is involved: the room service of this
         // process, with nobody else in the room.
@@ -104,6 +110,7 @@ int runHeadless(Runtime& runtime, const Options& options, const Session* session
     }
     log.info("[Zerk] Stopped after {} frames ({:.1f} s of game time)", frames,
              runtime.time().now());
+    log.info("[Zerk] Run cost: {}", stats.summary(runtime.time().now()));
     return 0;
 }
 
@@ -188,7 +195,12 @@ int play(const Options& options) {
     } else {
         connector = remoteConnector(options.server, log);
     }
-    auto client = std::make_unique<Net::Client>(log, std::move(connector));
+    LinkTotals traffic;
+    auto client = std::make_unique<Net::Client>(
+        log, [&traffic, connector](const std::string& region) -> std::unique_ptr<Net::ClientLink> {
+            auto link = connector(region);
+            return link ? std::make_unique<CountingLink>(std::move(link), traffic) : nullptr;
+        });
     Net::Client& net = *client;
     NetworkObjects::install(runtime, std::move(client), *loaded.content);
 
@@ -228,6 +240,12 @@ int play(const Options& options) {
                                 : runInWindow(runtime, options, folder, *sdlInput, watched, remote);
     if (session) {
         session->end();
+        const double seconds = runtime.time().realTime();
+        if (seconds > 0)
+            log.info("[Zerk] Network: {:.0f} bytes/s sent, {:.0f} bytes/s received over {:.1f} s "
+                     "of game time",
+                     static_cast<double>(traffic.up) / seconds,
+                     static_cast<double>(traffic.down) / seconds, seconds);
         if (!session->failure().empty())
             code = 1;
         if (!options.summary.empty() && !writeSummary(options.summary, session->matches(), error)) {
