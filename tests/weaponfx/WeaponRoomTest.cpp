@@ -9,6 +9,7 @@
 #include "support/RoomHarness.h"
 #include "weapons/Zerk_WeaponRenderer.h"
 
+#include <algorithm>
 #include <glm/geometric.hpp>
 #include <memory>
 #include <string>
@@ -126,6 +127,36 @@ TEST_F(WeaponRoomTest, AnAnnouncedHitShowsOnTheOtherClientsAndAForgedOneNowhere)
     EXPECT_TRUE(named(0, "ImpactWood").empty());
     EXPECT_TRUE(named(2, "ImpactWood").empty());
     EXPECT_EQ(room->logs(2).count("Dropped \"WeaponRaycastHit\""), 1u);
+}
+
+// Once play begins, a shot at the map leaves the same impacts on every client: on the shooter's
+// they hang on what was hit, on the others in the open.
+TEST_F(WeaponRoomTest, AShotAtTheMapLeavesItsImpactsOnEveryClient) {
+    Zerk_PlayerBehaviour& me = *playerOf(0);
+    ASSERT_TRUE(room->stepUntil([&] { return me.canControlPlayer; }, 30 * kFramesPerSecond));
+    Input& keys = *room->runtime(0).service<Input>();
+    keys.pressKey(mouseKey(0));
+    room->step();
+    keys.releaseKey(mouseKey(0));
+    room->step(5);
+
+    const std::vector<SceneObject*> mine = named(0, "BulletMark");
+    ASSERT_FALSE(mine.empty());
+    for (SceneObject* mark : mine)
+        EXPECT_NE(mark->transform().parent(), nullptr);
+    for (int c = 1; c < kClients; ++c) {
+        SCOPED_TRACE(c);
+        const std::vector<SceneObject*> seen = named(c, "BulletMark");
+        ASSERT_EQ(seen.size(), mine.size());
+        for (SceneObject* mark : seen) {
+            EXPECT_EQ(mark->transform().parent(), nullptr);
+            float nearest = 1e9f;
+            for (SceneObject* own : mine)
+                nearest = std::min(nearest, glm::distance(mark->transform().position(),
+                                                          own->transform().position()));
+            EXPECT_LT(nearest, 1e-3f);
+        }
+    }
 }
 
 } // namespace
