@@ -5,9 +5,11 @@
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Renderers.h"
 #include "player/Zerk_BasicMouseLook.h"
 #include "player/Zerk_PlayerBehaviour.h"
 #include "player/Zerk_PlayerDamageMultiplier.h"
+#include "player/Zerk_ThirdPersonPlayerModel.h"
 #include "shell/ContentTypes.h"
 #include "support/RoomHarness.h"
 
@@ -78,9 +80,16 @@ TEST_P(MatchWorld, APlayerSpawnsLandsOnTheFloorAndWalksWhileTheOtherClientFollow
     Zerk_PlayerBehaviour& me = *playerOf(0, 0);
     ASSERT_TRUE(me.cc);
     EXPECT_EQ(me.myTeam, 0);
-    ASSERT_TRUE(me.thirdPersonPlayerModel);
     // A second on the floor: grounded, feet on it, not sinking.
     room->step(kFramesPerSecond);
+    ASSERT_TRUE(me.thirdPersonPlayerModel);
+    // Its own first-person view sees only the shadow of its body; the other client sees it.
+    auto* body = me.thirdPersonPlayerModel->getComponentInChildren<ModelRenderer>();
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->shadowMode, ShadowMode::ShadowsOnly);
+    EXPECT_EQ(
+        playerOf(1, 0)->thirdPersonPlayerModel->getComponentInChildren<ModelRenderer>()->shadowMode,
+        ShadowMode::On);
     EXPECT_TRUE(me.cc->isGrounded());
     const glm::vec3 landed = me.object().transform().position();
     EXPECT_NEAR(landed.y, 0, 0.1f);
