@@ -265,7 +265,10 @@ bool Zerk_BotManager::readState(Net::Stream& stream) {
         bot.kills = stream.receive<int32_t>();
         bot.deaths = stream.receive<int32_t>();
     }
-    if (stream.failed()) {
+    // Bots are always on team 0 or 1.
+    const bool teamsValid = std::all_of(
+        read.begin(), read.end(), [](const Zerk_Bot& b) { return b.team == 0 || b.team == 1; });
+    if (stream.failed() || !teamsValid) {
         reportMalformed();
         return false;
     }

@@ -100,7 +100,8 @@ TEST_F(BotManagerTest, ABotManagerNotMadeByTheMasterIsIgnored) {
         EXPECT_TRUE(room->logs(c).contains("Ignored a bot manager created by player")) << c;
 }
 
-// A stream with an impossible count, a missing value or a wrong type changes nothing.
+// A stream with an impossible count, a missing value, a wrong type or a team that is neither 0
+// nor 1 changes nothing.
 TEST_F(BotManagerTest, AMalformedBotListIsDroppedWhole) {
     start(2, kFreeForAll, 4);
     joinTeam(1, 0);
@@ -115,6 +116,7 @@ TEST_F(BotManagerTest, AMalformedBotListIsDroppedWhole) {
         {int32_t{5}, int32_t{-1}},
         {int32_t{5}, int32_t{2}, id, std::string("X"), team, zero, zero},
         {int32_t{5}, int32_t{1}, id, int32_t{3}, team, zero, zero},
+        {int32_t{5}, int32_t{1}, id, std::string("X"), int32_t{2}, zero, zero},
         {int32_t{5}},
     };
     for (const Net::ValueList& values : streams) {
