@@ -1,0 +1,127 @@
+#include "match/MatchEvents.h"
+#include "match/NetworkKeys.h"
+#include "match/Zerk_IngameMain.h"
+#include "platform/core/Transform.h"
+#include "platform/input/Input.h"
+#include "player/Zerk_PlayerBehaviour.h"
+#include "shell/ContentTypes.h"
+#include "support/RoomHarness.h"
+#include "weapons/GunRuntimeData.h"
+#include "weapons/WeaponManagerRuntimeData.h"
+#include "weapons/Zerk_ModernWeaponScript.h"
+
+#include <gtest/gtest.h>
+
+namespace Zerk::Testing {
+namespace {
+
+constexpr int kFramesPerSecond = 50;
+
+class KillLog : public Net::ClientListener {
+public:
+    void onEvent(uint8_t code, const Net::Value& content, int32_t) override {
+        if (code == EventCodes::kill)
+            if (auto e = readKillEvent(content))
+                kills.push_back(*e);
+    }
+    std::vector<KillEvent> kills;
+};
+
+// The game's own content: a Team Deathmatch on the greybox, client 0 on team one and client 1 on
+// team two, each spawned with the default loadout.
+class GameGunsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RoomHarness::Options o;
+        o.registerAllTypes = registerAllContentTypes;
+        room = std::make_unique<RoomHarness>(std::move(o));
+        RoomHarness::RoomValues values;
+        values.gameMode = 1;
+        ASSERT_TRUE(room->createRoom(0, RoomHarness::roomProperties(values)));
+        ASSERT_TRUE(room->join(1));
+        room->loadScene("Greybox");
+        for (int c = 0; c < 2; ++c)
+            room->net(c).addCallbackTarget(&kills[c]);
+    }
+    void TearDown() override {
+        for (int c = 0; c < 2; ++c) {
+            room->net(c).removeCallbackTarget(&kills[c]);
+            for (const LogEntry& e : room->logs(c).entries())
+                EXPECT_NE(e.level, LogLevel::Error) << "client " << c << ": " << e.text;
+        }
+    }
+
+    Zerk_PlayerBehaviour* playerOf(int client, int owner) const {
+        for (auto* pb : room->runtime(client).findObjectsOfType<Zerk_PlayerBehaviour>())
+            if (pb->view() && pb->view()->info().owner == room->actor(owner))
+                return pb;
+        return nullptr;
+    }
+    bool join(int client, const char* team) {
+        return room->stepUntil([&] { return room->ui(client).isActive("ts_root"); }) &&
+               room->press(client, team) && room->stepUntil([&] {
+                   Zerk_PlayerBehaviour* me = playerOf(client, client);
+                   return me && me->isController && playerOf(1 - client, client);
+               });
+    }
+    static const Zerk_ModernWeaponScript* gunInHand(Zerk_PlayerBehaviour& pb) {
+        auto* d = runtimeDataAs<WeaponManagerRuntimeDataBase>(pb.customWeaponManagerData.get());
+        const WeaponReference* hand = d ? d->weaponInHand() : nullptr;
+        return hand ? dynamic_cast<const Zerk_ModernWeaponScript*>(hand->behaviour) : nullptr;
+    }
+    int weaponId(const char* id) const {
+        const auto* game = room->content().asset<Zerk_GameInformation>("game");
+        for (size_t i = 0; i < game->allWeapons.size(); ++i)
+            if (game->allWeapons[i]->id() == id)
+                return static_cast<int>(i);
+        return -1;
+    }
+
+    std::unique_ptr<RoomHarness> room;
+    KillLog kills[2];
+};
+
+// Each player holds the assault rifle from the default loadout. Once play has begun and spawn
+// protection is over, A holds the trigger on B standing in front of it: B dies on its own client,
+// every client hears of the kill by the rifle, and A's magazine shows the shots. (The left button
+// fires on the desktop.)
+TEST_F(GameGunsTest, APlayerKillsAnotherWithTheRifleOfTheDefaultLoadout) {
+    ASSERT_TRUE(join(0, "ts_teamOne"));
+    ASSERT_TRUE(join(1, "ts_teamTwo"));
+    Zerk_PlayerBehaviour& a = *playerOf(0, 0);
+    ASSERT_NE(gunInHand(a), nullptr);
+    EXPECT_EQ(gunInHand(a)->weaponName, "Assault Rifle");
+    auto& main = *room->runtime(0).activeScene().findObjectOfType<Zerk_IngameMain>();
+    ASSERT_TRUE(room->stepUntil([&] { return main.gameModeStage == 1; }, 25 * kFramesPerSecond));
+    room->step(11 * kFramesPerSecond);
+
+    Zerk_PlayerBehaviour& b = *playerOf(1, 1);
+    const Transform& eye = a.playerCameraTransform->transform();
+    glm::vec3 ahead = eye.forward();
+    ahead.y = 0;
+    b.object().transform().setPosition(a.object().transform().position() +
+                                       glm::normalize(ahead) * 6.0f);
+    room->step(kFramesPerSecond / 2);
+
+    Input& keys = *room->runtime(0).service<Input>();
+    keys.pressKey(Key::Mouse0);
+    const bool died =
+        room->stepUntil([&] { return !kills[0].kills.empty(); }, 3 * kFramesPerSecond);
+    keys.releaseKey(Key::Mouse0);
+    ASSERT_TRUE(died);
+    room->step(5);
+    const int rifle = weaponId("weapon_rifle");
+    for (int c = 0; c < 2; ++c) {
+        ASSERT_EQ(kills[c].kills.size(), 1u) << "client " << c;
+        EXPECT_EQ(kills[c].kills[0].killer, room->actor(0));
+        EXPECT_EQ(kills[c].kills[0].victim, room->actor(1));
+        EXPECT_EQ(std::get<int>(kills[c].kills[0].cause), rifle);
+    }
+    auto* d = runtimeDataAs<WeaponManagerRuntimeDataBase>(a.customWeaponManagerData.get());
+    const auto* gun =
+        runtimeDataAs<WeaponControllerRuntimeData>(d->weaponInHand()->runtimeData.get());
+    EXPECT_LT(gun->bulletsLeft, 30);
+}
+
+} // namespace
+} // namespace Zerk::Testing
