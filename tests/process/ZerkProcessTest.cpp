@@ -208,6 +208,33 @@ TEST(ZerkProcess, RefusedJoinsExitWithTheirReason) {
         << third.process->output();
 }
 
+// The first quick play finds no room of its mode and opens one; the second joins that one.
+TEST(ZerkProcess, QuickPlayJoinsAnOpenRoomOfItsModeOrOpensOne) {
+    TempDir dir;
+    Server server(dir);
+    const std::string address = server.address();
+    ASSERT_FALSE(address.empty()) << server.process.output();
+    const std::vector<std::string> quick{
+        "--server", address, "--quick-play", "--mode", "Team Deathmatch", "--quit-after", "60"};
+    Zerk first(dir, "first", quick);
+    ASSERT_TRUE(first.process->waitForOutput("Joined room", 20s)) << first.process->output();
+    std::smatch created;
+    const std::string firstLog = first.process->output();
+    ASSERT_TRUE(std::regex_search(firstLog, created,
+                                  std::regex("found no open room; creating (Room\\([0-9]+\\))")))
+        << firstLog;
+
+    Zerk second(dir, "second", quick);
+    ASSERT_TRUE(second.process->waitForOutput("Joined room", 20s)) << second.process->output();
+    EXPECT_NE(second.process->output().find("Quick play joins room " + created[1].str()),
+              std::string::npos)
+        << second.process->output();
+    for (Zerk* z : {&first, &second}) {
+        z->process->terminate();
+        EXPECT_EQ(z->process->wait(20s), 0) << z->process->output();
+    }
+}
+
 // zerk-server and four autopilot players over UDP play a short match to its end; every client's
 // summary names the same winner and the same kills and deaths for everyone.
 TEST(ZerkProcess, FourPlayersOverUdpAgreeOnTheMatch) {
