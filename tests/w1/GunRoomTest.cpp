@@ -76,11 +76,11 @@ protected:
             room->net(i).removeCallbackTarget(&kills[i]);
     }
 
-    // Client `client`'s own player at `at`, in control, holding the pistol, seen by every client.
-    Zerk_PlayerBehaviour& spawn(int client, glm::vec3 at) {
+    // Client `client`'s own player at `at`, in control, holding `weapon`, seen by every client.
+    Zerk_PlayerBehaviour& spawn(int client, glm::vec3 at, int weapon = kPistol) {
         SpawnData data;
         data.team = 0;
-        data.weapons = {{0, kPistol, {}}};
+        data.weapons = {{0, weapon, {}}};
         SceneObject* o =
             NetworkObjects::of(room->runtime(client))
                 ->instantiate("Player", at, glm::quat(1, 0, 0, 0), 0, writeSpawnData(data));
@@ -211,6 +211,39 @@ TEST_F(GunRoomTest, HeadShotsDealTheMultiplierAndTheKillCarriesTheWeaponId) {
         EXPECT_EQ(playerOf(c, 1), nullptr) << "client " << c;
 }
 
+// Every fire mode reaches the remote copies: automatic fire through the streamed trigger, a
+// burst pass by pass, a bolt-action shot with its bolt after the delay. The others hear each shot
+// the owner fired from the owner's model.
+TEST_F(GunRoomTest, EveryFireModeIsReplayedOnTheRemoteCopies) {
+    struct Case {
+        int weapon;
+        const char* sound;
+        double hold;
+        int shots;
+    };
+    const Case cases[] = {{0, "gunshot_smg", 0.5, 5}, // 600 RPM: a shot each 0.1 s
+                          {2, "gunshot_shotgun", 0.02, 3},
+                          {3, "gunshot_sniper", 0.02, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sound);
+        Zerk_PlayerBehaviour& a = spawn(0, {0, 0, 0}, c.weapon);
+        room->step(5);
+        a.input.lmb = true;
+        room->step(static_cast<int>(c.hold * 50 + 0.5));
+        a.input.lmb = false;
+        room->step(40);
+        const int fired = 30 - gunOf(a)->bulletsLeft;
+        EXPECT_NEAR(fired, c.shots, 1);
+        for (int other : {1, 2})
+            EXPECT_EQ(speakers[other]->count(c.sound), static_cast<size_t>(fired))
+                << "client " << other;
+        NetworkObjects::of(room->runtime(0))->destroy(a.object());
+        room->step(5);
+    }
+    for (int other : {1, 2})
+        EXPECT_EQ(speakers[other]->count("dryfire"), 1u) << "client " << other; // the bolt
+}
+
 // A reload is announced: the other clients hear it from the shooter's model while the
 // ammunition stays the owner's business.
 TEST_F(GunRoomTest, AReloadIsHeardOnTheOtherClients) {
@@ -227,25 +260,37 @@ TEST_F(GunRoomTest, AReloadIsHeardOnTheOtherClients) {
         EXPECT_EQ(speakers[c]->count("reload"), 1u) << "client " << c;
 }
 
-// Client C speaks for A's entity: a shot, and a replacement by a weapon that does not exist.
-// Nobody replays the shot or changes A's weapons, and the clients log what they dropped. A
-// replacement out of range from A itself is refused by A's own weapon manager.
+// Client C speaks for A's entity: every fire call and a replacement by a weapon that does not
+// exist. Nobody replays a shot, shows an impact or changes A's weapons, and the clients log what
+// they dropped. A replacement out of range from A itself is refused by A's own weapon manager.
 TEST_F(GunRoomTest, ForgedFireAndReplaceCallsChangeNothing) {
     Zerk_PlayerBehaviour& a = spawn(0, {0, 0, 0});
     spawn(1, {5, 0, 0});
+    withImpacts();
     room->step(5);
     LogCapture logA(room->runtime(0).log());
     LogCapture logB(room->runtime(1).log());
     Zerk_PlayerBehaviour* forged = playerOf(2, 0);
     ASSERT_NE(forged, nullptr);
-    forged->view()->rpc("WeaponSemiFireNetwork", Net::RpcTarget::All, {});
-    forged->view()->rpc(
-        "ReplaceWeapon", Net::RpcTarget::All,
-        {Net::IntArray{0, 0}, int32_t{99}, int32_t{5}, int32_t{5}, Net::IntArray{}});
-    room->step(10);
-    for (int c = 0; c < kClients; ++c)
-        EXPECT_EQ(speakers[c]->count("gunshot_rifle"), 0u) << "client " << c;
-    EXPECT_EQ(logB.count("Dropped \"WeaponSemiFireNetwork\""), 1u);
+    const Net::Vec3 point{0, 1, 5}, normal{0, 0, -1};
+    const std::pair<const char*, Net::ValueList> calls[] = {
+        {"WeaponSemiFireNetwork", {}},
+        {"WeaponBurstFireNetwork", {int32_t{3}}},
+        {"WeaponBoltActionFireNetwork", {int32_t{1}}},
+        {"WeaponReloadNetwork", {true}},
+        {"WeaponRaycastHit", {point, normal, int32_t{-1}}},
+        {"ReplaceWeapon",
+         {Net::IntArray{0, 0}, int32_t{99}, int32_t{5}, int32_t{5}, Net::IntArray{}}},
+    };
+    for (const auto& [name, args] : calls)
+        forged->view()->rpc(name, Net::RpcTarget::All, args);
+    room->step(20);
+    for (int c = 0; c < 2; ++c) {
+        EXPECT_EQ(speakers[c]->played().size(), 0u) << "client " << c;
+        EXPECT_EQ(effects(c, "Blood"), 0u) << "client " << c;
+    }
+    for (const auto& [name, args] : calls)
+        EXPECT_EQ(logB.count("Dropped \"" + std::string(name) + "\""), 1u) << name;
     EXPECT_EQ(logA.count("Dropped \"ReplaceWeapon\""), 1u);
     EXPECT_EQ(gunOf(a)->bulletsLeft, 30);
 
