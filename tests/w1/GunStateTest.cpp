@@ -118,5 +118,28 @@ TEST_F(GunStateTest, CrosshairAndSprayPatternFollowTheState) {
     }
 }
 
+// A bot fires, aims and reloads with the same rules, but never touches the HUD, the camera or a
+// first-person model (it has none).
+TEST_F(GunStateTest, ABotLeavesTheHudAndTheCameraAlone) {
+    GunHud& hud = withHud();
+    player().isBot = true;
+    gun.aimingFullscreen = true;
+    gun.aimInTime = 0;
+    gun.weaponName = "gun";
+    gun.drawTime = 0;
+    game.allWeapons.emplace_back(&gun);
+    manager.SetupManagerBot(player(), spawnData({{0, 0}}));
+    frame(2);
+    player().main->mainCamera->fieldOfView = 33;
+    player().input.rmb = true;
+    pressFor(2, 0.12);
+    EXPECT_EQ(data().bulletsLeft, 28);
+    EXPECT_FLOAT_EQ(data().aimingProgress, 1);
+    EXPECT_FALSE(data().weaponRenderer.renderer);
+    EXPECT_EQ(hud.bulletsLeft, -1);
+    EXPECT_FALSE(hud.scope);
+    EXPECT_FLOAT_EQ(player().main->mainCamera->fieldOfView, 33);
+}
+
 } // namespace
 } // namespace Zerk::Testing
