@@ -3,14 +3,18 @@
 #include "PictureShot.h"
 #include "match/Zerk_IngameMain.h"
 #include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Renderers.h"
 #include "platform/render/RunWindowed.h"
 #include "platform/render/UiDrawer.h"
 #include "shell/ContentTypes.h"
 #include "support/RoomHarness.h"
 #include "support/TempDir.h"
+#include "weapons/Zerk_WeaponRenderer.h"
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include <SDL.h>
@@ -120,6 +124,56 @@ TEST_F(MatchPicture, TeamSelectionShowsItsTitleAndBothTeams) {
     shoot(0);
     EXPECT_FALSE(room->ui(0).isActive("ts_root"));
     EXPECT_EQ(room->runtime(0).findObjectOfType<Zerk_IngameMain>()->assignedTeamID, 0);
+}
+
+// The local player's gun drawn by the weapon camera over a wall that stands closer to the eye
+// than the gun's muzzle: the wall hides nothing of it.
+TEST_F(MatchPicture, ViewModelStaysInFrontOfAWallItReaches) {
+    start(1);
+    ASSERT_TRUE(room->press(0, "ts_teamOne"));
+    Camera* eye = mainCamera(room->runtime(0));
+    ASSERT_NE(eye, nullptr);
+    // The gun in hand once it is drawn and raised into view: where its model sits for the camera
+    // that draws it.
+    const auto gunInView = [&]() -> std::optional<glm::vec3> {
+        for (Zerk_WeaponRenderer* r : room->runtime(0).findObjectsOfType<Zerk_WeaponRenderer>()) {
+            if (!r->visible())
+                continue;
+            for (Camera* c : room->runtime(0).findObjectsOfType<Camera>())
+                for (ModelRenderer* m : r->object().getComponentsInChildren<ModelRenderer>())
+                    if (c->enabled() && c->cullingMask.contains(m->object().layer())) {
+                        const glm::vec3 v = c->worldToViewportPoint(m->transform().position());
+                        if (v.z > 0 && v.x > 0.5f && v.x < 1 && v.y > 0 && v.y < 0.5f)
+                            return v;
+                    }
+        }
+        return std::nullopt;
+    };
+    ASSERT_TRUE(room->stepUntil([&] { return gunInView().has_value(); }, 500))
+        << "no gun raised into the lower right of the view";
+    room->step(25); // the raise ends
+    // A glowing magenta wall 15 cm in front of the eye, across the whole view.
+    SceneObject& wall = room->runtime(0).createObject("Wall");
+    wall.transform().setPosition(eye->transform().position() + eye->transform().forward() * 0.15f);
+    wall.transform().setRotation(eye->transform().rotation());
+    wall.transform().setLocalScale({3, 3, 0.01f});
+    wall.addComponent<MeshRenderer>().material = {{0, 0, 0, 1}, {1, 0, 1, 1}};
+
+    const Shot shot = shoot(0);
+    ASSERT_EQ(shot.width, kWindow.x);
+    const std::optional<glm::vec3> v = gunInView();
+    ASSERT_TRUE(v.has_value());
+    const glm::ivec2 at{static_cast<int>(v->x * kWindow.x),
+                        static_cast<int>((1 - v->y) * kWindow.y)};
+    const auto wallColour = [](glm::ivec3 c) {
+        return near(c, {255, 0, 255}, 8);
+    };
+    EXPECT_GT(shot.count(0, 0, kWindow.x, kWindow.y, wallColour), kWindow.x * kWindow.y / 2)
+        << "the wall fills the view";
+    EXPECT_GT(shot.count(at.x - 30, at.y - 30, at.x + 30, at.y + 30,
+                         [&](glm::ivec3 c) { return !wallColour(c); }),
+              600)
+        << "the gun at " << at.x << "," << at.y;
 }
 
 // Two players on the first team and one on the second: the held Tab shows both columns, each

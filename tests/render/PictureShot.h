@@ -2,6 +2,7 @@
 
 // Reading back what the window drew: a PNG as RGB pixels, and the questions picture tests ask of
 // it (is anything there, do glyphs sit in a box).
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <glm/vec2.hpp>
@@ -15,12 +16,13 @@ struct Shot {
     std::vector<uint8_t> rgb;
 
     glm::ivec3 at(int x, int y) const;
-    // Pixels in [x0, x1) × [y0, y1) (from the top-left) that `pick` accepts.
+    // Pixels in [x0, x1) × [y0, y1) (from the top-left, clipped to the picture) that `pick`
+    // accepts.
     template <class Pick>
     int count(int x0, int y0, int x1, int y1, Pick pick) const {
         int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x)
+        for (int y = std::max(y0, 0); y < std::min(y1, height); ++y)
+            for (int x = std::max(x0, 0); x < std::min(x1, width); ++x)
                 n += pick(at(x, y)) ? 1 : 0;
         return n;
     }

@@ -15,6 +15,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/matrix.hpp>
+#include <string>
 
 namespace Zerk {
 
@@ -22,42 +23,68 @@ namespace {
 
 constexpr int kMaxPointLights = 4;
 
-const char* kLitVertex = R"(#version 330 core
+// The lit shader comes in variants by what the frame needs, because a software rasterizer spends
+// most of a frame in the fragment shader: the sun and the ambient light are summed per vertex (the
+// greybox is made of flat faces, where that is exact), and only the variants for point and spot
+// lights (a flashlight's cone on a floor of two triangles) and for fog (whose distance does not
+// interpolate across a large face) do work per fragment.
+const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProjection;
-out vec3 vWorld;
-out vec3 vNormal;
-void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
-    gl_Position = uViewProjection * world;
-}
-)";
-
-const char* kLitFragment = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
 uniform vec4 uColor;
 uniform vec3 uEmissive;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
+out vec3 vColor;
+#if POINT_LIGHTS || FOG
+out vec3 vWorld;
+#endif
+#if POINT_LIGHTS
+out vec3 vNormal;
+#endif
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec3 n = normalize(uNormalMatrix * aNormal);
+    vColor = uColor.rgb * (uAmbient + uSunColor * max(dot(n, -uSunDirection), 0.0)) + uEmissive;
+#if POINT_LIGHTS || FOG
+    vWorld = world.xyz;
+#endif
+#if POINT_LIGHTS
+    vNormal = n;
+#endif
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* kLitFragment = R"(
+in vec3 vColor;
+#if POINT_LIGHTS || FOG
+in vec3 vWorld;
+#endif
+#if POINT_LIGHTS
+in vec3 vNormal;
 uniform int uPointCount;
 uniform vec4 uPointLights[4]; // position, range
 uniform vec3 uPointColors[4];
 uniform vec4 uPointCones[4];  // direction, cosine of the half angle (-1: all round)
+#endif
+#if FOG
 uniform vec3 uCameraPosition;
 uniform int uFogMode;
 uniform vec3 uFogColor;
 uniform vec3 uFog; // start, end, density
+#endif
+uniform vec4 uColor;
 out vec4 fragColor;
 void main() {
+    vec3 color = vColor;
+#if POINT_LIGHTS
     vec3 n = normalize(vNormal);
-    vec3 light = uAmbient + uSunColor * max(dot(n, -uSunDirection), 0.0);
+    vec3 light = vec3(0.0);
     for (int i = 0; i < uPointCount; ++i) {
         vec3 d = uPointLights[i].xyz - vWorld;
         float dist = max(length(d), 1e-4);
@@ -66,16 +93,27 @@ void main() {
                                 dot(-d / dist, uPointCones[i].xyz));
         light += uPointColors[i] * max(dot(n, d / dist), 0.0) * fade * fade * cone;
     }
-    vec3 color = uColor.rgb * light + uEmissive;
+    color += uColor.rgb * light;
+#endif
+#if FOG
     float dist = length(vWorld - uCameraPosition);
-    float visible = 1.0;
-    if (uFogMode == 1)
-        visible = clamp((uFog.y - dist) / max(uFog.y - uFog.x, 1e-4), 0.0, 1.0);
-    else if (uFogMode == 2)
-        visible = exp(-uFog.z * dist);
-    fragColor = vec4(mix(uFogColor, color, visible), uColor.a);
+    float visible = uFogMode == 1
+                        ? clamp((uFog.y - dist) / max(uFog.y - uFog.x, 1e-4), 0.0, 1.0)
+                        : exp(-uFog.z * dist);
+    color = mix(uFogColor, color, visible);
+#endif
+    fragColor = vec4(color, uColor.a);
 }
 )";
+
+// The variant index: bit 0 point lights, bit 1 fog.
+constexpr size_t kPointLightsBit = 1, kFogBit = 2;
+
+std::string litSource(const char* body, size_t variant) {
+    return std::string("#version 330 core\n#define POINT_LIGHTS ") +
+           ((variant & kPointLightsBit) ? "1" : "0") + "\n#define FOG " +
+           ((variant & kFogBit) ? "1" : "0") + "\n" + body;
+}
 
 const char* kEffectVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
@@ -137,8 +175,10 @@ struct SceneRenderer::Frame {
 };
 
 SceneRenderer::SceneRenderer()
-    : lit_(std::make_unique<GlProgram>("lit", kLitVertex, kLitFragment)),
-      effects_(std::make_unique<GlProgram>("effect", kEffectVertex, kEffectFragment)) {
+    : effects_(std::make_unique<GlProgram>("effect", kEffectVertex, kEffectFragment)) {
+    for (size_t variant = 0; variant < lit_.size(); ++variant)
+        lit_[variant] = std::make_unique<GlProgram>("lit", litSource(kLitVertex, variant).c_str(),
+                                                    litSource(kLitFragment, variant).c_str());
     for (size_t i = 0; i < meshes_.size(); ++i) {
         const MeshData data = buildPrimitive(static_cast<PrimitiveMesh>(i));
         GpuMesh& m = meshes_[i];
@@ -305,23 +345,27 @@ void SceneRenderer::drawCamera(Runtime& runtime, Camera& camera, const Frame& fr
 
     const CameraView view = camera.cameraView();
     const glm::mat4 viewProjection = view.projection * view.view;
-    lit_->use();
-    lit_->set("uViewProjection", viewProjection);
-    lit_->set("uCameraPosition", camera.transform().position());
-    lit_->set("uSunDirection", frame.sunDirection);
-    lit_->set("uSunColor", frame.sunColor);
     const RenderSettings fallback;
     const RenderSettings& s = frame.settings ? *frame.settings : fallback;
-    lit_->set("uAmbient", rgb(s.ambientLight));
-    lit_->set("uFogMode", static_cast<int>(s.fog));
-    lit_->set("uFogColor", rgb(s.fogColor));
-    lit_->set("uFog", glm::vec3(s.fogStart, s.fogEnd, std::max(s.fogDensity, 0.0f)));
     const int points = static_cast<int>(frame.points.size());
-    lit_->set("uPointCount", points);
+    const GlProgram& lit =
+        *lit_[(points > 0 ? kPointLightsBit : 0) | (s.fog != FogMode::Off ? kFogBit : 0)];
+    lit.use();
+    lit.set("uViewProjection", viewProjection);
+    lit.set("uSunDirection", frame.sunDirection);
+    lit.set("uSunColor", frame.sunColor);
+    lit.set("uAmbient", rgb(s.ambientLight));
+    if (s.fog != FogMode::Off) {
+        lit.set("uCameraPosition", camera.transform().position());
+        lit.set("uFogMode", static_cast<int>(s.fog));
+        lit.set("uFogColor", rgb(s.fogColor));
+        lit.set("uFog", glm::vec3(s.fogStart, s.fogEnd, std::max(s.fogDensity, 0.0f)));
+    }
     if (points > 0) {
-        glUniform4fv(lit_->uniform("uPointLights"), points, &frame.points[0].x);
-        glUniform3fv(lit_->uniform("uPointColors"), points, &frame.pointColors[0].x);
-        glUniform4fv(lit_->uniform("uPointCones"), points, &frame.pointCones[0].x);
+        lit.set("uPointCount", points);
+        glUniform4fv(lit.uniform("uPointLights"), points, &frame.points[0].x);
+        glUniform3fv(lit.uniform("uPointColors"), points, &frame.pointColors[0].x);
+        glUniform4fv(lit.uniform("uPointCones"), points, &frame.pointCones[0].x);
     }
 
     glEnable(GL_DEPTH_TEST);
@@ -329,11 +373,11 @@ void SceneRenderer::drawCamera(Runtime& runtime, Camera& camera, const Frame& fr
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
-    drawSolids(frame, camera, false);
+    drawSolids(lit, frame, camera, false);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    drawSolids(frame, camera, true);
+    drawSolids(lit, frame, camera, true);
     glDisable(GL_CULL_FACE);
     drawEffects(runtime, camera, viewProjection);
     glDepthMask(GL_TRUE);
@@ -341,7 +385,8 @@ void SceneRenderer::drawCamera(Runtime& runtime, Camera& camera, const Frame& fr
     glBindVertexArray(0);
 }
 
-void SceneRenderer::drawSolids(const Frame& frame, const Camera& camera, bool transparent) {
+void SceneRenderer::drawSolids(const GlProgram& lit, const Frame& frame, const Camera& camera,
+                               bool transparent) {
     for (const Solid& solid : frame.solids) {
         if (!camera.cullingMask.contains(solid.layer) ||
             (solid.material.color.a < 1) != transparent)
@@ -349,10 +394,10 @@ void SceneRenderer::drawSolids(const Frame& frame, const Camera& camera, bool tr
         const glm::mat3 linear(solid.model);
         // A mirrored object turns its triangles around.
         glFrontFace(glm::determinant(linear) < 0 ? GL_CCW : GL_CW);
-        lit_->set("uModel", solid.model);
-        lit_->set("uNormalMatrix", glm::transpose(glm::inverse(linear)));
-        lit_->set("uColor", rgba(solid.material.color));
-        lit_->set("uEmissive", rgb(solid.material.emissive));
+        lit.set("uModel", solid.model);
+        lit.set("uNormalMatrix", glm::transpose(glm::inverse(linear)));
+        lit.set("uColor", rgba(solid.material.color));
+        lit.set("uEmissive", rgb(solid.material.emissive));
         const GpuMesh& mesh = meshes_[static_cast<size_t>(solid.mesh)];
         glBindVertexArray(mesh.vao);
         glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);

@@ -72,13 +72,15 @@ private:
 
     void gather(Runtime& runtime, Frame& frame) const;
     void drawCamera(Runtime& runtime, Camera& camera, const Frame& frame, glm::ivec2 windowSize);
-    void drawSolids(const Frame& frame, const Camera& camera, bool transparent);
+    void drawSolids(const GlProgram& lit, const Frame& frame, const Camera& camera,
+                    bool transparent);
     void drawEffects(Runtime& runtime, const Camera& camera, const glm::mat4& viewProjection);
     void drawEffectBatch(const std::vector<EffectVertex>& vertices, bool round, bool additive);
     Target& targetFor(const Camera& camera);
     void releaseUnusedTargets();
 
-    std::unique_ptr<GlProgram> lit_;
+    // The lit shader by what it handles: bit 0 point and spot lights, bit 1 fog.
+    std::array<std::unique_ptr<GlProgram>, 4> lit_;
     std::unique_ptr<GlProgram> effects_;
     std::array<GpuMesh, 6> meshes_{};
     GLuint effectVao_ = 0, effectVbo_ = 0;
