@@ -185,7 +185,7 @@ def greybox():
         ramp("West Ramp", [-15, 0, -5], 6, 2, 3, RAMP, "north"),
         # A low platform on the east side, reached by steps from the north.
         block("East Platform", [15, 0.6, -4], [6, 1.2, 6], PLATFORM),
-        *steps("East Step", [15, 0, 2.2], 3, 0.3, 0.6, 3, STEP, "south"),
+        *steps("East Step", [15, 0, 0.8], 3, 0.3, 0.6, 3, STEP, "south"),
         # A thin board wall shots go through.
         block("Thin Wall", [0, 1.25, -6], [6, 2.5, 0.1], THIN_WALL, penetrable=True),
     ]
@@ -220,7 +220,7 @@ def yard():
         # A walkway over the north-east corner with steps up from the west.
         block("Walkway", [14, 1.2, 14], [10, 0.3, 3], PLATFORM),
         block("Walkway Post West", [9.5, 0.525, 14], [0.4, 1.05, 0.4], WALL),
-        *steps("Walkway Step", [3.4, 0, 14], 4, 0.3, 0.6, 3, STEP, "east"),
+        *steps("Walkway Step", [6.6, 0, 14], 4, 0.3, 0.6, 3, STEP, "east"),
         # A ramp up onto the south-west container.
         ramp("Container Ramp", [-14, 0, -13], 8, 2.6, 2.5, RAMP, "north"),
         block("Crate 1", [-4.5, 0.5, -9], [1, 1, 1], CRATE),

@@ -187,6 +187,40 @@ TEST_P(MatchWorld, AShotPlayerFallsAsARagdollOnEveryClientAndIsGoneAfterItsTime)
         31 * kFramesPerSecond));
 }
 
+TEST_P(MatchWorld, EveryRampAndFlightOfStepsLeadsOntoWhatItClimbsTo) {
+    struct Climb {
+        const char* name;
+        glm::vec3 from;
+        float yaw; // 0 north, 90 east
+        float top;
+    };
+    const std::vector<Climb> climbs =
+        GetParam() == 0 ? std::vector<Climb>{{"west ramp", {-15, 0, -7}, 0, 2},
+                                             {"east steps", {15, 0, 2}, 180, 1.2f}}
+                        : std::vector<Climb>{{"container ramp", {-14, 0, -14.5f}, 0, 2.6f},
+                                             {"walkway steps", {5.5f, 0, 14}, 90, 1.35f}};
+    ASSERT_TRUE(spawnOnTeamOne());
+    ASSERT_TRUE(room->stepUntil([&] { return main(0).gameModeStage == 1; }, 25 * kFramesPerSecond));
+    Zerk_PlayerBehaviour& me = *playerOf(0, 0);
+    auto* look = runtimeDataAs<BasicMouseLookRuntimeData>(me.customMouseLookData.get());
+    ASSERT_NE(look, nullptr);
+    Input& keys = *room->runtime(0).service<Input>();
+    for (const Climb& c : climbs) {
+        me.object().transform().setPosition(c.from);
+        look->mouseX = c.yaw;
+        room->step(kFramesPerSecond / 2);
+        keys.pressKey(Key::W);
+        const bool up =
+            room->stepUntil([&] { return me.object().transform().position().y > c.top - 0.05f; },
+                            5 * kFramesPerSecond);
+        room->step(kFramesPerSecond / 2);
+        keys.releaseKey(Key::W);
+        room->step(kFramesPerSecond / 2);
+        EXPECT_TRUE(up) << c.name;
+        EXPECT_NEAR(me.object().transform().position().y, c.top, 0.1f) << c.name;
+    }
+}
+
 // The yard's pool.
 using YardWorld = MatchWorld;
 
