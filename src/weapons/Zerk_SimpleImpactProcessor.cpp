@@ -5,6 +5,7 @@
 #include "platform/core/Runtime.h"
 #include "weapons/Zerk_BulletMarks.h"
 
+#include <cmath>
 #include <glm/geometric.hpp>
 #include <set>
 #include <utility>
@@ -18,12 +19,10 @@ struct UnknownImpactMaterials {
     std::set<std::pair<const void*, int>> reported;
 };
 
-// Turns the world up axis onto the surface normal; a normal of no length is taken as up.
-glm::quat surfaceRotation(const glm::vec3& normal) {
+// The surface normal as a unit vector; one of no length (or another client's nonsense) is up.
+glm::vec3 unitNormal(const glm::vec3& normal) {
     const float length = glm::length(normal);
-    if (!(length > 1e-6f))
-        return glm::quat(1, 0, 0, 0);
-    return fromToRotation({0, 1, 0}, normal / length);
+    return length > 1e-6f && std::isfinite(length) ? normal / length : glm::vec3(0, 1, 0);
 }
 
 SceneObject* place(Runtime& runtime, const TemplateRef& effect, const glm::vec3& pos,
@@ -59,14 +58,16 @@ void Zerk_SimpleImpactProcessor::ProcessImpact(Runtime& runtime, const glm::vec3
     if (material < 0)
         return;
     const auto m = static_cast<size_t>(material);
-    const glm::quat rot = surfaceRotation(normal);
+    const glm::vec3 up = unitNormal(normal);
+    // Effects turn the world up axis onto the surface normal.
+    const glm::quat rot = fromToRotation({0, 1, 0}, up);
     place(runtime, impactParticles[m], pos, rot, parentObject);
 
     const std::vector<Material>& variants = bulletMarksMaterials[m].materials;
     if (variants.empty())
         return;
     SceneObject* mark =
-        place(runtime, bulletMarksTemplate, pos + normal * bulletMarksNormalOffset, rot, nullptr);
+        place(runtime, bulletMarksTemplate, pos + up * bulletMarksNormalOffset, rot, nullptr);
     if (!mark)
         return;
     const Material& look =
@@ -85,8 +86,8 @@ void Zerk_SimpleImpactProcessor::ProcessEnemyImpact(Runtime& runtime, const glm:
     if (enemyImpactParticles.empty())
         return;
     const int pick = runtime.random().range(0, static_cast<int>(enemyImpactParticles.size()));
-    place(runtime, enemyImpactParticles[static_cast<size_t>(pick)], pos, surfaceRotation(normal),
-          nullptr);
+    place(runtime, enemyImpactParticles[static_cast<size_t>(pick)], pos,
+          fromToRotation({0, 1, 0}, unitNormal(normal)), nullptr);
 }
 
 } // namespace Zerk

@@ -144,5 +144,21 @@ TEST_F(ImpactTest, ShortTablesAndEmptyVariantsLeaveNoMark) {
     EXPECT_EQ(rt.activeScene().rootCount(), 1u);
 }
 
+// An announced normal need not be a unit vector: the mark still sits just off the surface.
+TEST_F(ImpactTest, AMarkSitsJustOffTheSurfaceWhateverTheNormalsLength) {
+    for (glm::vec3 normal : {glm::vec3(0, 0, -40), glm::vec3(0, 0, 0)}) {
+        impacts->ProcessImpact(rt, {0, 2, 0}, normal, kDefaultImpact, nullptr);
+        SceneObject* mark = one("BulletMark");
+        ASSERT_NE(mark, nullptr);
+        const glm::vec3 up = glm::length(normal) > 0 ? glm::normalize(normal) : glm::vec3(0, 1, 0);
+        EXPECT_LT(glm::distance(mark->transform().position(),
+                                glm::vec3(0, 2, 0) + up * impacts->bulletMarksNormalOffset),
+                  1e-5f);
+        EXPECT_LT(glm::distance(mark->transform().up(), up), 1e-4f);
+        rt.destroy(*mark);
+        rt.step(kFrame);
+    }
+}
+
 } // namespace
 } // namespace Zerk::Testing
