@@ -54,6 +54,19 @@ std::optional<double> parseSeconds(const std::string& text) {
     return value;
 }
 
+// An option whose text `parse` turns into a number, refused with what it expected otherwise.
+void addNumber(CLI::App& app, const std::string& name, double& target,
+               std::optional<double> (*parse)(const std::string&), const std::string& expected,
+               const std::string& type, const std::string& help) {
+    app.add_option_function<std::string>(
+           name, [&target, parse](const std::string& text) { target = *parse(text); }, help)
+        ->check(CLI::Validator(
+            [parse, expected](std::string& text) -> std::string {
+                return parse(text) ? "" : "expected " + expected + ", found '" + text + "'";
+            },
+            type));
+}
+
 } // namespace
 
 void addOptions(CLI::App& app, Options& o) {
@@ -168,27 +181,12 @@ void addOptions(CLI::App& app, Options& o) {
                  "The bot control drives the local player, through the same input a person gives");
     app.add_option("--matches", o.matches, "Leave after this many matches (default: play on)")
         ->check(wholeNumber("a number of matches", 1));
-    app.add_option_function<std::string>(
-           "--time-scale", [&o](const std::string& text) { o.timeScale = *parseTimeScale(text); },
-           "Headless clock speed: X times real time, or max: as fast as the CPU allows while no "
-           "other person is in the room (default: 1)")
-        ->check(CLI::Validator(
-            [](std::string& text) -> std::string {
-                return parseTimeScale(text)
-                           ? ""
-                           : "expected max or a speed above 0 up to 1000, found '" + text + "'";
-            },
-            "X|max"));
-    app.add_option_function<std::string>(
-           "--quit-after", [&o](const std::string& text) { o.quitAfter = *parseSeconds(text); },
-           "Quit after this many seconds of game time")
-        ->check(CLI::Validator(
-            [](std::string& text) -> std::string {
-                return parseSeconds(text)
-                           ? ""
-                           : "expected a number of seconds above 0, found '" + text + "'";
-            },
-            "SECONDS"));
+    addNumber(app, "--time-scale", o.timeScale, parseTimeScale, "max or a speed above 0 up to 1000",
+              "X|max",
+              "Headless clock speed: X times real time, or max: as fast as the CPU allows on the "
+              "room service in this process (real time over --server) (default: 1)");
+    addNumber(app, "--quit-after", o.quitAfter, parseSeconds, "a number of seconds above 0",
+              "SECONDS", "Quit after this many seconds of game time");
     app.add_option("--summary", o.summary,
                    "At exit, write every finished match (mode, map, winner, duration, every "
                    "combatant's kills and deaths) to this JSON file")

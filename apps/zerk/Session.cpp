@@ -89,7 +89,10 @@ bool Session::sharesRoomWithPeople() const {
 }
 
 Zerk_IngameMain* Session::match() const {
-    auto* main = runtime_.findObjectOfType<Zerk_IngameMain>();
+    // The controller lives as long as its map; only a new map needs a search.
+    Zerk_IngameMain* main = main_.get();
+    if (!main)
+        main = runtime_.findObjectOfType<Zerk_IngameMain>();
     return main && main->started() ? main : nullptr;
 }
 

@@ -90,6 +90,18 @@ struct Server {
     ChildProcess process;
 };
 
+// A test against its own zerk-server, listening on a free port of loopback.
+class OverUdp : public ::testing::Test {
+protected:
+    void SetUp() override {
+        address = server.address();
+        ASSERT_FALSE(address.empty()) << server.process.output();
+    }
+    TempDir dir;
+    Server server{dir};
+    std::string address;
+};
+
 // Kills of the combatants of each team, summed.
 std::pair<int, int> teamKills(const Json& match) {
     std::pair<int, int> sums{0, 0};
@@ -175,11 +187,7 @@ TEST(ZerkProcess, JoiningWithNoServerFailsWithTheReasonWithinTheConnectTimeout) 
 }
 
 // A room behind a password, then full: each refused join ends its program with the reason.
-TEST(ZerkProcess, RefusedJoinsExitWithTheirReason) {
-    TempDir dir;
-    Server server(dir);
-    const std::string address = server.address();
-    ASSERT_FALSE(address.empty()) << server.process.output();
+TEST_F(OverUdp, RefusedJoinsExitWithTheirReason) {
     Zerk host(dir, "host",
               {"--server", address, "--create", "locked", "--password", "pw", "--max-players", "2",
                "--quit-after", "60"});
@@ -209,11 +217,7 @@ TEST(ZerkProcess, RefusedJoinsExitWithTheirReason) {
 }
 
 // The first quick play finds no room of its mode and opens one; the second joins that one.
-TEST(ZerkProcess, QuickPlayJoinsAnOpenRoomOfItsModeOrOpensOne) {
-    TempDir dir;
-    Server server(dir);
-    const std::string address = server.address();
-    ASSERT_FALSE(address.empty()) << server.process.output();
+TEST_F(OverUdp, QuickPlayJoinsAnOpenRoomOfItsModeOrOpensOne) {
     const std::vector<std::string> quick{
         "--server", address, "--quick-play", "--mode", "Team Deathmatch", "--quit-after", "60"};
     Zerk first(dir, "first", quick);
@@ -237,12 +241,8 @@ TEST(ZerkProcess, QuickPlayJoinsAnOpenRoomOfItsModeOrOpensOne) {
 
 // zerk-server and four autopilot players over UDP play a short match to its end; every client's
 // summary names the same winner and the same kills and deaths for everyone.
-TEST(ZerkProcess, FourPlayersOverUdpAgreeOnTheMatch) {
-    TempDir dir;
+TEST_F(OverUdp, FourPlayersOverUdpAgreeOnTheMatch) {
     const std::filesystem::path content = shortMatchContent(dir);
-    Server server(dir);
-    const std::string address = server.address();
-    ASSERT_FALSE(address.empty()) << server.process.output();
     auto player = [&](const std::string& name, const std::string& team,
                       std::vector<std::string> entry) {
         std::vector<std::string> args{"--server",
