@@ -1,10 +1,10 @@
-#include "WeaponTestKit.h"
+#include "GunTestKit.h"
+#include "match/Zerk_ImpactParticleProcessor.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/PrimitiveColliders.h"
 #include "player/IZerkDamageable.h"
 #include "player/Zerk_PlayerDamageMultiplier.h"
-#include "weapons/GunRuntimeData.h"
-#include "weapons/Zerk_ModernWeaponScript.h"
+#include "support/IdleGameMode.h"
 #include "weapons/Zerk_PenetrateableObject.h"
 
 namespace Zerk::Testing {
@@ -20,7 +20,7 @@ public:
 };
 
 // The shooter's camera looks down +Z; walls and targets stand in its way.
-class GunTraceTest : public WeaponFixture {
+class GunTraceTest : public GunFixture {
 protected:
     void SetUp() override {
         gun.weaponName = "gun";
@@ -52,8 +52,17 @@ protected:
             *runtimeDataAs<WeaponControllerRuntimeData>(local()->weaponInHand()->runtimeData.get());
         gun.FireRaycast(player(), data);
     }
-
-    Zerk_ModernWeaponScript gun;
+    // A player entity standing at `z`, hit through one zone.
+    Zerk_PlayerBehaviour& victimAt(float z) {
+        SceneObject& body = rt.createObject("victim");
+        auto& victim = body.addComponent<Zerk_PlayerBehaviour>();
+        victim.gameInformation = AssetRef<Zerk_GameInformation>(&game);
+        SceneObject& zone = rt.createObject("zone", &body);
+        zone.transform().setLocalPosition({0, 0, z});
+        zone.addComponent<Physics::BoxCollider>().setSize({1, 1, 0.5f});
+        zone.addComponent<Zerk_PlayerDamageMultiplier>().ragdollId = 3;
+        return victim;
+    }
 };
 
 TEST_F(GunTraceTest, AShotPassesAThinWallAndHitsWhatIsBehindByItsDistance) {
@@ -132,6 +141,84 @@ TEST_F(GunTraceTest, TheShootersOwnCollidersAreSkipped) {
         shoot();
     }
     EXPECT_EQ(ahead.hits.size(), 2u);
+}
+
+// Every impact the shooter's client shows.
+class ImpactLog : public Zerk_ImpactParticleProcessor {
+public:
+    mutable std::vector<int> materials;
+    void ProcessImpact(Runtime&, const glm::vec3&, const glm::vec3&, int material,
+                       SceneObject*) const override {
+        materials.push_back(material);
+    }
+    void ProcessEnemyImpact(Runtime&, const glm::vec3&, const glm::vec3&) const override {
+        materials.push_back(kBloodImpact);
+    }
+};
+
+class TeamMode : public Testing::IdleGameMode {
+public:
+    using IdleGameMode::ArePlayersEnemies;
+    bool ArePlayersEnemies(const Zerk_PlayerBehaviourBase&,
+                           const Zerk_PlayerBehaviourBase&) const override {
+        return false;
+    }
+};
+
+class NoHarm : public Zerk_SpawnProtectionBase {
+public:
+    bool CanTakeDamage(Zerk_PlayerBehaviour&) const override { return false; }
+};
+
+// A teammate or a spawn-protected player takes no damage, yet bleeds and stops the shot; the
+// shooter's HUD tells a protected hit from a real one.
+TEST_F(GunTraceTest, TeammatesAndProtectedPlayersBleedWithoutDamage) {
+    GunHud& hud = withHud();
+    ImpactLog impacts;
+    TeamMode team;
+    NoHarm protection;
+    player().main->impactProcessor = AssetRef<Zerk_ImpactParticleProcessor>(&impacts);
+    struct Case {
+        bool teammate, protectedVictim;
+        bool damaged;
+        int hitmarkers, protectedHitmarkers;
+    };
+    for (Case c : {Case{false, false, true, 1, 0}, Case{true, false, false, 0, 0},
+                   Case{false, true, false, 0, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.teammate << c.protectedVictim);
+        hud.hitmarkers = hud.protectedHitmarkers = 0;
+        impacts.materials.clear();
+        player().main->currentGameModeBehaviour = c.teammate ? &team : nullptr;
+        Zerk_PlayerBehaviour& victim = victimAt(10);
+        if (c.protectedVictim)
+            victim.spawnProtection = AssetRef<Zerk_SpawnProtectionBase>(&protection);
+        Target& behind = target(20);
+        shoot();
+        EXPECT_EQ(victim.ragdollId == 3, c.damaged);
+        EXPECT_EQ(hud.hitmarkers, c.hitmarkers);
+        EXPECT_EQ(hud.protectedHitmarkers, c.protectedHitmarkers);
+        EXPECT_EQ(impacts.materials, std::vector<int>{kBloodImpact});
+        EXPECT_TRUE(behind.hits.empty());
+        rt.destroy(victim.object());
+        rt.destroy(behind.object());
+        rt.step(kFrame);
+    }
+}
+
+// A hit on a surface shows its material by the collider's tag.
+TEST_F(GunTraceTest, SurfacesShowTheirMaterialByTag) {
+    withHud();
+    ImpactLog impacts;
+    player().main->impactProcessor = AssetRef<Zerk_ImpactParticleProcessor>(&impacts);
+    for (auto [tag, material] :
+         {std::pair{"Untagged", 0}, {"Dirt", 1}, {"Metal", 2}, {"Wood", 3}, {"Blood", -1}}) {
+        SceneObject& w = box("wall", 5, 0.1f);
+        w.setTag(tag);
+        shoot();
+        rt.destroy(w);
+        rt.step(kFrame);
+    }
+    EXPECT_EQ(impacts.materials, (std::vector<int>{0, 1, 2, 3, -1}));
 }
 
 } // namespace
