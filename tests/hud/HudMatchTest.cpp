@@ -19,20 +19,22 @@ namespace {
 
 constexpr int kFramesPerSecond = 50;
 
-// The game's own content and types: two players in a Deathmatch on the greybox map, each the
-// other's enemy, both spawned and in play.
+// The game's own content and types: two players on the greybox map, both spawned and in play;
+// by default a Deathmatch, where each is the other's enemy.
 class HudMatch : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { start(); }
+
+    void start(int gameMode = 0, const char* secondPlayersTeam = "ts_teamOne") {
         RoomHarness::Options o;
         o.registerAllTypes = registerAllContentTypes;
         room = std::make_unique<RoomHarness>(std::move(o));
-        ASSERT_TRUE(room->createRoom(0, RoomHarness::roomProperties()));
+        ASSERT_TRUE(room->createRoom(0, RoomHarness::roomProperties({.gameMode = gameMode})));
         ASSERT_TRUE(room->join(1));
         room->loadScene("Greybox");
         for (int client : {0, 1}) {
             ASSERT_TRUE(room->stepUntil([&] { return room->ui(client).isActive("ts_root"); }));
-            ASSERT_TRUE(room->press(client, "ts_teamOne"));
+            ASSERT_TRUE(room->press(client, client == 0 ? "ts_teamOne" : secondPlayersTeam));
         }
         ASSERT_TRUE(room->stepUntil([&] {
             for (int client : {0, 1})
@@ -163,6 +165,36 @@ TEST_F(HudMatch, AnEnemyShowsOnTheMinimapOnlyForThreeSecondsAfterItFires) {
     // The shooter's own minimap has no blip for itself.
     const auto& own = *static_cast<Zerk_MinimapDefault*>(main(0).minimap.get());
     EXPECT_EQ(own.markerOf(*player(0, 0)), nullptr);
+}
+
+// In Team Deathmatch a team mate shows on the minimap all the time and an opponent only after a
+// shot.
+class HudTeamMatch : public HudMatch {
+protected:
+    void SetUp() override {}
+
+    bool blipShown(int client, int owner) const {
+        const auto& minimap = *static_cast<Zerk_MinimapDefault*>(main(client).minimap.get());
+        const Zerk_MinimapMarker* m = minimap.markerOf(*player(client, owner));
+        return m && m->isShown();
+    }
+};
+
+TEST_F(HudTeamMatch, ATeamMateShowsOnTheMinimapWithoutFiring) {
+    start(1, "ts_teamOne");
+    EXPECT_TRUE(blipShown(0, 1));
+    EXPECT_TRUE(blipShown(1, 0));
+}
+
+TEST_F(HudTeamMatch, AnOpponentStaysOffTheMinimapUntilItFires) {
+    start(1, "ts_teamTwo");
+    EXPECT_FALSE(blipShown(0, 1));
+    EXPECT_FALSE(blipShown(1, 0));
+    keys(1).pressKey(Key::Mouse0);
+    room->step();
+    keys(1).releaseKey(Key::Mouse0);
+    EXPECT_TRUE(room->stepUntil([&] { return blipShown(0, 1); }, kFramesPerSecond));
+    EXPECT_FALSE(blipShown(1, 0));
 }
 
 } // namespace
