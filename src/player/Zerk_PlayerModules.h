@@ -199,6 +199,8 @@ public:
     virtual void DamageTaken(Zerk_PlayerBehaviour&, DamageType) const {}
     // The spotting scan saw `enemy` for the first time in its life.
     virtual void SpottedEnemy(Zerk_PlayerBehaviour&, Zerk_PlayerBehaviour& /*enemy*/) const {}
+    // The player began reloading a gun.
+    virtual void Reloading(Zerk_PlayerBehaviour&) const {}
 };
 
 // Fills the local player's input record from the device.

@@ -5,6 +5,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Time.h"
 #include "player/Zerk_PlayerBehaviour.h"
+#include "player/Zerk_PlayerModules.h"
 #include "player/Zerk_ThirdPersonPlayerModel.h"
 #include "weapons/GunPresentation.h"
 #include "weapons/GunRuntimeData.h"
@@ -86,6 +87,8 @@ void Zerk_ModernWeaponScript::reloadStep(Zerk_PlayerBehaviour& pb, Gun& data,
 void Zerk_ModernWeaponScript::startReload(Zerk_PlayerBehaviour& pb, Gun& data) const {
     const double now = pb.time().now();
     data.reloadInProgress = true;
+    if (pb.voiceManager)
+        pb.voiceManager->Reloading(pb);
     data.startedRunAnimation = false;
     if (shellByShell(reloadMode)) {
         data.reloadPhase = 0;
