@@ -496,6 +496,8 @@ void Zerk_PlayerHUD::UpdatePlayerMarker(int id, PlayerNameState state, const glm
     glm::vec3 at{0, 0, -1};
     if (on && camera)
         at = worldToCanvas(*on, worldPos, camera->cameraView());
+    if (!std::isfinite(at.x) || !std::isfinite(at.y) || !std::isfinite(at.z))
+        at = {0, 0, -1};
     if (m->markerRoot)
         m->markerRoot->setAnchoredPosition3D(at);
 
