@@ -1,5 +1,6 @@
 #include "GunTestKit.h"
 #include "platform/audio/Audio.h"
+#include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/ClipLibrary.h"
 #include "platform/audio/NullAudioDevice.h"
@@ -104,6 +105,25 @@ TEST_F(GunPresentationTest, ARemoteCopyReplaysTheShotOnItsModel) {
     EXPECT_TRUE(flashed(others.tpWeaponRenderer));
     frameOthers(framesFor(0.1) + 1);
     EXPECT_EQ(shells(), 1u);
+}
+
+// The third-person shot falls off over its authored metres: heard in full close by, by the curve
+// further away, not at all beyond its range.
+TEST_F(GunPresentationTest, ARemoteShotFallsOffByItsCurveInMetres) {
+    gun.drawTime = 0;
+    gun.fireSoundThirdPersonMaxRange = 200;
+    gun.fireSoundThirdPersonRolloff = Curve({{0, 1, 0, -0.005f}, {200, 0, -0.005f, 0}});
+    game.allWeapons.emplace_back(&gun);
+    manager.SetupManagerOthers(player(), spawnData({{0, 0}}));
+    SceneObject& ears = rt.createObject("Ears");
+    ears.addComponent<AudioListener>();
+    for (auto [distance, gain] : {std::pair{0.5f, 1.0f}, {100.0f, 0.5f}, {250.0f, 0.0f}}) {
+        ears.transform().setPosition({distance, 0, 0});
+        manager.NetworkSemiRPCReceived(player());
+        frameOthers();
+        ASSERT_FALSE(speakers->played().empty());
+        EXPECT_NEAR(speakers->played().back().last.gain, gain, 0.02f) << distance;
+    }
 }
 
 } // namespace
