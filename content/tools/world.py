@@ -299,13 +299,15 @@ def soldier(name, tint):
     parts_count = max(z[2] for z in HIT_ZONES) + 1
     return {
         "name": name,
+        "id": "model",
         "components": [
-            {"type": "Zerk_ThirdPersonModernPlayerModel",
+            {"type": "Zerk_ThirdPersonModernPlayerModel", "deathCamera": "model",
              "enemyNameAboveHeadTrigger": "nameTrigger", "fireSoundSource": "fireSound",
              "reloadSoundSource": "reloadSound", "otherSoundSource": "otherSound",
              "weaponsInHandsGo": "weaponsInHands", "fpShadowOnlyRenderers": ["body"],
              "raycastColliders": [f"zone{i}" for i in range(len(HIT_ZONES))],
              "rigidbodies": ["body"] * parts_count},
+            {"type": "Zerk_DeathCameraThirdPerson", "lookAtTransform": "body"},
         ],
         "children": [
             {"name": "Body", "id": "body", "position": [0, HIPS, 0], "components": [

@@ -5,9 +5,11 @@
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Renderers.h"
 #include "player/Zerk_NetworkTransform.h"
 #include "player/Zerk_PlayerBehaviour.h"
+#include "player/Zerk_PlayerCameras.h"
 #include "player/Zerk_PlayerDamageMultiplier.h"
 #include "player/Zerk_PlayerModules.h"
 #include "player/Zerk_ThirdPersonModernPlayerModel.h"
@@ -36,7 +38,22 @@ void registerPlayerTypes(TypeRegistry& r) {
         .field("fpShadowOnlyRenderers", &TM::fpShadowOnlyRenderers)
         .field("raycastColliders", &TM::raycastColliders)
         .field("rigidbodies", &TM::rigidbodies)
-        .field("ragdollLiveTime", &TM::ragdollLiveTime);
+        .field("ragdollLiveTime", &TM::ragdollLiveTime)
+        .field("deathCamera", &TM::deathCamera);
+    r.abstractComponent<Zerk_DeathCameraBase>("Zerk_DeathCameraBase");
+    using DC = Zerk_DeathCameraThirdPerson;
+    r.component<DC, Zerk_DeathCameraBase>("Zerk_DeathCameraThirdPerson")
+        .field("lookAtTransform", &DC::lookAtTransform)
+        .field("lookAtSmooth", &DC::lookAtSmooth)
+        .field("distanceFovReference", &DC::distanceFovReference)
+        .field("smallestFov", &DC::smallestFov);
+    using CS = Zerk_DualCameraSyncer;
+    r.component<CS>("Zerk_DualCameraSyncer")
+        .field("mainCamera", &CS::mainCamera)
+        .field("weaponCamera", &CS::weaponCamera)
+        .field("copyFov", &CS::copyFov)
+        .field("lerpFovReference", &CS::lerpFovReference)
+        .field("lerpFovCopy", &CS::lerpFovCopy);
     r.component<Zerk_PlayerDamageMultiplier>("Zerk_PlayerDamageMultiplier")
         .field("damageMultiplier", &Zerk_PlayerDamageMultiplier::damageMultiplier)
         .field("ragdollId", &Zerk_PlayerDamageMultiplier::ragdollId);

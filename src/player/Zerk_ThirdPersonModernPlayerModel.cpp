@@ -6,6 +6,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Renderers.h"
 #include "player/Zerk_PlayerBehaviour.h"
+#include "player/Zerk_PlayerCameras.h"
 #include "player/Zerk_PlayerModules.h"
 
 namespace Zerk {
@@ -58,8 +59,9 @@ void Zerk_ThirdPersonModernPlayerModel::CreateRagdoll() {
             if (body)
                 body->setVelocity(velocity);
     }
-    // The shown body (the dead player's view is already back on the match camera) also renders.
     castShadowsOnly(false);
+    if (pb && pb->isController && !pb->isBot && deathCamera)
+        deathCamera->SetupDeathCamera(*this);
 
     // Out of the entity, so that it outlives it; the third-person weapons go with the entity.
     transform().setParent(nullptr);
@@ -87,6 +89,7 @@ void Zerk_ThirdPersonModernPlayerModel::remapRefs(const RefRemap& remap) {
         remap(c);
     for (Ref<Physics::Rigidbody>& b : rigidbodies)
         remap(b);
+    remap(deathCamera);
     remap(kpb);
 }
 

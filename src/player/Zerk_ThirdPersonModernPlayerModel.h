@@ -8,6 +8,7 @@
 namespace Zerk {
 
 class Renderer;
+class Zerk_DeathCameraBase;
 namespace Physics {
 class Rigidbody;
 }
@@ -26,6 +27,8 @@ public:
     // while the player lives.
     std::vector<Ref<Physics::Rigidbody>> rigidbodies;
     float ragdollLiveTime = 30;
+    // What the local player watches once dead; none leaves the view on the spawn camera.
+    Ref<Zerk_DeathCameraBase> deathCamera;
 
     // The entity, once set up.
     Ref<Zerk_PlayerBehaviour> kpb;

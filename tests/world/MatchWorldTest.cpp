@@ -5,6 +5,7 @@
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Renderers.h"
 #include "player/Zerk_BasicMouseLook.h"
 #include "player/Zerk_PlayerBehaviour.h"
@@ -147,12 +148,13 @@ TEST_P(MatchWorld, ShotsFindTheMapFromTheSpawnCameraAndAPlayerByItsHitZones) {
     }
 }
 
-TEST_P(MatchWorld, AShotPlayerFallsAsARagdollOnEveryClientAndIsGoneAfterItsTime) {
+TEST_P(MatchWorld, AShotPlayerFallsAsARagdollOnEveryClientWatchedByItsOwnerUntilItIsGone) {
     ASSERT_TRUE(spawnOnTeamOne());
     ASSERT_TRUE(room->stepUntil([&] { return main(0).gameModeStage == 1; }, 25 * kFramesPerSecond));
     // Spawn protection runs out over the first ten seconds of play. Then client 1 shoots its copy
     // of the player in the chest from the front, hard enough to kill.
     room->step(11 * kFramesPerSecond);
+    const glm::vec3 eyes = playerOf(0, 0)->playerCameraTransform->transform().position();
     Zerk_PlayerBehaviour& copy = *playerOf(1, 0);
     const Transform& body = copy.object().transform();
     const glm::vec3 chest = body.transformPoint({0, 1.2f, 0});
@@ -179,12 +181,23 @@ TEST_P(MatchWorld, AShotPlayerFallsAsARagdollOnEveryClientAndIsGoneAfterItsTime)
         EXPECT_LT(fallen.position().y, 0.5f) << "client " << client;
         EXPECT_GT(fallen.position().y, 0.0f) << "client " << client;
     }
+    // The dead player's view stays where its eyes were and turns to watch the body.
+    const Transform& camera = main(0).mainCamera->transform();
+    EXPECT_EQ(camera.parent(), nullptr);
+    EXPECT_LT(glm::distance(camera.position(), eyes), 0.01f);
+    const glm::vec3 lying =
+        room->runtime(0).activeScene().find("Soldier Blue")->child(0).transform().position();
+    EXPECT_GT(glm::dot(camera.forward(), glm::normalize(lying - eyes)), 0.95f);
+    EXPECT_TRUE(main(0).isCameraFovOverridden);
     ASSERT_TRUE(room->stepUntil(
         [&] {
             return !room->runtime(0).activeScene().find("Soldier Blue") &&
                    !room->runtime(1).activeScene().find("Soldier Blue");
         },
         31 * kFramesPerSecond));
+    // With the body gone, the view is the spawn camera's again.
+    EXPECT_EQ(main(0).activeCameraTransform(), main(0).spawnCameraPosition.get());
+    EXPECT_FALSE(main(0).isCameraFovOverridden);
 }
 
 TEST_P(MatchWorld, EveryRampAndFlightOfStepsLeadsOntoWhatItClimbsTo) {
