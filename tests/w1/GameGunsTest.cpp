@@ -1,14 +1,13 @@
-#include "match/MatchEvents.h"
-#include "match/NetworkKeys.h"
+#include "RoomPlayers.h"
 #include "match/Zerk_IngameMain.h"
+#include "match/Zerk_WeaponBase.h"
 #include "platform/core/Transform.h"
 #include "platform/input/Input.h"
 #include "player/Zerk_PlayerBehaviour.h"
 #include "shell/ContentTypes.h"
+#include "support/KillLog.h"
 #include "support/RoomHarness.h"
-#include "weapons/GunRuntimeData.h"
 #include "weapons/WeaponManagerRuntimeData.h"
-#include "weapons/Zerk_ModernWeaponScript.h"
 
 #include <gtest/gtest.h>
 
@@ -16,16 +15,6 @@ namespace Zerk::Testing {
 namespace {
 
 constexpr int kFramesPerSecond = 50;
-
-class KillLog : public Net::ClientListener {
-public:
-    void onEvent(uint8_t code, const Net::Value& content, int32_t) override {
-        if (code == EventCodes::kill)
-            if (auto e = readKillEvent(content))
-                kills.push_back(*e);
-    }
-    std::vector<KillEvent> kills;
-};
 
 // The game's own content: a Team Deathmatch on the greybox, client 0 on team one and client 1 on
 // team two, each spawned with the default loadout.
@@ -52,10 +41,7 @@ protected:
     }
 
     Zerk_PlayerBehaviour* playerOf(int client, int owner) const {
-        for (auto* pb : room->runtime(client).findObjectsOfType<Zerk_PlayerBehaviour>())
-            if (pb->view() && pb->view()->info().owner == room->actor(owner))
-                return pb;
-        return nullptr;
+        return entityOf(*room, client, owner);
     }
     bool join(int client, const char* team) {
         return room->stepUntil([&] { return room->ui(client).isActive("ts_root"); }) &&
@@ -64,10 +50,10 @@ protected:
                    return me && me->isController && playerOf(1 - client, client);
                });
     }
-    static const Zerk_ModernWeaponScript* gunInHand(Zerk_PlayerBehaviour& pb) {
+    static const Zerk_WeaponBase* weaponInHand(Zerk_PlayerBehaviour& pb) {
         auto* d = runtimeDataAs<WeaponManagerRuntimeDataBase>(pb.customWeaponManagerData.get());
         const WeaponReference* hand = d ? d->weaponInHand() : nullptr;
-        return hand ? dynamic_cast<const Zerk_ModernWeaponScript*>(hand->behaviour) : nullptr;
+        return hand ? hand->behaviour : nullptr;
     }
     int weaponId(const char* id) const {
         const auto* game = room->content().asset<Zerk_GameInformation>("game");
@@ -89,8 +75,8 @@ TEST_F(GameGunsTest, APlayerKillsAnotherWithTheRifleOfTheDefaultLoadout) {
     ASSERT_TRUE(join(0, "ts_teamOne"));
     ASSERT_TRUE(join(1, "ts_teamTwo"));
     Zerk_PlayerBehaviour& a = *playerOf(0, 0);
-    ASSERT_NE(gunInHand(a), nullptr);
-    EXPECT_EQ(gunInHand(a)->weaponName, "Assault Rifle");
+    ASSERT_NE(weaponInHand(a), nullptr);
+    EXPECT_EQ(weaponInHand(a)->weaponName, "Assault Rifle");
     auto& main = *room->runtime(0).activeScene().findObjectOfType<Zerk_IngameMain>();
     ASSERT_TRUE(room->stepUntil([&] { return main.gameModeStage == 1; }, 25 * kFramesPerSecond));
     room->step(11 * kFramesPerSecond);
@@ -117,10 +103,8 @@ TEST_F(GameGunsTest, APlayerKillsAnotherWithTheRifleOfTheDefaultLoadout) {
         EXPECT_EQ(kills[c].kills[0].victim, room->actor(1));
         EXPECT_EQ(std::get<int>(kills[c].kills[0].cause), rifle);
     }
-    auto* d = runtimeDataAs<WeaponManagerRuntimeDataBase>(a.customWeaponManagerData.get());
-    const auto* gun =
-        runtimeDataAs<WeaponControllerRuntimeData>(d->weaponInHand()->runtimeData.get());
-    EXPECT_LT(gun->bulletsLeft, 30);
+    ASSERT_NE(gunInHand(a), nullptr);
+    EXPECT_LT(gunInHand(a)->bulletsLeft, 30);
 }
 
 } // namespace

@@ -1,5 +1,4 @@
-#include "match/MatchEvents.h"
-#include "match/NetworkKeys.h"
+#include "RoomPlayers.h"
 #include "match/NetworkObjects.h"
 #include "match/SpawnData.h"
 #include "match/ZerkScreen.h"
@@ -14,9 +13,8 @@
 #include "player/PlayerTypes.h"
 #include "player/Zerk_PlayerBehaviour.h"
 #include "player/Zerk_Vitals.h"
+#include "support/KillLog.h"
 #include "support/RoomHarness.h"
-#include "weapons/GunRuntimeData.h"
-#include "weapons/WeaponManagerRuntimeData.h"
 #include "weapons/WeaponTypes.h"
 #include "weapons/WeaponVisualTypes.h"
 
@@ -30,16 +28,6 @@ constexpr int kClients = 3;
 constexpr int kPistol = 1;
 constexpr float kDamage = 30;
 constexpr float kHeadMultiplier = 2.5f;
-
-class KillLog : public Net::ClientListener {
-public:
-    void onEvent(uint8_t code, const Net::Value& content, int32_t) override {
-        if (code == EventCodes::kill)
-            if (auto e = readKillEvent(content))
-                kills.push_back(*e);
-    }
-    std::vector<KillEvent> kills;
-};
 
 // Three clients on a range: A (client 0) shoots, B (client 1) stands ten metres down +Z, C
 // (client 2) watches. Each player holds the test pistol.
@@ -92,22 +80,13 @@ protected:
             for (int i = 0; i < kClients; ++i)
                 if (i != client && (!playerOf(i, client) || !playerOf(i, client)->syncSetup))
                     return false;
-            return pb->isController && gunOf(*pb) != nullptr;
+            return pb->isController && gunInHand(*pb) != nullptr;
         }));
         return *pb;
     }
     // Client `client`'s copy of the player of client `owner`.
     Zerk_PlayerBehaviour* playerOf(int client, int owner) const {
-        for (auto* pb : room->runtime(client).findObjectsOfType<Zerk_PlayerBehaviour>())
-            if (pb->view() && pb->view()->info().owner == room->actor(owner))
-                return pb;
-        return nullptr;
-    }
-    static WeaponControllerRuntimeData* gunOf(Zerk_PlayerBehaviour& pb) {
-        auto* weapons =
-            runtimeDataAs<WeaponManagerRuntimeDataBase>(pb.customWeaponManagerData.get());
-        const auto* hand = weapons ? weapons->weaponInHand() : nullptr;
-        return hand ? runtimeDataAs<WeaponControllerRuntimeData>(hand->runtimeData.get()) : nullptr;
+        return entityOf(*room, client, owner);
     }
     static float health(Zerk_PlayerBehaviour& pb) {
         return runtimeDataAs<VitalsRuntimeData>(pb.customVitalsData.get())->hitPoints;
@@ -155,7 +134,7 @@ TEST_F(GunRoomTest, AShotHurtsTheVictimOnItsOwnClientAndIsHeardEverywhere) {
     room->step(5);
     shoot(a);
     EXPECT_FLOAT_EQ(health(b), 100 - kDamage);
-    EXPECT_EQ(gunOf(a)->bulletsLeft, 29);
+    EXPECT_EQ(gunInHand(a)->bulletsLeft, 29);
     EXPECT_EQ(speakers[0]->count("gunshot_pistol"), 1u);
     EXPECT_EQ(speakers[0]->count("gunshot_rifle"), 0u);
     for (int c : {1, 2}) {
@@ -232,7 +211,7 @@ TEST_F(GunRoomTest, EveryFireModeIsReplayedOnTheRemoteCopies) {
         room->step(static_cast<int>(c.hold * 50 + 0.5));
         a.input.lmb = false;
         room->step(40);
-        const int fired = 30 - gunOf(a)->bulletsLeft;
+        const int fired = 30 - gunInHand(a)->bulletsLeft;
         EXPECT_NEAR(fired, c.shots, 1);
         for (int other : {1, 2})
             EXPECT_EQ(speakers[other]->count(c.sound), static_cast<size_t>(fired))
@@ -254,8 +233,8 @@ TEST_F(GunRoomTest, AReloadIsHeardOnTheOtherClients) {
     a.input.reload = true;
     room->step(30);
     a.input.reload = false;
-    EXPECT_EQ(gunOf(a)->bulletsLeft, 31); // chambered: one in the chamber
-    EXPECT_EQ(gunOf(a)->bulletsLeftToReload, 60 - 2);
+    EXPECT_EQ(gunInHand(a)->bulletsLeft, 31); // chambered: one in the chamber
+    EXPECT_EQ(gunInHand(a)->bulletsLeftToReload, 60 - 2);
     for (int c : {1, 2})
         EXPECT_EQ(speakers[c]->count("reload"), 1u) << "client " << c;
 }
@@ -292,14 +271,14 @@ TEST_F(GunRoomTest, ForgedFireAndReplaceCallsChangeNothing) {
     for (const auto& [name, args] : calls)
         EXPECT_EQ(logB.count("Dropped \"" + std::string(name) + "\""), 1u) << name;
     EXPECT_EQ(logA.count("Dropped \"ReplaceWeapon\""), 1u);
-    EXPECT_EQ(gunOf(a)->bulletsLeft, 30);
+    EXPECT_EQ(gunInHand(a)->bulletsLeft, 30);
 
     a.view()->rpc("ReplaceWeapon", Net::RpcTarget::All,
                   {Net::IntArray{0, 0}, int32_t{99}, int32_t{5}, int32_t{5}, Net::IntArray{}});
     room->step(10);
     EXPECT_EQ(logA.count("[Weapon Manager] Dropping \"ReplaceWeapon\""), 1u);
-    ASSERT_NE(gunOf(a), nullptr);
-    EXPECT_EQ(gunOf(a)->bulletsLeft, 30);
+    ASSERT_NE(gunInHand(a), nullptr);
+    EXPECT_EQ(gunInHand(a)->bulletsLeft, 30);
 }
 
 } // namespace
