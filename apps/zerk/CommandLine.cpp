@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 #include <charconv>
+#include <filesystem>
 
 #include <fmt/format.h>
 
@@ -190,7 +191,16 @@ void addOptions(CLI::App& app, Options& o) {
     app.add_option("--summary", o.summary,
                    "At exit, write every finished match (mode, map, winner, duration, every "
                    "combatant's kills and deaths) to this JSON file")
-        ->type_name("FILE");
+        ->check(CLI::Validator(
+            [](std::string& text) -> std::string {
+                const std::filesystem::path folder = std::filesystem::path(text).parent_path();
+                if (text.empty() || std::filesystem::is_directory(text))
+                    return "expected a file name, found '" + text + "'";
+                if (!folder.empty() && !std::filesystem::is_directory(folder))
+                    return "no folder " + folder.string() + " to write it in";
+                return {};
+            },
+            "FILE"));
 }
 
 } // namespace Zerk

@@ -18,10 +18,10 @@ room=(--mode "Team Deathmatch" --map 0 --duration 0 --bots on --max-players 12)
 echo "== 12 bots, one match, --time-scale max" >&2
 "$zerk" "${common[@]}" --name watcher --profile watcher --create bench "${room[@]}" \
   --time-scale max --matches 1 --summary "$work/solo.json" >"$work/solo.log" 2>&1
-grep -E "\[Victory\]|Run cost|Network" "$work/solo.log" | sed 's/^/  /'
+grep -E "\[Victory\]|Run cost|\[Zerk\] Network" "$work/solo.log" | sed 's/^/  /'
 
 echo "== 12 combatants over UDP, real time, ${seconds} s" >&2
-"$server" --listen 127.0.0.1:0 --log-level warning >"$work/server.log" 2>&1 &
+"$server" --listen 127.0.0.1:0 >"$work/server.log" 2>&1 &
 port=""
 for _ in $(seq 100); do
   port=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$work/server.log")
@@ -41,6 +41,6 @@ for who in "p1 1" "p2 0" "p3 1"; do
   pids+=($!)
 done
 wait "$master" "${pids[@]}"
-echo "  master: $(grep -h "Network" "$work/master.log")"
-echo "  player: $(grep -h "Network" "$work/p1.log")"
+echo "  master: $(grep -h "\[Zerk\] Network" "$work/master.log")"
+echo "  player: $(grep -h "\[Zerk\] Network" "$work/p1.log")"
 echo "  master $(grep -h "Run cost" "$work/master.log")"
