@@ -2,8 +2,11 @@
 
 #include "match/Zerk_IngameMain.h"
 #include "platform/core/Runtime.h"
+#include "platform/render/Graphics.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RichText.h"
+
+#include <algorithm>
 
 namespace Zerk {
 
@@ -22,6 +25,20 @@ SceneObject& instantiateRow(const Template& tpl, SceneObject& parent) {
     SceneObject& row = runtime.instantiate(tpl, &parent);
     row.transform().setLocalScale(glm::vec3(1));
     return row;
+}
+
+Color withAlpha(Color c, float alpha) {
+    c.a = std::clamp(alpha, 0.0f, 1.0f);
+    return c;
+}
+
+void CameraRenderedHook::subscribe(Runtime& runtime, std::function<void(Camera&)> handler) {
+    id_ = graphics(runtime).cameraRendered.subscribe(std::move(handler));
+}
+
+void CameraRenderedHook::unsubscribe(Runtime& runtime) {
+    graphics(runtime).cameraRendered.unsubscribe(id_);
+    id_ = 0;
 }
 
 } // namespace Zerk

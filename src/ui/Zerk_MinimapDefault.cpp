@@ -25,11 +25,6 @@ namespace {
 // The height above the ground at which blips stand, so that the camera sees them over the map.
 constexpr float kBlipHeight = 35;
 
-Color withAlpha(Color c, float alpha) {
-    c.a = std::clamp(alpha, 0.0f, 1.0f);
-    return c;
-}
-
 } // namespace
 
 // ---- one blip
@@ -104,15 +99,14 @@ void Zerk_MinimapMarker::remapRefs(const RefRemap& remap) {
 // ---- the minimap
 
 void Zerk_MinimapDefault::onEnable() {
-    renderHook_.id = graphics(runtime()).cameraRendered.subscribe([this](Camera& camera) {
+    renderHook_.subscribe(runtime(), [this](Camera& camera) {
         if (&camera == minimapCamera.get() && minimapImage)
             minimapImage->texture = camera.targetTexture();
     });
 }
 
 void Zerk_MinimapDefault::onDisable() {
-    graphics(runtime()).cameraRendered.unsubscribe(renderHook_.id);
-    renderHook_.id = 0;
+    renderHook_.unsubscribe(runtime());
 }
 
 void Zerk_MinimapDefault::Setup(Zerk_IngameMain& match) {

@@ -2,10 +2,10 @@
 
 #include "match/Zerk_MinimapBase.h"
 #include "platform/content/TemplateRef.h"
-#include "platform/core/Event.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
 #include "platform/ui/Color.h"
+#include "ui/HudSupport.h"
 
 #include <glm/vec3.hpp>
 #include <utility>
@@ -96,13 +96,7 @@ private:
     bool isEnemy(const Zerk_PlayerBehaviourBase& pb) const;
     void placeBlips();
 
-    struct Hook {
-        SubscriptionId id = 0;
-        Hook() = default;
-        Hook(const Hook&) {}
-        Hook& operator=(const Hook&) { return *this; }
-    };
-    Hook renderHook_;
+    CameraRenderedHook renderHook_;
 };
 
 } // namespace Zerk

@@ -30,11 +30,6 @@ namespace Zerk {
 
 namespace {
 
-Color withAlpha(Color c, float alpha) {
-    c.a = std::clamp(alpha, 0.0f, 1.0f);
-    return c;
-}
-
 // Changes the object's active flag only when it differs, so that showing a shown root does not
 // restart what it holds.
 void setShown(const Ref<SceneObject>& object, bool shown) {
@@ -100,13 +95,11 @@ void Zerk_PlayerHUD::onCreate() {
 }
 
 void Zerk_PlayerHUD::onEnable() {
-    renderHook_.id =
-        graphics(runtime()).cameraRendered.subscribe([this](Camera& c) { cameraRendered(c); });
+    renderHook_.subscribe(runtime(), [this](Camera& c) { cameraRendered(c); });
 }
 
 void Zerk_PlayerHUD::onDisable() {
-    graphics(runtime()).cameraRendered.unsubscribe(renderHook_.id);
-    renderHook_.id = 0;
+    renderHook_.unsubscribe(runtime());
 }
 
 void Zerk_PlayerHUD::SetVisibility(bool visible) {

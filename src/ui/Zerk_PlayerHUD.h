@@ -3,9 +3,9 @@
 #include "match/Zerk_PlayerHUDBase.h"
 #include "platform/audio/AudioClipRef.h"
 #include "platform/content/TemplateRef.h"
-#include "platform/core/Event.h"
 #include "platform/core/Ref.h"
 #include "platform/ui/Color.h"
+#include "ui/HudSupport.h"
 #include "weapons/Zerk_WeaponHUD.h"
 
 #include <string>
@@ -190,14 +190,7 @@ private:
     Camera* viewCamera();
     Zerk_PlayerMarker* marker(int id);
 
-    // The after-render subscription of this instance; a copy subscribes on its own.
-    struct Hook {
-        SubscriptionId id = 0;
-        Hook() = default;
-        Hook(const Hook&) {}
-        Hook& operator=(const Hook&) { return *this; }
-    };
-    Hook renderHook_;
+    CameraRenderedHook renderHook_;
     bool reportedBadWeapon_ = false;
 };
 

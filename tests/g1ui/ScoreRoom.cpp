@@ -19,8 +19,13 @@ void ScoreRoom::start(int clients, int gameMode, const std::vector<std::string>&
     namespace fs = std::filesystem;
     const fs::path source = RoomHarness::Options::sourceDir();
     fs::copy(source / "tests/g1ui/content", contentDir.path(), fs::copy_options::recursive);
-    fs::copy(source / "content/templates/hud", contentDir / "templates/hud",
-             fs::copy_options::recursive);
+    // The game's scoreboard, kill feed and points popup; the rest of the HUD needs types these
+    // tests do not register.
+    fs::create_directories(contentDir / "templates/hud");
+    for (const auto& entry : fs::directory_iterator(source / "content/templates/hud"))
+        for (const char* prefix : {"Scoreboard", "KillFeed", "PointsPopup"})
+            if (entry.path().filename().string().starts_with(prefix))
+                fs::copy(entry.path(), contentDir / "templates/hud");
     o.content = contentDir.path();
     o.registerTypes = registerScoreTestTypes;
     room = std::make_unique<RoomHarness>(std::move(o));

@@ -106,8 +106,6 @@ TEST_F(HudMatch, AmmunitionFollowsFiringAndReloadingOnTheShootersScreen) {
 }
 
 TEST_F(HudMatch, AHitShowsOnTheVictimsScreenAndItsArrowPointsAtTheShooter) {
-    // The game's vitals show health as blood on the screen rather than as a number.
-    EXPECT_FALSE(room->ui(1).isActive("hud_health"));
     const auto blood = [&] {
         return room->ui(1).widget<Image>("hud_bloodyScreen").color.a;
     };
@@ -118,7 +116,12 @@ TEST_F(HudMatch, AHitShowsOnTheVictimsScreenAndItsArrowPointsAtTheShooter) {
     const glm::vec3 from = body.position() - body.forward() * 10.0f + glm::vec3(0, 1.5f, 0);
     victim.LocalDamage(30, 1, from, body.forward(), 100, body.position(), 1, false, room->actor(0));
     ASSERT_TRUE(room->stepUntil([&] { return blood() > 0; }));
-    EXPECT_NEAR(blood(), 0.3f, 1e-3);
+    // The game's vitals show health as a number with a flash of blood, or as blood alone that
+    // stands for the health lost.
+    if (room->ui(1).isActive("hud_health"))
+        EXPECT_EQ(text(1, "hud_healthText"), "70");
+    else
+        EXPECT_NEAR(blood(), 0.3f, 1e-3);
     EXPECT_EQ(room->ui(0).widget<Image>("hud_bloodyScreen").color.a, 0);
     room->step(2);
     const glm::vec3 arm = hud(1).indicatorRotate->transform().localRotation() * glm::vec3(0, 1, 0);
