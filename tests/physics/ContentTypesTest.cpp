@@ -120,7 +120,8 @@ TEST(PhysicsContent, ValuesTheComponentsCannotTakeAreRefused) {
         {R"({"type": "CapsuleCollider", "direction": "W"})", "/objects/0/components/0/direction"},
         {R"({"type": "BoxCollider", "size": [1, 2]})", "/objects/0/components/0/size"},
         {R"({"type": "MeshCollider", "mesh": {"vertices": [[0, 0, 0]], "indices": [0, 1, 2]}})",
-         "/objects/0/components/0/mesh: expected triangles"},
+         "/objects/0/components/0/mesh: the mesh cannot be used: index 1 is 1, but there are 1 "
+         "vertices"},
     };
     for (const Case& c : cases) {
         Built b = build(std::string(R"({"name": "Yard", "objects": [{"components": [)") +

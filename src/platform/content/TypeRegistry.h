@@ -108,7 +108,9 @@ public:
 
     // A field kept behind a getter and a setter, for classes that react when a value changes.
     // Content's value is read over what the getter gives and handed to the setter. `check`, when
-    // given, refuses values the setter would not take: "expected <what>, found <value>".
+    // given, refuses values the setter would not take: a bool check as "expected <what>, found
+    // <value>", one that returns what is wrong (a string, empty when nothing is) as
+    // "<what>: <problem>".
     template <class Get, class Set>
     TypeBuilder& property(std::string name, Get get, Set set) {
         return property(std::move(name), get, set, {}, nullptr);
@@ -136,10 +138,8 @@ public:
             if (ctx.errorCount() != errors)
                 return;
             if constexpr (!std::is_null_pointer_v<Check>)
-                if (!check(v)) {
-                    ctx.error("expected " + what + ", found " + value.dump());
+                if (!accepts(check, v, what, value, ctx))
                     return;
-                }
             std::invoke(set, owner, std::move(v));
         };
         return *this;
@@ -167,6 +167,23 @@ private:
             };
         }
         return *this;
+    }
+
+    // Whether `check` takes `v`; reports it against `value` when not.
+    template <class Check, class V>
+    static bool accepts(const Check& check, const V& v, const std::string& what, const Json& value,
+                        ReadContext& ctx) {
+        if constexpr (std::is_same_v<std::invoke_result_t<Check, const V&>, std::string>) {
+            std::string problem = check(v);
+            if (!problem.empty())
+                ctx.error(what + ": " + problem);
+            return problem.empty();
+        } else {
+            const bool ok = check(v);
+            if (!ok)
+                ctx.error("expected " + what + ", found " + value.dump());
+            return ok;
+        }
     }
 
     FieldInfo& newField(std::string name, std::string kind, bool required) {

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 namespace Zerk {
 
@@ -42,8 +43,8 @@ void setMeshOf(MeshCollider& c, TriangleMesh mesh) {
     c.setMesh(std::make_shared<const TriangleMesh>(std::move(mesh)));
 }
 
-bool usableMesh(const TriangleMesh& mesh) {
-    return mesh.problem().empty();
+std::string meshProblem(const TriangleMesh& mesh) {
+    return mesh.problem();
 }
 
 } // namespace
@@ -68,8 +69,7 @@ void registerPhysicsTypes(TypeRegistry& r) {
     auto cylinder = r.component<CylinderCollider, AxialCollider>("CylinderCollider");
     axialFields(cylinder);
     r.component<MeshCollider, Collider>("MeshCollider")
-        .property("mesh", meshOf, setMeshOf, "triangles with three indices each, all in range",
-                  usableMesh)
+        .property("mesh", meshOf, setMeshOf, "the mesh cannot be used", meshProblem)
         .property("convex", &MeshCollider::convex, &MeshCollider::setConvex);
     r.component<CharacterController, Collider>("CharacterController")
         .property("height", &CharacterController::height, &CharacterController::setHeight,
