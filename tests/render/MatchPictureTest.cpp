@@ -85,6 +85,7 @@ protected:
         EXPECT_GT(strokes, 20) << widget.name() << ": no text at " << min.x << "," << min.y
                                << " .. " << max.x << "," << max.y;
         EXPECT_LT(strokes, area / 2) << widget.name() << ": a block, not text";
+        EXPECT_GE(shot.textRows(min, max), 4) << widget.name() << ": no glyphs, only edges";
     }
     void expectText(const Shot& shot, int client, const std::string& path) const {
         expectText(shot, room->ui(client).get(path));

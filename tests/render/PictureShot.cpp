@@ -34,18 +34,45 @@ size_t Shot::distinctColours() const {
     return colours.size();
 }
 
-int Shot::strokePixels(glm::ivec2 min, glm::ivec2 max) const {
-    min = glm::clamp(min, glm::ivec2(0), glm::ivec2(width, height));
-    max = glm::clamp(max, glm::ivec2(0), glm::ivec2(width, height));
+int Shot::background(glm::ivec2 min, glm::ivec2 max) const {
     std::array<int, 256> histogram{};
     for (int y = min.y; y < max.y; ++y)
         for (int x = min.x; x < max.x; ++x)
             ++histogram[static_cast<size_t>(brightness(at(x, y)))];
-    const int background =
-        static_cast<int>(std::max_element(histogram.begin(), histogram.end()) - histogram.begin());
-    return count(min.x, min.y, max.x, max.y, [&](glm::ivec3 c) {
-        return std::abs(brightness(c) - background) >= kStrokeContrast;
-    });
+    return static_cast<int>(std::max_element(histogram.begin(), histogram.end()) -
+                            histogram.begin());
+}
+
+bool Shot::clip(glm::ivec2& min, glm::ivec2& max) const {
+    min = glm::clamp(min, glm::ivec2(0), glm::ivec2(width, height));
+    max = glm::clamp(max, glm::ivec2(0), glm::ivec2(width, height));
+    return min.x < max.x && min.y < max.y;
+}
+
+int Shot::strokePixels(glm::ivec2 min, glm::ivec2 max) const {
+    if (!clip(min, max))
+        return 0;
+    const int behind = background(min, max);
+    return count(min.x, min.y, max.x, max.y,
+                 [&](glm::ivec3 c) { return std::abs(brightness(c) - behind) >= kStrokeContrast; });
+}
+
+int Shot::textRows(glm::ivec2 min, glm::ivec2 max) const {
+    if (!clip(min, max))
+        return 0;
+    const int behind = background(min, max);
+    int rows = 0;
+    for (int y = min.y; y < max.y; ++y) {
+        int changes = 0;
+        bool inStroke = false;
+        for (int x = min.x; x < max.x; ++x) {
+            const bool stroke = std::abs(brightness(at(x, y)) - behind) >= kStrokeContrast;
+            changes += stroke != inStroke ? 1 : 0;
+            inStroke = stroke;
+        }
+        rows += changes >= 4 ? 1 : 0;
+    }
+    return rows;
 }
 
 Shot readPng(const std::filesystem::path& file) {

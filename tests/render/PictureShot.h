@@ -31,6 +31,15 @@ struct Shot {
     // Pixels of the box (clipped to the picture) that stand out from its background, the most
     // common brightness there: the strokes of text drawn on a plain panel.
     int strokePixels(glm::ivec2 min, glm::ivec2 max) const;
+    // Rows of the box that cross strokes at least twice (four changes between background and
+    // stroke), as glyphs do and the edge of a panel does not.
+    int textRows(glm::ivec2 min, glm::ivec2 max) const;
+
+private:
+    // The most common brightness in the box.
+    int background(glm::ivec2 min, glm::ivec2 max) const;
+    // Clips the box to the picture; false when nothing is left.
+    bool clip(glm::ivec2& min, glm::ivec2& max) const;
 };
 
 // Empty (width 0) when the file does not read as a picture.
