@@ -167,6 +167,17 @@ bool Zerk_BotManager::IsBotAlive(const Zerk_Bot& bot) {
 }
 
 void Zerk_BotManager::AddActiveBot(Zerk_PlayerBehaviourBase& entity) {
+    // A bot can be taken out of the list between its spawn and its entity's first frame (a player
+    // took its team place): the master then removes the entity, which has no record to play for.
+    if (isMasterClient() && std::none_of(bots.begin(), bots.end(), [&](const Zerk_Bot& bot) {
+            return bot.id == entity.botId;
+        })) {
+        log().info("[Bots] Removed the entity of bot {}, which left the match before it started",
+                   entity.botId);
+        if (NetworkObjects* net = main ? main->network() : nullptr)
+            net->destroy(entity.object());
+        return;
+    }
     // Entries of entities that have gone are reused, so the list stays as long as the most bots
     // that were ever alive at once.
     for (Ref<Zerk_PlayerBehaviourBase>& slot : activeBots) {

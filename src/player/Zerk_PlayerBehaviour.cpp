@@ -274,8 +274,14 @@ void Zerk_PlayerBehaviour::start() {
         if (mode && mode->botControlOverride)
             botControlOverride_ = mode->botControlOverride.get();
         input = {};
-        if (main && main->currentBotManager)
+        if (main && main->currentBotManager) {
             main->currentBotManager->AddActiveBot(*this);
+            // The manager removes an entity whose bot has left the match meanwhile.
+            if (!Ref<Zerk_PlayerBehaviour>(this)) {
+                broken_ = true;
+                return;
+            }
+        }
         if (const Zerk_PlayerBotControlBase* control = botControl())
             control->InitializeControls(*this);
     }

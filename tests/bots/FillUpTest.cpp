@@ -135,6 +135,23 @@ TEST_F(FillUpTest, AJoiningPlayerReplacesABotOfItsOwnTeamOnly) {
         EXPECT_EQ(bot->myTeam, manager(1)->GetBotWithID(bot->botId)->team);
 }
 
+// A bot taken out of the list in the frame its entity was made, before that entity's first frame
+// (a player took its team place), does not live on without a record: the master removes it.
+TEST_F(FillUpTest, ABotRemovedBeforeItsEntityStartsLeavesNoEntity) {
+    start(1, kFreeForAll, 2);
+    const auto unstartedBot = [&] {
+        for (auto* pb : room->runtime(0).findObjectsOfType<Zerk_PlayerBehaviour>())
+            if (!pb->started())
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(room->stepUntil(unstartedBot));
+    manager(0)->RemoveRandomBot();
+    room->step(3);
+    for (Zerk_PlayerBehaviour* bot : botEntities(0))
+        EXPECT_NE(manager(0)->GetBotWithID(bot->botId), nullptr) << "bot " << bot->botId;
+}
+
 // No bots without the room property, and none in a room without a size to fill up to.
 TEST_F(FillUpTest, NoBotsWhenTheRoomHasThemOffOrNoSize) {
     start(2, kFreeForAll, 8, false);
