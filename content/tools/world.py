@@ -243,78 +243,87 @@ def yard():
 
 # ---- player models
 
-# The body of a soldier, feet at the origin: (name, mesh, position, scale, tinted).
-BODY = [
-    ("Leg Left", "Capsule", [-0.11, 0.45, 0], [0.18, 0.45, 0.18], True),
-    ("Leg Right", "Capsule", [0.11, 0.45, 0], [0.18, 0.45, 0.18], True),
-    ("Torso", "Box", [0, 1.15, 0], [0.48, 0.6, 0.26], True),
-    ("Arm Left", "Capsule", [-0.33, 1.12, 0], [0.14, 0.33, 0.14], True),
-    ("Arm Right", "Capsule", [0.33, 1.12, 0], [0.14, 0.33, 0.14], True),
-    ("Head", "Sphere", [0, 1.62, 0], [0.26, 0.26, 0.26], False),
-    ("Helmet", "Sphere", [0, 1.68, -0.01], [0.29, 0.18, 0.3], True),
-    ("Visor", "Box", [0, 1.63, 0.12], [0.2, 0.05, 0.04], False),
-]
+# A soldier, its feet at the origin. The ragdoll's one body is the trunk at the hips, so that it
+# topples about its middle; the limbs hang from joints on it, swung by the walk animation.
+HIPS = 0.95
 SKIN = "#D9B48F"
 VISOR = "#202428"
 
-# Hit zones: (name, damage multiplier, ragdoll part, collider). Triggers on "PlayerHitbox".
-HIT_ZONES = [
-    ("Hit Head", 2.0, 0, [0, 1.64, 0], {"type": "SphereCollider", "radius": 0.16}),
-    ("Hit Body", 1.0, 1, [0, 1.15, 0], {"type": "BoxCollider", "size": [0.5, 0.62, 0.3]}),
-    ("Hit Arm Left", 0.8, 2, [-0.33, 1.12, 0], {"type": "CapsuleCollider", "radius": 0.08,
-                                                "height": 0.66}),
-    ("Hit Arm Right", 0.8, 3, [0.33, 1.12, 0], {"type": "CapsuleCollider", "radius": 0.08,
-                                                "height": 0.66}),
-    ("Hit Leg Left", 0.75, 4, [-0.11, 0.43, 0], {"type": "CapsuleCollider", "radius": 0.1,
-                                                 "height": 0.86}),
-    ("Hit Leg Right", 0.75, 5, [0.11, 0.43, 0], {"type": "CapsuleCollider", "radius": 0.1,
-                                                 "height": 0.86}),
+# Parts: (mesh, position, scale, colour or None for the team's tint), in the space of what they
+# hang on; hit zones: (name, damage multiplier, ragdoll part, position, collider).
+TRUNK = {
+    "parts": [("Box", [0, 0.2, 0], [0.48, 0.6, 0.26], None),
+              ("Sphere", [0, 0.67, 0], [0.26, 0.26, 0.26], SKIN),
+              ("Sphere", [0, 0.73, -0.01], [0.29, 0.18, 0.3], None),
+              ("Box", [0, 0.68, 0.12], [0.2, 0.05, 0.04], VISOR)],
+    "zones": [("Hit Head", 2.0, 0, [0, 0.69, 0], {"type": "SphereCollider", "radius": 0.16}),
+              ("Hit Body", 1.0, 1, [0, 0.2, 0], {"type": "BoxCollider", "size": [0.5, 0.62, 0.3]})],
+}
+# Limbs: (name, joint on the trunk, part, hit zone).
+LIMBS = [
+    ("Arm Left", [-0.33, 0.5, 0], ("Capsule", [0, -0.33, 0], [0.14, 0.33, 0.14], None),
+     ("Hit Arm Left", 0.8, 2, [0, -0.33, 0], {"type": "CapsuleCollider", "radius": 0.08,
+                                               "height": 0.66})),
+    ("Arm Right", [0.33, 0.5, 0], ("Capsule", [0, -0.33, 0], [0.14, 0.33, 0.14], None),
+     ("Hit Arm Right", 0.8, 3, [0, -0.33, 0], {"type": "CapsuleCollider", "radius": 0.08,
+                                                "height": 0.66})),
+    ("Leg Left", [-0.11, 0, 0], ("Capsule", [0, -0.5, 0], [0.18, 0.45, 0.18], None),
+     ("Hit Leg Left", 0.75, 4, [0, -0.52, 0], {"type": "CapsuleCollider", "radius": 0.1,
+                                                "height": 0.86})),
+    ("Leg Right", [0.11, 0, 0], ("Capsule", [0, -0.5, 0], [0.18, 0.45, 0.18], None),
+     ("Hit Leg Right", 0.75, 5, [0, -0.52, 0], {"type": "CapsuleCollider", "radius": 0.1,
+                                                 "height": 0.86})),
 ]
 
 
-# The ragdoll's one body hangs at the hips, so that it topples about its middle.
-HIPS = 0.95
+def renderer(parts, tint):
+    out = []
+    for mesh, pos, scale, color in parts:
+        p = {"mesh": mesh, "position": pos, "scale": scale,
+             "material": {"color": color or "#FFFFFF"}}
+        if color is None:
+            p["tinted"] = True
+        out.append(p)
+    return {"type": "ModelRenderer", "tint": tint, "parts": out}
 
 
-def below_hips(pos):
-    return r3([pos[0], pos[1] - HIPS, pos[2]])
+def hit_zone(zone, ids):
+    name, multiplier, ragdoll, pos, collider = zone
+    ids.append(f"zone{ragdoll}")
+    return {"name": name, "id": f"zone{ragdoll}", "layer": "PlayerHitbox", "position": pos,
+            "components": [dict(collider, isTrigger=True),
+                           {"type": "Zerk_PlayerDamageMultiplier", "damageMultiplier": multiplier,
+                            "ragdollId": ragdoll}]}
 
 
 def soldier(name, tint):
-    parts = []
-    for part, mesh, pos, scale, tinted in BODY:
-        color = VISOR if part == "Visor" else SKIN if not tinted else "#FFFFFF"
-        p = {"mesh": mesh, "position": below_hips(pos), "scale": scale,
-             "material": {"color": color}}
-        if tinted:
-            p["tinted"] = True
-        parts.append(p)
     zones = []
-    for i, (zone, multiplier, ragdoll, pos, collider) in enumerate(HIT_ZONES):
-        zones.append({"name": zone, "id": f"zone{i}", "layer": "PlayerHitbox",
-                      "position": below_hips(pos), "components": [
-                          dict(collider, isTrigger=True),
-                          {"type": "Zerk_PlayerDamageMultiplier", "damageMultiplier": multiplier,
-                           "ragdollId": ragdoll}]})
-    parts_count = max(z[2] for z in HIT_ZONES) + 1
+    renderers = ["body"]
+    limbs = []
+    for limb, joint, part, zone in LIMBS:
+        limb_id = limb.lower().replace(" ", "")
+        renderers.append(limb_id)
+        limbs.append({"name": limb, "id": limb_id, "position": joint,
+                      "components": [renderer([part], tint)], "children": [hit_zone(zone, zones)]})
+    trunk_zones = [hit_zone(z, zones) for z in TRUNK["zones"]]
     return {
         "name": name,
         "id": "model",
         "components": [
-            {"type": "Zerk_ThirdPersonModernPlayerModel", "deathCamera": "model",
+            {"type": "Zerk_ThirdPersonModernPlayerModel", "deathCamera": "model", "anim": "body",
              "enemyNameAboveHeadTrigger": "nameTrigger", "fireSoundSource": "fireSound",
              "reloadSoundSource": "reloadSound", "otherSoundSource": "otherSound",
-             "weaponsInHandsGo": "weaponsInHands", "fpShadowOnlyRenderers": ["body"],
-             "raycastColliders": [f"zone{i}" for i in range(len(HIT_ZONES))],
-             "rigidbodies": ["body"] * parts_count},
+             "weaponsInHandsGo": "weaponsInHands", "fpShadowOnlyRenderers": renderers,
+             "raycastColliders": sorted(zones), "rigidbodies": ["body"] * len(zones)},
             {"type": "Zerk_DeathCameraThirdPerson", "lookAtTransform": "body"},
         ],
         "children": [
             {"name": "Body", "id": "body", "position": [0, HIPS, 0], "components": [
-                {"type": "ModelRenderer", "tint": tint, "parts": parts},
+                renderer(TRUNK["parts"], tint),
                 {"type": "Rigidbody", "mass": 10, "drag": 0.2, "angularDrag": 2,
-                 "isKinematic": True}],
-             "children": zones},
+                 "isKinematic": True},
+                {"type": "Animator", "controller": "soldier_rig"}],
+             "children": trunk_zones + limbs},
             {"name": "Name Trigger", "id": "nameTrigger", "layer": "PlayerName",
              "position": [0, 0.95, 0],
              "components": [{"type": "CapsuleCollider", "radius": 0.4, "height": 1.9,
@@ -328,6 +337,33 @@ def soldier(name, tint):
             {"name": "Weapons In Hands", "id": "weaponsInHands", "position": [0.3, 1.05, 0.25]},
         ],
     }
+
+
+# The walk: legs and arms swing against each other, one stride per 3.2 m (the animator plays it
+# at the walking speed in metres per second).
+def swing(path, degrees):
+    return {"path": path, "property": "Rotation",
+            "keys": [{"time": 0, "value": [degrees, 0, 0]},
+                     {"time": 1.6, "value": [-degrees, 0, 0]},
+                     {"time": 3.2, "value": [degrees, 0, 0]}]}
+
+
+SOLDIER_ANIMATION = [
+    {"type": "AnimationClip", "id": "soldier_walk", "length": 3.2, "loop": True,
+     "tracks": [swing("Leg Left", 28), swing("Leg Right", -28), swing("Arm Left", -22),
+                swing("Arm Right", 22)]},
+    {"type": "AnimatorController", "id": "soldier_rig",
+     "parameters": [{"name": "walkSpeed", "type": "Float"}, {"name": "walkX", "type": "Float"},
+                    {"name": "walkZ", "type": "Float"}],
+     "layers": [{"name": "Base", "defaultState": "Idle", "states": [
+         {"name": "Idle", "length": 1, "loop": True, "transitions": [
+             {"to": "Walk", "duration": 0.2,
+              "conditions": [{"parameter": "walkSpeed", "mode": "Greater", "threshold": 0.5}]}]},
+         {"name": "Walk", "clip": "soldier_walk", "loop": True, "speedParameter": "walkSpeed",
+          "transitions": [
+              {"to": "Idle", "duration": 0.2,
+               "conditions": [{"parameter": "walkSpeed", "mode": "Less", "threshold": 0.5}]}]}]}]},
+]
 
 
 # ---- writing
@@ -400,6 +436,7 @@ def main():
     os.makedirs(models, exist_ok=True)
     write(os.path.join(models, "SoldierBlue.json"), soldier("Soldier Blue", "#3B6FD6"))
     write(os.path.join(models, "SoldierRed.json"), soldier("Soldier Red", "#D2473A"))
+    write(os.path.join(CONTENT, "player", "soldier_animation.json"), SOLDIER_ANIMATION)
 
 
 if __name__ == "__main__":

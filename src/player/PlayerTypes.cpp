@@ -1,5 +1,6 @@
 #include "player/PlayerTypes.h"
 
+#include "platform/animation/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/physics/CharacterController.h"
@@ -35,6 +36,7 @@ void registerPlayerTypes(TypeRegistry& r) {
         .field("weaponsInHandsGo", &Zerk_ThirdPersonPlayerModel::weaponsInHandsGo);
     using TM = Zerk_ThirdPersonModernPlayerModel;
     r.component<TM, Zerk_ThirdPersonPlayerModel>("Zerk_ThirdPersonModernPlayerModel")
+        .field("anim", &TM::anim)
         .field("fpShadowOnlyRenderers", &TM::fpShadowOnlyRenderers)
         .field("raycastColliders", &TM::raycastColliders)
         .field("rigidbodies", &TM::rigidbodies)

@@ -1,6 +1,8 @@
 #include "player/Zerk_ThirdPersonModernPlayerModel.h"
 
+#include "platform/animation/Animator.h"
 #include "platform/core/Log.h"
+#include "platform/core/Math.h"
 #include "platform/core/Runtime.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -8,6 +10,8 @@
 #include "player/Zerk_PlayerBehaviour.h"
 #include "player/Zerk_PlayerCameras.h"
 #include "player/Zerk_PlayerModules.h"
+
+#include <glm/geometric.hpp>
 
 namespace Zerk {
 
@@ -20,6 +24,37 @@ constexpr int kRagdollLayer = 11;
 
 void Zerk_ThirdPersonModernPlayerModel::SetupModel(Zerk_PlayerBehaviour& pb) {
     kpb = Ref<Zerk_PlayerBehaviour>(&pb);
+    position = oldPosition = pb.transform().position();
+}
+
+void Zerk_ThirdPersonModernPlayerModel::update() {
+    if (!kpb)
+        return;
+    const float dt = static_cast<float>(time().delta());
+    smoothedSpeed = lerp(smoothedSpeed, rawSpeed, dt * 10);
+    if (!anim)
+        return;
+    anim->setFloat("walkSpeed", smoothedSpeed, 0.1f, dt);
+    anim->setFloat("walkX", localDirection.x, 0.1f, dt);
+    anim->setFloat("walkZ", localDirection.z, 0.1f, dt);
+}
+
+void Zerk_ThirdPersonModernPlayerModel::lateUpdate() {
+    if (!kpb)
+        return;
+    const float dt = static_cast<float>(time().delta());
+    if (dt <= 0) {
+        rawSpeed = smoothedSpeed = 0;
+        return;
+    }
+    const Transform& entity = kpb->transform();
+    position = entity.position();
+    const glm::vec3 moved = position - oldPosition;
+    const float length = glm::length(moved);
+    rawSpeed = length / dt;
+    direction = length > 0 ? moved / length : glm::vec3(0);
+    localDirection = entity.inverseTransformDirection(direction);
+    oldPosition = position;
 }
 
 void Zerk_ThirdPersonModernPlayerModel::castShadowsOnly(bool only) {
@@ -47,6 +82,9 @@ void Zerk_ThirdPersonModernPlayerModel::CreateRagdoll() {
     for (const Ref<Physics::Rigidbody>& body : rigidbodies)
         if (body)
             body->setKinematic(false);
+    // The limbs stay in the pose they had.
+    if (anim)
+        runtime().destroy(*anim);
     for (const Ref<Physics::Collider>& c : raycastColliders) {
         if (!c)
             continue;
@@ -89,6 +127,7 @@ void Zerk_ThirdPersonModernPlayerModel::remapRefs(const RefRemap& remap) {
         remap(c);
     for (Ref<Physics::Rigidbody>& b : rigidbodies)
         remap(b);
+    remap(anim);
     remap(deathCamera);
     remap(kpb);
 }

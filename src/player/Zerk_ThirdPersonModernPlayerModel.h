@@ -3,10 +3,12 @@
 #include "platform/core/Ref.h"
 #include "player/Zerk_ThirdPersonPlayerModel.h"
 
+#include <glm/vec3.hpp>
 #include <vector>
 
 namespace Zerk {
 
+class Animator;
 class Renderer;
 class Zerk_DeathCameraBase;
 namespace Physics {
@@ -19,6 +21,8 @@ class Rigidbody;
 class Zerk_ThirdPersonModernPlayerModel
     : public Cloneable<Zerk_ThirdPersonModernPlayerModel, Zerk_ThirdPersonPlayerModel> {
 public:
+    // Moves the body; none leaves it still.
+    Ref<Animator> anim;
     // Shown as a shadow only while the local player looks in first person.
     std::vector<Ref<Renderer>> fpShadowOnlyRenderers;
     // The hit zones: triggers while the player lives, solid parts of the ragdoll after.
@@ -32,6 +36,14 @@ public:
 
     // The entity, once set up.
     Ref<Zerk_PlayerBehaviour> kpb;
+    // How the entity moved over the last frame (from its position, so remote copies animate
+    // from where they are shown), in metres per second and in the entity's own axes.
+    glm::vec3 position{0};
+    glm::vec3 oldPosition{0};
+    float smoothedSpeed = 0;
+    float rawSpeed = 0;
+    glm::vec3 direction{0};
+    glm::vec3 localDirection{0};
 
     void SetupModel(Zerk_PlayerBehaviour& pb) override;
     void FirstPerson() override;
@@ -40,6 +52,10 @@ public:
     void CreateRagdoll() override;
 
     void remapRefs(const RefRemap& remap) override;
+
+protected:
+    void update() override;
+    void lateUpdate() override;
 
 private:
     void castShadowsOnly(bool only);

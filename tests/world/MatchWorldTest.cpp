@@ -1,5 +1,6 @@
 #include "match/Zerk_IngameMain.h"
 #include "match/Zerk_SceneSyncer.h"
+#include "platform/core/Math.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
 #include "platform/physics/CharacterController.h"
@@ -73,6 +74,15 @@ protected:
         });
     }
 
+    // A limb of the body the entity shows (Body > limb).
+    static const SceneObject& limbOf(const Zerk_PlayerBehaviour& pb, const std::string& name) {
+        const SceneObject& body = pb.thirdPersonPlayerModel->object().child(0);
+        for (size_t i = 0; i < body.childCount(); ++i)
+            if (body.child(i).name() == name)
+                return body.child(i);
+        throw std::runtime_error("no limb " + name);
+    }
+
     std::unique_ptr<RoomHarness> room;
 };
 
@@ -102,7 +112,14 @@ TEST_P(MatchWorld, APlayerSpawnsLandsOnTheFloorAndWalksWhileTheOtherClientFollow
     const glm::vec3 forward = me.object().transform().forward();
     const glm::vec3 stood = me.object().transform().position();
     room->runtime(0).service<Input>()->pressKey(Key::W);
-    room->step(kFramesPerSecond);
+    // While it walks, the copy swings its legs: over a few frames the left one turns to and fro.
+    const SceneObject& leg = limbOf(*playerOf(1, 0), "Leg Left");
+    float widest = 0;
+    for (int frame = 0; frame < kFramesPerSecond; ++frame) {
+        room->step();
+        widest = std::max(widest, angle(leg.transform().localRotation(), glm::quat(1, 0, 0, 0)));
+    }
+    EXPECT_GT(widest, 10.0f);
     room->runtime(0).service<Input>()->releaseKey(Key::W);
     const glm::vec3 walked = me.object().transform().position() - stood;
     EXPECT_GT(glm::dot(walked, forward), 2.0f);
