@@ -33,6 +33,8 @@ protected:
             room->net(c).addCallbackTarget(&kills[c]);
     }
     void TearDown() override {
+        if (!room)
+            return; // the set-up failed
         for (int c = 0; c < 2; ++c) {
             room->net(c).removeCallbackTarget(&kills[c]);
             for (const LogEntry& e : room->logs(c).entries())

@@ -60,6 +60,8 @@ protected:
             room->net(i).addCallbackTarget(&kills[i]);
     }
     void TearDown() override {
+        if (!room)
+            return; // the set-up failed
         for (int i = 0; i < kClients; ++i)
             room->net(i).removeCallbackTarget(&kills[i]);
     }
