@@ -11,6 +11,7 @@
 #include "support/RoomHarness.h"
 
 #include <map>
+#include <optional>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -76,10 +77,8 @@ protected:
                 return pb;
         return nullptr;
     }
-    // Where the bot's view is turning to.
-    static glm::vec3 aim(Zerk_PlayerBehaviour& pb) {
-        return runtimeDataAs<Zerk_BotControlRuntimeData>(pb.botControlsRuntimeData.get())
-            ->smoothedLookTarget;
+    static Zerk_BotControlRuntimeData& mind(Zerk_PlayerBehaviour& pb) {
+        return *runtimeDataAs<Zerk_BotControlRuntimeData>(pb.botControlsRuntimeData.get());
     }
     // The live bot entities on `client`.
     std::vector<Zerk_PlayerBehaviour*> bots(int client) const {
@@ -93,19 +92,25 @@ protected:
     std::unique_ptr<RoomHarness> room;
 };
 
-// The match is cut to 45 seconds of play by the master's timer.
+// The match is cut short by the master's timer: it ends at the first moment after 30 seconds of
+// play when one team leads (the end of time then has a winner), at the latest after 60.
 TEST_F(BotMatchTest, BotsAloneFindShootAndKillEachOtherAndTheMatchHasAWinner) {
     start(1);
     std::map<int64_t, Life> lives;
-    bool cut = false;
+    std::optional<double> playFrom;
     const bool ended = room->stepUntil(
         [&] {
             Zerk_IngameMain& m = main();
             if (m.gameModeStage == 0 && m.timer > 2)
                 m.timer = 2;
-            if (m.gameModeStage == 1 && !cut) {
-                m.timer = 45;
-                cut = true;
+            if (m.gameModeStage == 1) {
+                const double now = room->runtime(0).time().now();
+                if (!playFrom)
+                    playFrom = now;
+                const auto* p =
+                    runtimeDataAs<TeamDeathmatchRuntimeData>(m.currentGameModeRuntimeData.get());
+                const bool leads = p && p->teamOnePoints != p->teamTwoPoints;
+                m.timer = now - *playFrom < 30 || (!leads && now - *playFrom < 60) ? 10.0f : 0.001f;
             }
             for (auto* pb : room->runtime(0).findObjectsOfType<Zerk_PlayerBehaviour>()) {
                 const glm::vec3 at = pb->object().transform().position();
@@ -148,23 +153,35 @@ TEST_F(BotMatchTest, WhenTheMasterLeavesTheNewOneDrivesTheBotsOnFromTheirStreame
     room->step(5 * kFramesPerSecond);
     // Client 1 keeps what client 0 streams of each bot's aim: the look direction it heard is
     // the master's of a send interval ago.
-    std::map<int, glm::vec3> heard;
     for (Zerk_PlayerBehaviour* master : bots(0)) {
         Zerk_PlayerBehaviour* copy = bot(1, master->botId);
         ASSERT_NE(copy, nullptr);
         const glm::vec3 at = master->object().transform().position();
-        EXPECT_LT(angle(aim(*master) - at, aim(*copy) - at), 30.0f) << "bot " << master->botId;
-        heard[master->botId] = aim(*copy);
+        EXPECT_LT(angle(mind(*master).smoothedLookTarget - at, mind(*copy).smoothedLookTarget - at),
+                  30.0f)
+            << "bot " << master->botId;
     }
 
+    // What client 1 last heard before it became master.
     ASSERT_TRUE(room->net(0).leaveRoom());
-    ASSERT_TRUE(room->stepUntil([&] { return room->net(1).isMasterClient(); }));
-    // The first frames as master turn the view on from the streamed aim, not from anew.
+    std::map<int, glm::vec3> heard;
+    ASSERT_TRUE(room->stepUntil([&] {
+        if (room->net(1).isMasterClient())
+            return true;
+        for (Zerk_PlayerBehaviour* pb : bots(1))
+            heard[pb->botId] = mind(*pb).smoothedLookTarget;
+        return false;
+    }));
+    // Its first frame as master turns each view on from there, a tenth of the way (frame time
+    // times lookingInputSmooth) towards the new aim point: not from anew.
     std::map<int, glm::vec3> from;
     for (Zerk_PlayerBehaviour* pb : bots(1)) {
         const glm::vec3 at = pb->object().transform().position();
+        const Zerk_BotControlRuntimeData& d = mind(*pb);
         if (heard.count(pb->botId)) {
-            EXPECT_LT(angle(aim(*pb) - at, heard[pb->botId] - at), 30.0f) << "bot " << pb->botId;
+            const glm::vec3 expected = lerp(heard[pb->botId], d.lookTarget, 0.1f);
+            EXPECT_LT(angle(d.smoothedLookTarget - at, expected - at), 10.0f)
+                << "bot " << pb->botId;
         }
         from[pb->botId] = at;
     }
