@@ -77,6 +77,12 @@ protected:
                 return pb;
         return nullptr;
     }
+    // The master's warm-up lasts two seconds at most.
+    void cutPreGame() {
+        Zerk_IngameMain& m = main();
+        if (m.gameModeStage == 0 && m.timer > 2)
+            m.timer = 2;
+    }
     static Zerk_BotControlRuntimeData& mind(Zerk_PlayerBehaviour& pb) {
         return *runtimeDataAs<Zerk_BotControlRuntimeData>(pb.botControlsRuntimeData.get());
     }
@@ -100,9 +106,8 @@ TEST_F(BotMatchTest, BotsAloneFindShootAndKillEachOtherAndTheMatchHasAWinner) {
     std::optional<double> playFrom;
     const bool ended = room->stepUntil(
         [&] {
+            cutPreGame();
             Zerk_IngameMain& m = main();
-            if (m.gameModeStage == 0 && m.timer > 2)
-                m.timer = 2;
             if (m.gameModeStage == 1) {
                 const double now = room->runtime(0).time().now();
                 if (!playFrom)
@@ -148,8 +153,12 @@ TEST_F(BotMatchTest, BotsAloneFindShootAndKillEachOtherAndTheMatchHasAWinner) {
 
 TEST_F(BotMatchTest, WhenTheMasterLeavesTheNewOneDrivesTheBotsOnFromTheirStreamedState) {
     start(2);
-    ASSERT_TRUE(room->stepUntil([&] { return bots(1).size() == 6 && main(0).gameModeStage == 1; },
-                                40 * kFramesPerSecond));
+    ASSERT_TRUE(room->stepUntil(
+        [&] {
+            cutPreGame();
+            return bots(1).size() == 6 && main(0).gameModeStage == 1;
+        },
+        40 * kFramesPerSecond));
     room->step(5 * kFramesPerSecond);
     // Client 1 keeps what client 0 streams of each bot's aim: the look direction it heard is
     // the master's of a send interval ago.
@@ -203,8 +212,7 @@ TEST_F(BotMatchTest, AnAutopilotPlayerFightsAmongTheBotsAndSpawnsAgainAfterEachD
     bool fired = false;
     room->stepUntil(
         [&] {
-            if (main().gameModeStage == 0 && main().timer > 2)
-                main().timer = 2;
+            cutPreGame();
             if (auto* me = dynamic_cast<Zerk_PlayerBehaviour*>(main().myPlayer.get())) {
                 lives.insert(me->instanceId());
                 fired |= me->input.lmb;
