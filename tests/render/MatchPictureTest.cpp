@@ -1,12 +1,14 @@
 // The game's own match scene in the window: the screens a player meets first and most (choosing a
 // team, the scoreboard) drawn from the repository's content and read back from the screenshot.
 #include "PictureShot.h"
+#include "gamemodes/Zerk_GMB_TeamDeathmatch.h"
 #include "match/Zerk_IngameMain.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderers.h"
 #include "platform/render/RunWindowed.h"
 #include "platform/render/UiDrawer.h"
+#include "platform/ui/Graphic.h"
 #include "shell/ContentTypes.h"
 #include "support/RoomHarness.h"
 #include "support/TempDir.h"
@@ -53,13 +55,14 @@ protected:
     }
 
     // The window on that client's runtime, a few frames in.
-    Shot shoot(int client) {
+    Shot shoot(int client, const std::string& suffix = "") {
         WindowOptions options;
         options.size = kWindow;
         options.vsync = false;
         const char* keep = std::getenv("ZERK_PICTURE_DIR");
         const std::string name =
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".png";
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + suffix +
+            ".png";
         options.screenshot = keep ? std::filesystem::path(keep) / name : dir / name;
         options.screenshotAfter = 3;
         const WindowRun run = runWindowed(room->runtime(client), options);
@@ -175,6 +178,35 @@ TEST_F(MatchPicture, ViewModelStaysInFrontOfAWallItReaches) {
                          [&](glm::ivec3 c) { return !wallColour(c); }),
               600)
         << "the gun at " << at.x << "," << at.y;
+}
+
+// The end of a match: the winning team with the score, then the vote on the next map.
+TEST_F(MatchPicture, EndOfMatchShowsTheWinnerThenTheVote) {
+    start(1);
+    ASSERT_TRUE(room->press(0, "ts_teamOne"));
+    Zerk_IngameMain& main = *room->runtime(0).findObjectOfType<Zerk_IngameMain>();
+    ASSERT_TRUE(room->stepUntil([&] { return main.gameModeStage == 1; }, 3000));
+    auto* points = runtimeDataAs<TeamDeathmatchRuntimeData>(main.currentGameModeRuntimeData.get());
+    ASSERT_NE(points, nullptr);
+    points->teamOnePoints = 3;
+    points->teamTwoPoints = 1;
+    main.timer = 0.01f;
+    ASSERT_TRUE(room->stepUntil([&] { return room->ui(0).isActive("vs_team"); }));
+    Shot shot = shoot(0);
+    ASSERT_EQ(shot.width, kWindow.x);
+    for (const char* widget : {"vs_teamResult", "vs_teamScoreOne", "vs_teamScoreTwo"})
+        expectText(shot, 0, widget);
+    ASSERT_TRUE(room->stepUntil([&] { return room->ui(0).isActive("mv_root"); }, 3000));
+    shot = shoot(0, "Vote");
+    ASSERT_EQ(shot.width, kWindow.x);
+    expectText(shot, 0, "mv_title");
+    const auto& entries = room->ui(0).get("mv_list").children();
+    ASSERT_FALSE(entries.empty());
+    for (const SceneObject* entry : entries)
+        for (const char* part : {"mapName", "modeName"})
+            for (const SceneObject* child : entry->children())
+                if (child->name() == part)
+                    expectText(shot, *child);
 }
 
 // Two players on the first team and one on the second: the held Tab shows both columns, each

@@ -70,7 +70,7 @@ int Shot::textRows(glm::ivec2 min, glm::ivec2 max) const {
             changes += stroke != inStroke ? 1 : 0;
             inStroke = stroke;
         }
-        rows += changes >= 4 ? 1 : 0;
+        rows += changes >= 2 ? 1 : 0;
     }
     return rows;
 }

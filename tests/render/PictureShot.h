@@ -31,8 +31,8 @@ struct Shot {
     // Pixels of the box (clipped to the picture) that stand out from its background, the most
     // common brightness there: the strokes of text drawn on a plain panel.
     int strokePixels(glm::ivec2 min, glm::ivec2 max) const;
-    // Rows of the box that cross strokes at least twice (four changes between background and
-    // stroke), as glyphs do and the edge of a panel does not.
+    // Rows of the box that cross a stroke (from the background into it and out again), as the
+    // rows through glyphs do and those along or across a panel's edge do not.
     int textRows(glm::ivec2 min, glm::ivec2 max) const;
 
 private:
