@@ -133,7 +133,7 @@ bool GunViewModel::animate(Zerk_PlayerBehaviour& pb, const GunViewModelSettings&
     if (SceneObject* fall = weaponFallTransform.get())
         fall->transform().setLocalRotation(
             slerp(fall->transform().localRotation(), kIdentity, dt * s.fallDownReturnSpeed));
-    pb.recoilApplyRotation = slerp(pb.recoilApplyRotation, kIdentity, dt * f.recoilReturnSpeed);
+    easeRecoil(pb, f.recoilReturnSpeed);
 
     // The run pose, or back to rest at twice the rate.
     const bool running = f.id == 2;
@@ -213,6 +213,10 @@ bool GunViewModel::animate(Zerk_PlayerBehaviour& pb, const GunViewModelSettings&
     return runPose;
 }
 
+void GunViewModel::easeRecoil(Zerk_PlayerBehaviour& pb, float returnSpeed) {
+    pb.recoilApplyRotation = slerp(pb.recoilApplyRotation, kIdentity, frameTime(pb) * returnSpeed);
+}
+
 void GunViewModel::startRun(bool empty) const {
     Zerk_WeaponRenderer* model = renderer.get();
     if (!model)
@@ -278,8 +282,14 @@ Routine GunViewModel::Kick(Ref<SceneObject> target, glm::quat by, float time) {
 void Zerk_ModernWeaponScript::AnimateWeapon(Zerk_PlayerBehaviour& pb, RuntimeData* rd, int id,
                                             float speed) const {
     WeaponControllerRuntimeData* data = runtimeDataAs<WeaponControllerRuntimeData>(rd);
-    if (!data || pb.isBot)
+    if (!data)
         return;
+    // A bot has no view model, but its shots kick its aim as a player's do: the kick eases back
+    // all the same, or each shot would lift its aim for good.
+    if (pb.isBot) {
+        GunViewModel::easeRecoil(pb, recoilReturnSpeed);
+        return;
+    }
     GunViewModelFrame frame;
     frame.id = id;
     frame.speed = speed;

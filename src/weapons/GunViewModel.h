@@ -106,6 +106,8 @@ struct GunViewModel {
     // the player as running, which holds its fire for a moment).
     bool animate(Zerk_PlayerBehaviour& pb, const GunViewModelSettings& settings,
                  const GunViewModelFrame& frame, bool& startedRunAnimation);
+    // The player's recoil back towards none, at `returnSpeed`.
+    static void easeRecoil(Zerk_PlayerBehaviour& pb, float returnSpeed);
     // The landing kick, harder after fall damage.
     void kick(Zerk_PlayerBehaviour& pb, const GunViewModelSettings& settings,
               bool wasFallDamageApplied) const;

@@ -189,6 +189,12 @@ TEST_F(ViewModelTest, RecoilEasesBackEveryFrame) {
     EXPECT_GT(half, 0);
     frames(100);
     EXPECT_LT(angle(pb->recoilApplyRotation, glm::quat(1, 0, 0, 0)), 1e-3f);
+
+    // A bot's aim comes back down too, though it has no view model.
+    pb->isBot = true;
+    pb->recoilApplyRotation = euler(-4, 1, 0);
+    frames(125);
+    EXPECT_LT(angle(pb->recoilApplyRotation, glm::quat(1, 0, 0, 0)), 1e-3f);
 }
 
 // A shot's clip kicks the model and ends at rest; once nothing plays, the idle loop takes over.
