@@ -90,8 +90,7 @@ GunModelParts thirdPersonModel(Zerk_PlayerBehaviour& pb, const TemplateRef& mode
     created.emplace_back(*o);
     GunModelParts parts = findModelParts(*o);
     setModelVisible(parts, false);
-    if (auto* renderer = o->getComponent<Zerk_ThirdPersonWeaponRenderer>())
-        renderer->setShadowsOnly(shadowsOnly);
+    setModelShadowsOnly(parts, shadowsOnly);
     return parts;
 }
 
@@ -101,8 +100,8 @@ void Zerk_ModernWeaponScript::SetupValues(int id) const {
     gameGunID = id;
 }
 
-// The view model: a root under the player's weapon root with the aiming transform, the three
-// sound sources and the first-person model. Bots get the ammunition only.
+// The view model under the player's weapon root: the sound sources, the stack the view model moves
+// and the first-person model at its bottom. Bots get the ammunition only.
 RuntimeDataSlot Zerk_ModernWeaponScript::SetupFirstPerson(Zerk_PlayerBehaviour& pb,
                                                           const std::vector<int>&) const {
     auto data = std::make_unique<Gun>();
