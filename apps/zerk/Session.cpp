@@ -22,6 +22,9 @@ namespace {
 constexpr double kRoomListWait = 2.0;
 // Between two tries at a team the game mode refused (the teams may even out meanwhile).
 constexpr double kTeamRetry = 1.0;
+// How long a client stays after its last match: what it sent at the end (a master's victory
+// screen) reaches the room before it leaves, so everyone sees the same end.
+constexpr double kLeaveGrace = 1.0;
 
 const char* teamName(int team) {
     return team == 0 ? "Team 1" : team == 1 ? "Team 2" : "no team";
@@ -210,7 +213,7 @@ void Session::onJoinRoomFailed(Net::ErrorCode code, const std::string& message) 
 }
 
 void Session::onLeftRoom(Net::DisconnectCause cause) {
-    if (stage_ == Stage::InRoom)
+    if (stage_ == Stage::InRoom || stage_ == Stage::Leaving)
         fail(fmt::format("Left the room: {}", Net::toString(cause)));
 }
 
@@ -235,6 +238,12 @@ void Session::frame() {
     }
     if (stage_ == Stage::FindingRoom) {
         enterRoom();
+        return;
+    }
+    if (stage_ == Stage::Leaving) {
+        if (runtime_.time().now() >= leaveAt_)
+            finish(fmt::format("Played {} match{}; leaving", matches_.size(),
+                               matches_.size() == 1 ? "" : "es"));
         return;
     }
     if (stage_ != Stage::InRoom)
@@ -329,7 +338,7 @@ void Session::onEvent(uint8_t code, const Net::Value& content, int32_t sender) {
 void Session::onInstantiate(const Net::ViewInfo& info, const Net::MessageInfo&) {
     Zerk_IngameMain* main = match();
     // Only the master client's room objects are the match's own (the game ignores others).
-    if (!main || !info.roomObject)
+    if (!main || !info.roomObject || stage_ != Stage::InRoom)
         return;
     if (main->victoryScreen && info.prefab == main->victoryScreen->name())
         matchEnded(*main, info.data);
@@ -376,9 +385,10 @@ void Session::matchEnded(Zerk_IngameMain& main, const Net::ValueList& data) {
 
     runtime_.log().info("[Victory] Match {}: {} on {}: {} after {:.0f} s", matches_.size(),
                         result.mode, result.map, describeWinner(w), result.durationSeconds);
-    if (plan_.matches > 0 && static_cast<int>(matches_.size()) >= plan_.matches)
-        finish(fmt::format("Played {} match{}; leaving", matches_.size(),
-                           matches_.size() == 1 ? "" : "es"));
+    if (plan_.matches > 0 && static_cast<int>(matches_.size()) >= plan_.matches) {
+        stage_ = Stage::Leaving;
+        leaveAt_ = runtime_.time().now() + kLeaveGrace;
+    }
 }
 
 void Session::mapVotingOpened(Zerk_IngameMain& main, const Net::ValueList& data) {

@@ -56,7 +56,7 @@ public:
     const std::vector<MatchResult>& matches() const { return matches_; }
     // Another person's client shares the room, so the clock must not run ahead of theirs.
     bool sharesRoomWithPeople() const;
-    bool inRoom() const { return stage_ == Stage::InRoom; }
+    bool inRoom() const { return stage_ == Stage::InRoom || stage_ == Stage::Leaving; }
 
     void onConnectedToMaster() override;
     void onDisconnected(Net::DisconnectCause cause) override;
@@ -72,7 +72,7 @@ public:
     void onInstantiate(const Net::ViewInfo& info, const Net::MessageInfo& message) override;
 
 private:
-    enum class Stage { Idle, Connecting, FindingRoom, EnteringRoom, InRoom, Done };
+    enum class Stage { Idle, Connecting, FindingRoom, EnteringRoom, InRoom, Leaving, Done };
 
     void frame();
     void enterRoom();
@@ -95,6 +95,7 @@ private:
     SubscriptionId frameHook_ = 0;
     std::string failure_;
     double findingSince_ = 0;
+    double leaveAt_ = 0;
 
     // The match in progress on this client.
     Ref<Zerk_IngameMain> main_;

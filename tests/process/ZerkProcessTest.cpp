@@ -283,7 +283,10 @@ TEST_F(OverUdp, FourPlayersOverUdpAgreeOnTheMatch) {
     EXPECT_EQ(matches[0]["players"].size(), 4u) << matches[0].dump(1);
     for (size_t i = 1; i < matches.size(); ++i) {
         EXPECT_EQ(matches[i]["winner"], matches[0]["winner"]) << "client " << i;
-        EXPECT_EQ(matches[i]["players"], matches[0]["players"]) << "client " << i;
+        EXPECT_EQ(matches[i]["players"], matches[0]["players"])
+            << "client " << i << ":\n"
+            << players[i]->process->output() << "\nclient 0:\n"
+            << players[0]->process->output();
     }
 }
 

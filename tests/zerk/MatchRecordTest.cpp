@@ -1,0 +1,57 @@
+#include "MatchRecord.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+namespace Zerk::Testing {
+namespace {
+
+KillEvent kill(bool killerBot, int killer, bool victimBot, int victim) {
+    return {killerBot, killer, victimBot, victim, 0};
+}
+
+// Kills and deaths as the scoreboard counts them: a suicide is a death and no kill, and a
+// combatant who has left by the end keeps the name and team last seen.
+TEST(MatchTally, CountsEveryDeathAndEveryKillButASuicide) {
+    MatchTally tally;
+    tally.kill(kill(false, 1, true, 4), {"ann", 0}, {"Bot Max", 1});
+    tally.kill(kill(true, 4, true, 4), {"Bot Max", 1}, {"Bot Max", 1});
+    tally.kill(kill(false, 2, false, 1), {"ben", 1}, {"ann", 0});
+    // ben has left: the lookup finds no name now.
+    tally.kill(kill(false, 1, false, 2), {"ann", 0}, {"", -1});
+    const auto players = tally.result(
+        {{"ann", false, 1, 0, 0, 0}, {"cat", false, 3, 1, 0, 0}, {"Bot Max", true, 4, 1, 0, 0}});
+    ASSERT_EQ(players.size(), 4u);
+    auto is = [](const CombatantScore& s, const char* name, int team, int kills, int deaths) {
+        return s.name == name && s.team == team && s.kills == kills && s.deaths == deaths;
+    };
+    EXPECT_TRUE(is(players[0], "ann", 0, 2, 1));
+    EXPECT_TRUE(is(players[1], "ben", 1, 1, 1));
+    EXPECT_TRUE(is(players[2], "cat", 1, 0, 0));
+    EXPECT_TRUE(is(players[3], "Bot Max", 1, 0, 2));
+    EXPECT_TRUE(players[3].bot);
+}
+
+TEST(MatchSummary, WritesTeamAndPlayerWinnersAndKeepsAMalformedName) {
+    MatchResult team{"Team Deathmatch", "Greybox", {}, 300.04, {{"ann", false, 1, 0, 3, 1}}};
+    team.winner.teamWin = true;
+    team.winner.team = 0;
+    team.winner.scores = std::pair{3, 1};
+    MatchResult player{"Deathmatch", "Yard", {}, 12, {{"\xff\xfe", true, 7, 1, 5, 0}}};
+    player.winner = {false, 2, std::nullopt, true, 7, "\xff\xfe"};
+    const auto json = nlohmann::json::parse(summaryJson({team, player}));
+    EXPECT_EQ(json["matches"][0]["winner"],
+              nlohmann::json::parse(R"({"team": 0, "scores": [3, 1]})"));
+    EXPECT_EQ(json["matches"][0]["duration_s"], 300.0);
+    EXPECT_EQ(json["matches"][0]["players"][0],
+              nlohmann::json::parse(
+                  R"({"name": "ann", "bot": false, "id": 1, "team": 0, "kills": 3, "deaths": 1})"));
+    const auto& winner = json["matches"][1]["winner"];
+    EXPECT_EQ(winner["bot"], true);
+    EXPECT_EQ(winner["id"], 7);
+    EXPECT_FALSE(winner["name"].get<std::string>().empty());
+}
+
+} // namespace
+} // namespace Zerk::Testing
