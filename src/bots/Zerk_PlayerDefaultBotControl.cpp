@@ -6,6 +6,7 @@
 #include "match/Zerk_IngameMain.h"
 #include "platform/core/Math.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/physics/CharacterController.h"
@@ -73,6 +74,9 @@ std::vector<SceneObject*> roamPoints(const Zerk_PlayerBehaviour& pb) {
     }
     return points;
 }
+
+// Marks a map whose lack of roaming points has been reported.
+struct NoRoamPointsReported {};
 
 void singleFire(Zerk_PlayerBehaviour& pb, Zerk_BotControlRuntimeData& d) {
     // Held for 0.6 s, then released for one tick, so a semi-automatic weapon fires once a cycle.
@@ -296,9 +300,13 @@ void Zerk_PlayerDefaultBotControl::newDestination(Zerk_PlayerBehaviour& pb,
         }
     }
     if (points.empty()) {
-        if (!d.reportedNoNavPoints)
-            pb.log().error("[Bots] {} has no navigation point to walk to.", pb.object().name());
-        d.reportedNoNavPoints = true;
+        // Reported once a map, however many bots and lives ask.
+        Scene* scene = pb.object().scene();
+        if (scene && !scene->services().get<NoRoamPointsReported>()) {
+            scene->services().emplace<NoRoamPointsReported>();
+            pb.log().error("[Bots] No navigation point of this game mode to walk to in '{}'.",
+                           scene->name());
+        }
         return;
     }
     auto randomPoint = [&] {

@@ -37,8 +37,6 @@ public:
     float burstTime = 0;
     glm::vec3 directAimVector{0};
     float lastReloadTry = 0;
-    // "No navigation points" has been reported for this bot.
-    bool reportedNoNavPoints = false;
 };
 
 // Drives a bot, on the client that simulates it, only through its input record, as a player's

@@ -184,6 +184,15 @@ TEST_F(BotControlTest, ItChasesWhereItsTargetWentOutOfSightWithoutFiringAtIt) {
     EXPECT_LT(glm::distance(agent().destination(), glm::vec3(14, 0, -5)), 6.0f);
 }
 
+TEST_F(BotControlTest, AMapWithoutRoamingPointsIsReportedOnceAndItsBotsStay) {
+    spawnBot({-3, 0, 0});
+    spawnBot({3, 0, 0});
+    seconds(6);
+    EXPECT_EQ(logs.count("No navigation point of this game mode"), 1u);
+    EXPECT_FALSE(agent().hasPath());
+    EXPECT_LT(glm::distance(position(), glm::vec3(3, 0, 0)), 0.1f);
+}
+
 TEST_F(BotControlTest, ItsStateReachesAnotherCopyAndAMalformedStateIsDropped) {
     navPoint({10, 0, 0});
     Zerk_PlayerBehaviour& copy = spawnIn({0, 0, 0});
