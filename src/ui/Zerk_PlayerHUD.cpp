@@ -181,7 +181,7 @@ void Zerk_PlayerHUD::PlayerUpdate(Zerk_PlayerBehaviourBase& pb) {
     if (indicatorAlpha > 0)
         indicatorAlpha -= static_cast<float>(time().delta());
     if (indicatorImage)
-        indicatorImage->color = withAlpha(Colors::white, indicatorAlpha);
+        indicatorImage->color = withAlpha(indicatorImage->color, indicatorAlpha);
     if (indicatorRotate) {
         const Transform& body = pb.transform();
         const float angle = indicatorAngle(body.position(), body.rotation(), indicatorLastPos);
@@ -252,7 +252,7 @@ void Zerk_PlayerHUD::DisplayShot(const glm::vec3& from) {
 
 void Zerk_PlayerHUD::DisplayHurtState(float state) {
     if (bloodyScreen)
-        bloodyScreen->color = withAlpha(Colors::white, std::isfinite(state) ? state : 0);
+        bloodyScreen->color = withAlpha(bloodyScreen->color, std::isfinite(state) ? state : 0);
 }
 
 // ---- numbers and prompts

@@ -65,6 +65,8 @@ public:
     Ref<Image> crosshairDown;
     Ref<RectTransform> crosshairMoveRoot;
 
+    // The hurt overlay and the arrow towards the last shooter fade in the colours they are
+    // authored in (the pictures are white shapes).
     Ref<Image> bloodyScreen;
 
     // A hit marker shows at full strength for no longer than 1 s and fades out at the end of its
