@@ -34,6 +34,13 @@ void rest(SceneObject& o) {
     o.transform().setLocalScale(glm::vec3(1));
 }
 
+// Fades the named clip in, looping at `speed`.
+void loop(ClipAnimation& clips, const std::string& name, float speed) {
+    clips.setLoop(name, true);
+    clips.setSpeed(name, speed);
+    clips.crossFade(name, 0.3f);
+}
+
 float frameTime(const Zerk_PlayerBehaviour& pb) {
     return static_cast<float>(pb.time().delta());
 }
@@ -154,10 +161,7 @@ bool GunViewModel::animate(Zerk_PlayerBehaviour& pb, const GunViewModelSettings&
     // Named clips go back to idle whenever nothing plays.
     if (ClipAnimation* clips = model ? model->legacyAnim.get() : nullptr;
         clips && names && !clips->isPlaying() && f.ready) {
-        const std::string& idle = f.magazineEmpty ? names->idleEmpty : names->idle;
-        clips->crossFade(idle, 0.3f);
-        clips->setLoop(idle, true);
-        clips->setSpeed(idle, idleSpeed);
+        loop(*clips, f.magazineEmpty ? names->idleEmpty : names->idle, idleSpeed);
     }
 
     Animator* rig = genericAnimator.get();
@@ -172,10 +176,10 @@ bool GunViewModel::animate(Zerk_PlayerBehaviour& pb, const GunViewModelSettings&
         if (!s.useGenericRunAnim) {
             if (canStartRun && !startedRunAnimation) {
                 startedRunAnimation = true;
-                startRun(f.magazineEmpty);
+                setRunAnimation(true, f.magazineEmpty, idleSpeed);
             } else if (!running && startedRunAnimation) {
                 startedRunAnimation = false;
-                stopRun(f.magazineEmpty, idleSpeed);
+                setRunAnimation(false, f.magazineEmpty, idleSpeed);
             }
         }
         return runPose;
@@ -189,7 +193,7 @@ bool GunViewModel::animate(Zerk_PlayerBehaviour& pb, const GunViewModelSettings&
                 rig->crossFade("Idle", 0.3f);
             if (!startedRunAnimation && f.ready && !f.reloading) {
                 startedRunAnimation = true;
-                startRun(f.magazineEmpty);
+                setRunAnimation(true, f.magazineEmpty, idleSpeed);
             }
         }
     } else if (f.id == 1) {
@@ -198,7 +202,7 @@ bool GunViewModel::animate(Zerk_PlayerBehaviour& pb, const GunViewModelSettings&
                            s.useGenericWalkAnim ? 0.2f : 0.3f);
         if (startedRunAnimation && !s.useGenericRunAnim) {
             startedRunAnimation = false;
-            stopRun(f.magazineEmpty, idleSpeed);
+            setRunAnimation(false, f.magazineEmpty, idleSpeed);
         }
     } else {
         if (rig)
@@ -217,34 +221,19 @@ void GunViewModel::easeRecoil(Zerk_PlayerBehaviour& pb, float returnSpeed) {
     pb.recoilApplyRotation = slerp(pb.recoilApplyRotation, kIdentity, frameTime(pb) * returnSpeed);
 }
 
-void GunViewModel::startRun(bool empty) const {
+void GunViewModel::setRunAnimation(bool run, bool empty, float idleSpeed) const {
     Zerk_WeaponRenderer* model = renderer.get();
     if (!model)
         return;
     if (Animator* own = model->anim.get()) {
-        own->resetTrigger("End Run");
-        own->setTrigger("Start Run");
+        own->resetTrigger(run ? "End Run" : "Start Run");
+        own->setTrigger(run ? "Start Run" : "End Run");
     } else if (ClipAnimation* clips = model->legacyAnim.get(); clips && model->legacyAnimData) {
-        const std::string& run =
-            empty ? model->legacyAnimData->runEmpty : model->legacyAnimData->run;
-        clips->setLoop(run, true);
-        clips->crossFade(run, 0.3f);
-    }
-}
-
-void GunViewModel::stopRun(bool empty, float idleSpeed) const {
-    Zerk_WeaponRenderer* model = renderer.get();
-    if (!model)
-        return;
-    if (Animator* own = model->anim.get()) {
-        own->resetTrigger("Start Run");
-        own->setTrigger("End Run");
-    } else if (ClipAnimation* clips = model->legacyAnim.get(); clips && model->legacyAnimData) {
-        const std::string& idle =
-            empty ? model->legacyAnimData->idleEmpty : model->legacyAnimData->idle;
-        clips->setLoop(idle, true);
-        clips->setSpeed(idle, idleSpeed);
-        clips->crossFade(idle, 0.3f);
+        const Zerk_WeaponRendererLegacyAnimations& n = *model->legacyAnimData;
+        if (run)
+            loop(*clips, empty ? n.runEmpty : n.run, 1);
+        else
+            loop(*clips, empty ? n.idleEmpty : n.idle, idleSpeed);
     }
 }
 

@@ -113,8 +113,9 @@ struct GunViewModel {
               bool wasFallDamageApplied) const;
 
 private:
-    void startRun(bool empty) const;
-    void stopRun(bool empty, float idleSpeed) const;
+    // The weapon's own run animation on or off: its animator's "Start Run" / "End Run", or its
+    // named run or idle clip, looping.
+    void setRunAnimation(bool run, bool empty, float idleSpeed) const;
     static Routine Kick(Ref<SceneObject> target, glm::quat by, float time);
 };
 

@@ -181,6 +181,21 @@ TEST_F(ViewModelTest, WalkAndRunPlayOnTheRigAndRunningHoldsThePoseAndTheFire) {
     EXPECT_DOUBLE_EQ(data->lastRun, ranUntil);
 }
 
+// A gun that runs on its own model rather than the rig: the model's run clip loops from the
+// start of the run until the player stops, then its idle.
+TEST_F(ViewModelTest, WithoutTheRigsRunTheModelPlaysItsOwnRunClip) {
+    gun.useGenericRunAnim = false;
+    ClipAnimation& clips = *data->viewModel.renderer->legacyAnim;
+    frames(20, 2);
+    EXPECT_TRUE(data->startedRunAnimation);
+    EXPECT_TRUE(clips.isPlaying("Run"));
+    EXPECT_TRUE(rig().currentStateInfo(0).isName("Idle"));
+    frames(20, 1);
+    EXPECT_FALSE(data->startedRunAnimation);
+    EXPECT_TRUE(clips.isPlaying("Idle"));
+    EXPECT_FALSE(clips.isPlaying("Run"));
+}
+
 TEST_F(ViewModelTest, RecoilEasesBackEveryFrame) {
     pb->recoilApplyRotation = euler(-4, 1, 0);
     frames(25);
