@@ -173,6 +173,7 @@ TEST_P(MatchWorld, AShotPlayerFallsAsARagdollOnEveryClientWatchedByItsOwnerUntil
     room->step(11 * kFramesPerSecond);
     const glm::vec3 eyes = playerOf(0, 0)->playerCameraTransform->transform().position();
     Zerk_PlayerBehaviour& copy = *playerOf(1, 0);
+    const LayerMask copyLayers = copy.weaponHitLayers;
     const Transform& body = copy.object().transform();
     const glm::vec3 chest = body.transformPoint({0, 1.2f, 0});
     copy.LocalDamage(1000, 1, chest + body.forward() * 5.0f, -body.forward(), 450, chest, 1, false,
@@ -198,6 +199,13 @@ TEST_P(MatchWorld, AShotPlayerFallsAsARagdollOnEveryClientWatchedByItsOwnerUntil
         EXPECT_LT(fallen.position().y, 0.5f) << "client " << client;
         EXPECT_GT(fallen.position().y, 0.0f) << "client " << client;
     }
+    // Shots pass over the dead: straight down onto the body they find the floor.
+    const glm::vec3 lyingAt =
+        room->runtime(1).activeScene().find("Soldier Blue")->child(0).transform().position();
+    auto shot = Physics::World::of(room->runtime(1).activeScene())
+                    .raycast(lyingAt + glm::vec3(0, 3, 0), {0, -1, 0}, 10, copyLayers);
+    ASSERT_TRUE(shot);
+    EXPECT_TRUE(isUnder(shot->object(), "Level")) << shot->object().name();
     // The dead player's view stays where its eyes were and turns to watch the body.
     const Transform& camera = main(0).mainCamera->transform();
     EXPECT_EQ(camera.parent(), nullptr);
