@@ -1,8 +1,10 @@
 #include "RepositoryContent.h"
 #include "platform/animation/ClipAnimation.h"
+#include "platform/core/Math.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderers.h"
+#include "weapons/Zerk_ModernWeaponScript.h"
 #include "weapons/Zerk_WeaponRenderer.h"
 
 #include <glm/geometric.hpp>
@@ -83,6 +85,32 @@ TEST_F(WeaponModelTest, EveryGunHasBothModelsWithTheirParts) {
         third->setShadowsOnly(false);
         EXPECT_TRUE(third->allWeaponRenderers[0]->visibleToCameras());
     }
+}
+
+// Fully aimed, a gun's model sits at its aiming offset from the camera: its barrel then points
+// down the middle of the view, just under the eye, as its sights do.
+TEST_F(WeaponModelTest, AimedGunsLookDownTheMiddleOfTheView) {
+    int checked = 0;
+    for (const Zerk_ModernWeaponScript* gun :
+         repositoryContent().assetsOf<Zerk_ModernWeaponScript>()) {
+        if (gun->aimingFullscreen || !gun->firstPersonTemplate)
+            continue;
+        SCOPED_TRACE(gun->id());
+        SceneObject& aiming = rt.createObject("Weapon aiming");
+        aiming.transform().setLocalPosition(gun->aimingPos);
+        aiming.transform().setLocalRotation(euler(gun->aimingRot));
+        SceneObject& model = rt.instantiate(*gun->firstPersonTemplate, &aiming);
+        model.transform().setLocalPosition(glm::vec3(0));
+        const auto* renderer = model.getComponent<Zerk_WeaponRenderer>();
+        ASSERT_TRUE(renderer && renderer->muzzleFlash);
+        const glm::vec3 muzzle = renderer->muzzleFlash->transform().position();
+        EXPECT_NEAR(muzzle.x, 0, 0.01f);
+        EXPECT_LT(muzzle.y, 0);
+        EXPECT_GT(muzzle.y, -0.1f);
+        EXPECT_GT(muzzle.z, 0.3f);
+        ++checked;
+    }
+    EXPECT_GE(checked, 4);
 }
 
 } // namespace
