@@ -130,6 +130,22 @@ TEST_F(MatchPicture, TeamSelectionShowsItsTitleAndBothTeams) {
     EXPECT_EQ(room->runtime(0).findObjectOfType<Zerk_IngameMain>()->assignedTeamID, 0);
 }
 
+// The pause menu over the match: a column of labelled buttons.
+TEST_F(MatchPicture, PauseMenuShowsItsButtons) {
+    start(1);
+    ASSERT_TRUE(room->press(0, "ts_teamOne"));
+    Zerk_IngameMain& main = *room->runtime(0).findObjectOfType<Zerk_IngameMain>();
+    ASSERT_TRUE(room->stepUntil([&] { return main.myPlayer.get() != nullptr; }));
+    room->step(10);
+    room->runtime(0).service<Input>()->pressKey(Key::Escape);
+    room->step(2);
+    ASSERT_TRUE(room->ui(0).isActive("pm_main"));
+    const Shot shot = shoot(0);
+    ASSERT_EQ(shot.width, kWindow.x);
+    for (const SceneObject* button : room->ui(0).get("pm_main").children())
+        expectText(shot, *button->children().front());
+}
+
 // The local player's gun drawn by the weapon camera over a wall that stands closer to the eye
 // than the gun's muzzle: the wall hides nothing of it.
 TEST_F(MatchPicture, ViewModelStaysInFrontOfAWallItReaches) {
