@@ -76,6 +76,26 @@ protected:
         return readPng(options.screenshot);
     }
 
+    // A cloud of still particles that lives through the picture.
+    void puff(glm::vec3 at, Color colour, ParticleBlend blend, float size = 0.6f) {
+        SceneObject& o = runtime.createObject("Puff");
+        o.transform().setPosition(at);
+        auto& p = o.addComponent<ParticleSystem>();
+        p.startSpeed = 0;
+        p.startLifetime = p.duration = 10;
+        p.startSize = p.endSize = size;
+        p.startColor = p.endColor = colour;
+        p.burstCount = 3;
+        p.blend = blend;
+    }
+
+    // The pixel a world point of the main camera's view fell on.
+    glm::ivec3 pixelAt(const Shot& shot, glm::vec3 world) const {
+        const glm::vec3 v = mainCamera(runtime)->worldToViewportPoint(world);
+        return shot.at(static_cast<int>(v.x * static_cast<float>(shot.width)),
+                       static_cast<int>((1 - v.y) * static_cast<float>(shot.height)));
+    }
+
     Runtime runtime;
     TypeRegistry registry;
     ContentLoad loaded;
@@ -449,19 +469,8 @@ TEST_F(Picture, FullScreenFillsTheScreenAndSwitchesBack) {
 // to the floor, smoke darkens the sky, a bullet mark darkens the crate it sits on, and a tracer
 // draws its own colour.
 TEST_F(Picture, EffectsDrawOverWhatIsBehindThem) {
-    const auto puff = [&](const char* name, glm::vec3 at, Color colour, ParticleBlend blend) {
-        SceneObject& o = runtime.createObject(name);
-        o.transform().setPosition(at);
-        auto& p = o.addComponent<ParticleSystem>();
-        p.startSpeed = 0;
-        p.startLifetime = p.duration = 10;
-        p.startSize = p.endSize = 0.6f;
-        p.startColor = p.endColor = colour;
-        p.burstCount = 3;
-        p.blend = blend;
-    };
-    puff("Muzzle Flash", {1.5f, 1.2f, -5}, {1, 0.75f, 0.2f, 1}, ParticleBlend::Additive);
-    puff("Smoke", {-1.5f, 4, -4}, {0.2f, 0.2f, 0.2f, 0.8f}, ParticleBlend::Alpha);
+    puff({1.5f, 1.2f, -5}, {1, 0.75f, 0.2f, 1}, ParticleBlend::Additive); // a muzzle flash
+    puff({-1.5f, 4, -4}, {0.2f, 0.2f, 0.2f, 0.8f}, ParticleBlend::Alpha); // smoke
     SceneObject& tracer = runtime.createObject("Tracer");
     auto& line = tracer.addComponent<LineRenderer>();
     line.positions = {{-4, 2, 0}, {4, 2, 0}};
@@ -470,10 +479,8 @@ TEST_F(Picture, EffectsDrawOverWhatIsBehindThem) {
 
     const Shot shot = shoot();
     ASSERT_EQ(shot.width, kWindow.x);
-    const Camera& eye = *mainCamera(runtime);
     const auto at = [&](glm::vec3 world) {
-        const glm::vec3 v = eye.worldToViewportPoint(world);
-        return shot.at(static_cast<int>(v.x * kWindow.x), static_cast<int>((1 - v.y) * kWindow.y));
+        return pixelAt(shot, world);
     };
     const glm::ivec3 flash = at({1.5f, 1.2f, -5}), floor = at({1.5f, 0, -2});
     EXPECT_GT(flash.r, floor.r + 60) << "the flash adds to the floor behind it";
@@ -488,7 +495,8 @@ TEST_F(Picture, EffectsDrawOverWhatIsBehindThem) {
 }
 
 // Linear fog from 20 to 80 m: a glowing red box 10 m away keeps its colour, the same box 70 m
-// away is five sixths fog.
+// away is five sixths fog; so is black smoke there, and a flash there adds only a sixth of its
+// light to the sky.
 TEST_F(Picture, FogHidesWhatIsFarAway) {
     const auto glowing = [&](glm::vec3 at) {
         SceneObject& o = runtime.createObject("Glow");
@@ -498,16 +506,19 @@ TEST_F(Picture, FogHidesWhatIsFarAway) {
     };
     glowing({-5, 3, 1});
     glowing({0, 3, 61});
+    puff({-12, 8, 61}, {0, 0, 0, 1}, ParticleBlend::Alpha, 5);
+    puff({12, 8, 61}, {0.2f, 0.2f, 0.2f, 1}, ParticleBlend::Additive, 5); // three of them
     const Shot shot = shoot(3);
     ASSERT_EQ(shot.width, kWindow.x);
-    const Camera& eye = *mainCamera(runtime);
     const auto at = [&](glm::vec3 world) {
-        const glm::vec3 v = eye.worldToViewportPoint(world);
-        return shot.at(static_cast<int>(v.x * kWindow.x), static_cast<int>((1 - v.y) * kWindow.y));
+        return pixelAt(shot, world);
     };
     EXPECT_TRUE(near(at({-5, 3, -1}), {255, 0, 0}, 2)) << "near: its own colour";
     // mix(fog #7FA6D6, red, 1/6) at about 70 m (the face is 2 m nearer).
     EXPECT_TRUE(near(at({0, 3, 59}), {150, 142, 183}, 12)) << "far: mostly fog";
+    EXPECT_TRUE(near(at({-12, 8, 61}), {106, 138, 178}, 12)) << "far smoke: mostly fog";
+    // The sky plus a sixth of 3 x 0.2 of full light (153 of it near by).
+    EXPECT_TRUE(near(at({12, 8, 61}), {153, 192, 240}, 10)) << "a far flash: a sixth of its light";
 }
 
 // A slider, a choice list and an input field, each 600 x 60 canvas units centred across the

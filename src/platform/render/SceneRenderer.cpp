@@ -115,16 +115,26 @@ std::string litSource(const char* body, size_t variant) {
            ((variant & kFogBit) ? "1" : "0") + "\n" + body;
 }
 
+// Effects are small quads, so their fog is worked per vertex. Fog hides light that adds up by
+// fading it out rather than towards the fog's colour.
 const char* kEffectVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProjection;
+uniform vec3 uCameraPosition;
+uniform int uFogMode;
+uniform vec3 uFog; // start, end, density
 out vec2 vUv;
 out vec4 vColor;
+out float vVisible;
 void main() {
     vUv = aUv;
     vColor = aColor;
+    float dist = length(aPosition - uCameraPosition);
+    vVisible = uFogMode == 1 ? clamp((uFog.y - dist) / max(uFog.y - uFog.x, 1e-4), 0.0, 1.0)
+             : uFogMode == 2 ? exp(-uFog.z * dist)
+             : 1.0;
     gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
 )";
@@ -132,13 +142,17 @@ void main() {
 const char* kEffectFragment = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
+in float vVisible;
 uniform int uRound;
+uniform int uAdditive;
+uniform vec3 uFogColor;
 out vec4 fragColor;
 void main() {
     float alpha = vColor.a;
     if (uRound == 1)
         alpha *= 1.0 - smoothstep(0.5, 1.0, length(vUv * 2.0 - 1.0));
-    fragColor = vec4(vColor.rgb, alpha);
+    vec3 color = uAdditive == 1 ? vColor.rgb * vVisible : mix(uFogColor, vColor.rgb, vVisible);
+    fragColor = vec4(color, alpha);
 }
 )";
 
@@ -379,7 +393,7 @@ void SceneRenderer::drawCamera(Runtime& runtime, Camera& camera, const Frame& fr
     glDepthMask(GL_FALSE);
     drawSolids(lit, frame, camera, true);
     glDisable(GL_CULL_FACE);
-    drawEffects(runtime, camera, viewProjection);
+    drawEffects(runtime, camera, viewProjection, s);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
@@ -418,9 +432,13 @@ void addQuad(std::vector<SceneRenderer::EffectVertex>& out, const glm::vec3 corn
 } // namespace
 
 void SceneRenderer::drawEffects(Runtime& runtime, const Camera& camera,
-                                const glm::mat4& viewProjection) {
+                                const glm::mat4& viewProjection, const RenderSettings& fog) {
     effects_->use();
     effects_->set("uViewProjection", viewProjection);
+    effects_->set("uCameraPosition", camera.transform().position());
+    effects_->set("uFogMode", static_cast<int>(fog.fog));
+    effects_->set("uFogColor", rgb(fog.fogColor));
+    effects_->set("uFog", glm::vec3(fog.fogStart, fog.fogEnd, std::max(fog.fogDensity, 0.0f)));
     const glm::vec3 eye = camera.transform().position();
     const glm::vec3 right = camera.transform().right();
     const glm::vec3 up = camera.transform().up();
@@ -502,6 +520,7 @@ void SceneRenderer::drawEffectBatch(const std::vector<EffectVertex>& vertices, b
         return;
     glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
     effects_->set("uRound", round ? 1 : 0);
+    effects_->set("uAdditive", additive ? 1 : 0);
     glBindVertexArray(effectVao_);
     glBindBuffer(GL_ARRAY_BUFFER, effectVbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(EffectVertex)),

@@ -17,6 +17,7 @@
 namespace Zerk {
 
 class Camera;
+class RenderSettings;
 class Runtime;
 
 // What the last frame drew, for the benchmark and the window's log.
@@ -74,7 +75,8 @@ private:
     void drawCamera(Runtime& runtime, Camera& camera, const Frame& frame, glm::ivec2 windowSize);
     void drawSolids(const GlProgram& lit, const Frame& frame, const Camera& camera,
                     bool transparent);
-    void drawEffects(Runtime& runtime, const Camera& camera, const glm::mat4& viewProjection);
+    void drawEffects(Runtime& runtime, const Camera& camera, const glm::mat4& viewProjection,
+                     const RenderSettings& fog);
     void drawEffectBatch(const std::vector<EffectVertex>& vertices, bool round, bool additive);
     Target& targetFor(const Camera& camera);
     void releaseUnusedTargets();
