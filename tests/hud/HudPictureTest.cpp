@@ -104,5 +104,20 @@ TEST_F(HudPicture, AmmunitionTheArrowTowardsAShooterAndTheMinimapBlipsShow) {
     EXPECT_EQ(shot.count(map - glm::vec2(40, 0), {40, 20}, red), 0);
 }
 
+TEST_F(HudPicture, AFlashFreezesTheWorldUnderAWhiteWash) {
+    spawnLocal();
+    const Picture before = shoot();
+    ASSERT_EQ(before.width, kWindow.x);
+    // The bang: the next main-camera picture is frozen and washed over.
+    hud->DisplayBlind(3);
+    const Picture blinded = shoot();
+    ASSERT_EQ(blinded.width, kWindow.x);
+    const glm::ivec3 sky = before.at(kWindow.x / 2, kWindow.y / 4);
+    const glm::ivec3 washed = blinded.at(kWindow.x / 2, kWindow.y / 4);
+    // Sixty per cent white over the frozen sky.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(washed[i], sky[i] + (255 - sky[i]) * 0.6, 12) << i;
+}
+
 } // namespace
 } // namespace Zerk::Testing
