@@ -8,15 +8,15 @@
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <set>
-#include <utility>
 
 namespace Zerk {
 
 namespace {
 
-// The unknown material codes a client has reported, per processor.
+// The processors that have reported an unknown material code on a client: once is enough, as
+// another client could send any number of different ones.
 struct UnknownImpactMaterials {
-    std::set<std::pair<const void*, int>> reported;
+    std::set<const void*> reported;
 };
 
 // The surface normal as a unit vector; one of no length (or another client's nonsense) is up.
@@ -45,8 +45,9 @@ int Zerk_SimpleImpactProcessor::knownMaterial(Runtime& runtime, int materialType
     if (known(materialType))
         return materialType;
     auto& reported = clientState<UnknownImpactMaterials>(runtime).reported;
-    if (reported.insert({this, materialType}).second)
-        runtime.log().warning("[Impacts] {} has no impact for material {}: shown as material 0.",
+    if (reported.insert(this).second)
+        runtime.log().warning("[Impacts] {} has no impact for material {}: shown as material 0 "
+                              "(further unknown materials are not reported).",
                               id(), materialType);
     return known(0) ? 0 : -1;
 }

@@ -36,7 +36,7 @@ public:
 
 private:
     // The code the tables are read with: an unknown code (another client's, or a table too
-    // short for it) is the default surface, reported once per client and code.
+    // short for it) is the default surface, reported the first time on each client.
     int knownMaterial(Runtime& runtime, int materialType) const;
 };
 

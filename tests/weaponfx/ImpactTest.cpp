@@ -116,16 +116,17 @@ TEST_F(ImpactTest, BloodOnPlayersLeavesNoMark) {
     EXPECT_EQ(one("ImpactBlood"), nullptr);
 }
 
-// Another client's code outside the tables shows as the default surface, reported once per code.
+// Another client's code outside the tables shows as the default surface. It is reported once:
+// a client sending code after code must not flood the log.
 TEST_F(ImpactTest, AnUnknownCodeShowsTheDefaultSurfaceAndIsReportedOnce) {
     LogCapture logs(rt.log());
     for (int code : {4, 4, -7, 1000, -7})
         impacts->ProcessHit(rt, {0, 0, 0}, {0, 1, 0}, code, nullptr);
     EXPECT_EQ(named("ImpactDefault").size(), 5u);
     EXPECT_EQ(named("BulletMark").size(), 5u);
-    EXPECT_EQ(logs.count("[Impacts] impacts has no impact for material"), 3u);
-    EXPECT_EQ(logs.count("material 4:"), 1u);
-    EXPECT_EQ(logs.count("material -7:"), 1u);
+    EXPECT_EQ(logs.count("[Impacts] impacts has no impact for material 4: shown as material 0"),
+              1u);
+    EXPECT_EQ(logs.count("[Impacts]"), 1u);
 }
 
 // Tables authored too short or with empty variant lists: nothing out of range, no mark.
