@@ -254,7 +254,6 @@ VISOR = "#202428"
 TRUNK = {
     "parts": [("Box", [0, 0.2, 0], [0.48, 0.6, 0.26], None),
               ("Sphere", [0, 0.67, 0], [0.26, 0.26, 0.26], SKIN),
-              ("Sphere", [0, 0.73, -0.01], [0.29, 0.18, 0.3], None),
               ("Box", [0, 0.68, 0.12], [0.2, 0.05, 0.04], VISOR)],
     "zones": [("Hit Head", 2.0, 0, [0, 0.69, 0], {"type": "SphereCollider", "radius": 0.16}),
               ("Hit Body", 1.0, 1, [0, 0.2, 0], {"type": "BoxCollider", "size": [0.5, 0.62, 0.3]})],
@@ -273,6 +272,14 @@ LIMBS = [
     ("Leg Right", [0.11, 0, 0], ("Capsule", [0, -0.5, 0], [0.18, 0.45, 0.18], None),
      ("Hit Leg Right", 0.75, 5, [0, -0.52, 0], {"type": "CapsuleCollider", "radius": 0.1,
                                                  "height": 0.86})),
+]
+
+
+# The headgear a player chooses: a helmet (shown unless another is chosen) or a cap.
+HEADGEAR = [
+    ("Helmet", [("Sphere", [0, 0.73, -0.01], [0.29, 0.18, 0.3], None)]),
+    ("Cap", [("Cylinder", [0, 0.79, 0], [0.27, 0.07, 0.27], None),
+             ("Box", [0, 0.76, 0.15], [0.22, 0.02, 0.1], None)]),
 ]
 
 
@@ -306,6 +313,16 @@ def soldier(name, tint):
         limbs.append({"name": limb, "id": limb_id, "position": joint,
                       "components": [renderer([part], tint)], "children": [hit_zone(zone, zones)]})
     trunk_zones = [hit_zone(z, zones) for z in TRUNK["zones"]]
+    headgear = []
+    for i, (look, parts) in enumerate(HEADGEAR):
+        look_renderer = renderer(parts, tint)
+        if i > 0:
+            look_renderer["enabled"] = False
+        headgear.append({"name": look, "id": look.lower(), "components": [
+            look_renderer,
+            {"type": "Zerk_PlayerModelCustomizationRenderer", "renderers": [look.lower()]}]})
+    slots = [{"name": "Headgear", "customizations": [
+        {"name": look, "customizationBehaviours": [look.lower()]} for look, _ in HEADGEAR]}]
     return {
         "name": name,
         "id": "model",
@@ -314,7 +331,8 @@ def soldier(name, tint):
              "enemyNameAboveHeadTrigger": "nameTrigger", "fireSoundSource": "fireSound",
              "reloadSoundSource": "reloadSound", "otherSoundSource": "otherSound",
              "weaponsInHandsGo": "weaponsInHands", "fpShadowOnlyRenderers": renderers,
-             "raycastColliders": sorted(zones), "rigidbodies": ["body"] * len(zones)},
+             "raycastColliders": sorted(zones), "rigidbodies": ["body"] * len(zones),
+             "customizationSlots": slots},
             {"type": "Zerk_DeathCameraThirdPerson", "lookAtTransform": "body"},
         ],
         "children": [
@@ -323,7 +341,7 @@ def soldier(name, tint):
                 {"type": "Rigidbody", "mass": 10, "drag": 0.2, "angularDrag": 2,
                  "isKinematic": True},
                 {"type": "Animator", "controller": "soldier_rig"}],
-             "children": trunk_zones + limbs},
+             "children": trunk_zones + headgear + limbs},
             {"name": "Name Trigger", "id": "nameTrigger", "layer": "PlayerName",
              "position": [0, 0.95, 0],
              "components": [{"type": "CapsuleCollider", "radius": 0.4, "height": 1.9,

@@ -28,12 +28,25 @@ void registerPlayerTypes(TypeRegistry& r) {
     r.abstractAsset<Zerk_VoiceManagerBase>("Zerk_VoiceManagerBase");
     r.abstractAsset<Zerk_InputManagerBase>("Zerk_InputManagerBase");
 
+    r.abstractComponent<Zerk_PlayerModelCustomizationBehaviour>(
+        "Zerk_PlayerModelCustomizationBehaviour");
+    r.component<Zerk_PlayerModelCustomizationRenderer, Zerk_PlayerModelCustomizationBehaviour>(
+         "Zerk_PlayerModelCustomizationRenderer")
+        .field("renderers", &Zerk_PlayerModelCustomizationRenderer::renderers);
+    r.record<PlayerModelCustomization>("PlayerModelCustomization")
+        .field("name", &PlayerModelCustomization::name)
+        .field("customizationBehaviours", &PlayerModelCustomization::customizationBehaviours);
+    r.record<CustomizationSlot>("CustomizationSlot")
+        .field("name", &CustomizationSlot::name)
+        .field("uiPosition", &CustomizationSlot::uiPosition)
+        .field("customizations", &CustomizationSlot::customizations);
     r.component<Zerk_ThirdPersonPlayerModel>("Zerk_ThirdPersonPlayerModel")
         .field("enemyNameAboveHeadTrigger", &Zerk_ThirdPersonPlayerModel::enemyNameAboveHeadTrigger)
         .field("fireSoundSource", &Zerk_ThirdPersonPlayerModel::fireSoundSource)
         .field("reloadSoundSource", &Zerk_ThirdPersonPlayerModel::reloadSoundSource)
         .field("otherSoundSource", &Zerk_ThirdPersonPlayerModel::otherSoundSource)
-        .field("weaponsInHandsGo", &Zerk_ThirdPersonPlayerModel::weaponsInHandsGo);
+        .field("weaponsInHandsGo", &Zerk_ThirdPersonPlayerModel::weaponsInHandsGo)
+        .field("customizationSlots", &Zerk_ThirdPersonPlayerModel::customizationSlots);
     using TM = Zerk_ThirdPersonModernPlayerModel;
     r.component<TM, Zerk_ThirdPersonPlayerModel>("Zerk_ThirdPersonModernPlayerModel")
         .field("anim", &TM::anim)

@@ -124,8 +124,7 @@ void Zerk_BasicMouseLook::perspective(Zerk_PlayerBehaviour& pb,
                                       BasicMouseLookRuntimeData& d) const {
     const float dt = static_cast<float>(pb.time().delta());
     if (pb.gameInformation && pb.gameInformation->perspectiveMode == PerspectiveMode::Both &&
-        ZerkScreen::isLocked(pb.runtime()) &&
-        pb.input.thirdPerson != d.lastThirdPersonButton) {
+        ZerkScreen::isLocked(pb.runtime()) && pb.input.thirdPerson != d.lastThirdPersonButton) {
         d.lastThirdPersonButton = pb.input.thirdPerson;
         if (pb.input.thirdPerson)
             d.desiredPerspective = d.desiredPerspective == Perspective::ThirdPerson

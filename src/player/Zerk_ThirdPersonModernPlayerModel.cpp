@@ -58,9 +58,18 @@ void Zerk_ThirdPersonModernPlayerModel::lateUpdate() {
 }
 
 void Zerk_ThirdPersonModernPlayerModel::castShadowsOnly(bool only) {
+    const ShadowMode mode = only ? ShadowMode::ShadowsOnly : ShadowMode::On;
     for (const Ref<Renderer>& r : fpShadowOnlyRenderers)
         if (r)
-            r->shadowMode = only ? ShadowMode::ShadowsOnly : ShadowMode::On;
+            r->shadowMode = mode;
+    for (const CustomizationSlot& slot : customizationSlots)
+        for (const PlayerModelCustomization& choice : slot.customizations)
+            for (const auto& behaviour : choice.customizationBehaviours)
+                if (auto* looks =
+                        dynamic_cast<Zerk_PlayerModelCustomizationRenderer*>(behaviour.get()))
+                    for (const Ref<Renderer>& r : looks->renderers)
+                        if (r)
+                            r->shadowMode = mode;
 }
 
 void Zerk_ThirdPersonModernPlayerModel::FirstPerson() {

@@ -3,6 +3,7 @@
 #include "platform/content/ModuleAsset.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "player/Zerk_PlayerModelCustomization.h"
 
 #include <string>
 #include <vector>
@@ -30,10 +31,14 @@ public:
     Ref<AudioSource> otherSoundSource;
     // Holds the third-person weapons: the hand they follow.
     Ref<SceneObject> weaponsInHandsGo;
+    // The looks the player chooses, one choice per slot.
+    std::vector<CustomizationSlot> customizationSlots;
 
     virtual void SetupModel(Zerk_PlayerBehaviour&) {}
-    virtual void SetCustomizations(const std::vector<int>& /*customizations*/,
-                                   Zerk_PlayerBehaviour&) {}
+    // Slot i takes choice enabled[i] (its behaviours selected, the other choices' unselected).
+    // Entries beyond the slots are warned about; a choice the slot does not have leaves it as
+    // it is.
+    void SetCustomizations(const std::vector<int>& enabled, Zerk_PlayerBehaviour& pb);
     virtual void FirstPerson() {}
     virtual void ThirdPerson() {}
     virtual void PlayMeleeAnimation(int /*kind*/, int /*state*/) {}

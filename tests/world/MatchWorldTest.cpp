@@ -131,6 +131,29 @@ TEST_P(MatchWorld, APlayerSpawnsLandsOnTheFloorAndWalksWhileTheOtherClientFollow
     EXPECT_LT(glm::distance(seen, me.object().transform().position()), 0.3f);
 }
 
+TEST_P(MatchWorld, TheHeadgearShownIsTheOneChosenAndChoicesBeyondTheModelAreWarnedAbout) {
+    ASSERT_TRUE(spawnOnTeamOne());
+    room->step(kFramesPerSecond / 2);
+    Zerk_PlayerBehaviour& copy = *playerOf(1, 0);
+    Zerk_ThirdPersonPlayerModel& model = *copy.thirdPersonPlayerModel;
+    const auto* helmet = limbOf(copy, "Helmet").getComponent<ModelRenderer>();
+    const auto* cap = limbOf(copy, "Cap").getComponent<ModelRenderer>();
+    struct Case {
+        std::vector<int> chosen;
+        bool helmetShown;
+        size_t warnings;
+    };
+    // Unchosen, the helmet; a choice the slot lacks and entries beyond the slots change nothing.
+    const Case cases[] = {{{}, true, 0}, {{1}, false, 0}, {{7}, false, 1}, {{0, 1, 1}, true, 2}};
+    for (const Case& c : cases) {
+        room->logs(1).clear();
+        model.SetCustomizations(c.chosen, copy);
+        EXPECT_EQ(helmet->enabled(), c.helmetShown) << c.chosen.size();
+        EXPECT_EQ(cap->enabled(), !c.helmetShown) << c.chosen.size();
+        EXPECT_EQ(room->logs(1).entries().size(), c.warnings) << c.chosen.size();
+    }
+}
+
 TEST_P(MatchWorld, ShotsFindTheMapFromTheSpawnCameraAndAPlayerByItsHitZones) {
     // Before anyone spawns the view is the spawn camera's, and it looks at the map.
     ASSERT_TRUE(room->stepUntil([&] { return room->ui(0).isActive("ts_root"); }));
