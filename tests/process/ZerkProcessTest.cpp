@@ -3,6 +3,7 @@
 #include "ChildProcess.h"
 #include "support/TempDir.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -51,24 +52,19 @@ Json readJson(const std::filesystem::path& file) {
     return Json::parse(in, nullptr, false);
 }
 
-// One zerk client: its own profile in `dir`, its log in dir/<name>.log.
+// One zerk client: its own profile in `dir`, its log in dir/<profile>.log. It plays under the
+// profile's name unless args name it.
 struct Zerk {
-    Zerk(const TempDir& dir, const std::string& name, std::vector<std::string> args,
+    Zerk(const TempDir& dir, const std::string& profile, std::vector<std::string> args,
          const std::filesystem::path& content = sourceDir() / "content")
-        : summary(dir / (name + ".json")) {
-        std::vector<std::string> all{"--headless",
-                                     "--name",
-                                     name,
-                                     "--profile",
-                                     name,
-                                     "--data-dir",
-                                     dir.path().string(),
-                                     "--content",
-                                     content.string(),
-                                     "--summary",
-                                     summary.string()};
+        : summary(dir / (profile + ".json")) {
+        std::vector<std::string> all{"--headless",     "--profile",         profile,
+                                     "--data-dir",     dir.path().string(), "--content",
+                                     content.string(), "--summary",         summary.string()};
+        if (std::find(args.begin(), args.end(), "--name") == args.end())
+            all.insert(all.end(), {"--name", profile});
         all.insert(all.end(), args.begin(), args.end());
-        process = std::make_unique<ChildProcess>(ZERK_PATH, all, dir / (name + ".log"));
+        process = std::make_unique<ChildProcess>(ZERK_PATH, all, dir / (profile + ".log"));
     }
     std::filesystem::path summary;
     std::unique_ptr<ChildProcess> process;
@@ -172,6 +168,41 @@ TEST(ZerkProcess, PlaysTwoTeamMatchesWithBotsAndRecordsEachWinnerWithItsKills) {
         expectWinnerFollowsKills(match);
     EXPECT_EQ(summary["matches"][0]["mode"], "Team Deathmatch");
     EXPECT_EQ(summary["matches"][0]["map"], "Greybox");
+}
+
+// Offline, the seed decides everything: two runs with one seed play the same matches, kill for
+// kill, the player on the autopilot among the bots.
+TEST(ZerkProcess, ASeedRepeatsAnOfflineRun) {
+    TempDir dir;
+    const std::filesystem::path content = shortMatchContent(dir);
+    const std::vector<std::string> args{"--create",
+                                        "r1",
+                                        "--mode",
+                                        "Team Deathmatch",
+                                        "--bots",
+                                        "on",
+                                        "--max-players",
+                                        "10",
+                                        "--team",
+                                        "0",
+                                        "--autopilot",
+                                        "--time-scale",
+                                        "max",
+                                        "--matches",
+                                        "2",
+                                        "--seed",
+                                        "9",
+                                        "--quit-after",
+                                        "600",
+                                        "--name",
+                                        "same"};
+    Zerk first(dir, "first", args, content);
+    Zerk second(dir, "second", args, content);
+    ASSERT_EQ(first.process->wait(120s), 0) << first.process->output();
+    ASSERT_EQ(second.process->wait(120s), 0) << second.process->output();
+    const Json one = readJson(first.summary);
+    ASSERT_EQ(one["matches"].size(), 2u) << one.dump(1);
+    EXPECT_EQ(readJson(second.summary), one);
 }
 
 TEST(ZerkProcess, JoiningWithNoServerFailsWithTheReasonWithinTheConnectTimeout) {
