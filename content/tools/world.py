@@ -258,18 +258,19 @@ TRUNK = {
     "zones": [("Hit Head", 2.0, 0, [0, 0.69, 0], {"type": "SphereCollider", "radius": 0.16}),
               ("Hit Body", 1.0, 1, [0, 0.2, 0], {"type": "BoxCollider", "size": [0.5, 0.62, 0.3]})],
 }
-# Limbs: (name, joint on the trunk, part, hit zone).
+# Limbs: (name, joint on the trunk, the joint's rest rotation, part, hit zone). The arms hold the
+# weapon in front: the right hand at its grip (Weapons In Hands), the left under its barrel.
 LIMBS = [
-    ("Arm Left", [-0.33, 0.5, 0], ("Capsule", [0, -0.33, 0], [0.14, 0.33, 0.14], None),
+    ("Arm Left", [-0.33, 0.5, 0], [-65, 44, 0], ("Capsule", [0, -0.33, 0], [0.14, 0.33, 0.14], None),
      ("Hit Arm Left", 0.8, 2, [0, -0.33, 0], {"type": "CapsuleCollider", "radius": 0.08,
                                                "height": 0.66})),
-    ("Arm Right", [0.33, 0.5, 0], ("Capsule", [0, -0.33, 0], [0.14, 0.33, 0.14], None),
+    ("Arm Right", [0.33, 0.5, 0], [-37, -6, 0], ("Capsule", [0, -0.33, 0], [0.14, 0.33, 0.14], None),
      ("Hit Arm Right", 0.8, 3, [0, -0.33, 0], {"type": "CapsuleCollider", "radius": 0.08,
                                                 "height": 0.66})),
-    ("Leg Left", [-0.11, 0, 0], ("Capsule", [0, -0.5, 0], [0.18, 0.45, 0.18], None),
+    ("Leg Left", [-0.11, 0, 0], None, ("Capsule", [0, -0.5, 0], [0.18, 0.45, 0.18], None),
      ("Hit Leg Left", 0.75, 4, [0, -0.52, 0], {"type": "CapsuleCollider", "radius": 0.1,
                                                 "height": 0.86})),
-    ("Leg Right", [0.11, 0, 0], ("Capsule", [0, -0.5, 0], [0.18, 0.45, 0.18], None),
+    ("Leg Right", [0.11, 0, 0], None, ("Capsule", [0, -0.5, 0], [0.18, 0.45, 0.18], None),
      ("Hit Leg Right", 0.75, 5, [0, -0.52, 0], {"type": "CapsuleCollider", "radius": 0.1,
                                                  "height": 0.86})),
 ]
@@ -307,11 +308,15 @@ def soldier(name, tint):
     zones = []
     renderers = ["body"]
     limbs = []
-    for limb, joint, part, zone in LIMBS:
+    for limb, joint, rest, part, zone in LIMBS:
         limb_id = limb.lower().replace(" ", "")
         renderers.append(limb_id)
-        limbs.append({"name": limb, "id": limb_id, "position": joint,
-                      "components": [renderer([part], tint)], "children": [hit_zone(zone, zones)]})
+        o = {"name": limb, "id": limb_id, "position": joint}
+        if rest:
+            o["rotation"] = rest
+        o["components"] = [renderer([part], tint)]
+        o["children"] = [hit_zone(zone, zones)]
+        limbs.append(o)
     trunk_zones = [hit_zone(z, zones) for z in TRUNK["zones"]]
     headgear = []
     for i, (look, parts) in enumerate(HEADGEAR):
@@ -357,8 +362,8 @@ def soldier(name, tint):
     }
 
 
-# The walk: legs and arms swing against each other, one stride per 3.2 m (the animator plays it
-# at the walking speed in metres per second).
+# The walk: the legs swing against each other, one stride per 3.2 m (the animator plays it at the
+# walking speed in metres per second).
 def swing(path, degrees):
     return {"path": path, "property": "Rotation",
             "keys": [{"time": 0, "value": [degrees, 0, 0]},
@@ -368,8 +373,7 @@ def swing(path, degrees):
 
 SOLDIER_ANIMATION = [
     {"type": "AnimationClip", "id": "soldier_walk", "length": 3.2, "loop": True,
-     "tracks": [swing("Leg Left", 28), swing("Leg Right", -28), swing("Arm Left", -22),
-                swing("Arm Right", 22)]},
+     "tracks": [swing("Leg Left", 28), swing("Leg Right", -28)]},
     {"type": "AnimatorController", "id": "soldier_rig",
      "parameters": [{"name": "walkSpeed", "type": "Float"}, {"name": "walkX", "type": "Float"},
                     {"name": "walkZ", "type": "Float"}],

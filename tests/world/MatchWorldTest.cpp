@@ -172,13 +172,19 @@ TEST_P(MatchWorld, ShotsFindTheMapFromTheSpawnCameraAndAPlayerByItsHitZones) {
     Scene& scene1 = room->runtime(1).activeScene();
     const Transform& body = copy.object().transform();
     struct Zone {
-        glm::vec3 at; // in the player's own space
+        glm::vec3 at;   // in the player's own space
+        glm::vec3 from; // where the shot comes from, in the same space
         float multiplier;
     };
-    for (Zone z : {Zone{{0, 1.15f, 0}, 1.0f}, Zone{{0, 1.64f, 0}, 2.0f},
-                   Zone{{0.11f, 0.4f, 0}, 0.75f}, Zone{{-0.33f, 1.1f, 0}, 0.8f}}) {
+    // The arms hold the weapon before the chest: the body is shot from behind, the left arm from
+    // the left.
+    const glm::vec3 arm =
+        body.inverseTransformPoint(limbOf(copy, "Arm Left").child(0).transform().position());
+    for (Zone z :
+         {Zone{{0, 1.15f, 0}, {0, 0, -1.5f}, 1.0f}, Zone{{0, 1.64f, 0}, {0, 0, 1.5f}, 2.0f},
+          Zone{{0.11f, 0.4f, 0}, {0, 0, 1.5f}, 0.75f}, Zone{arm, {-1.5f, 0, 0}, 0.8f}}) {
         const glm::vec3 target = body.transformPoint(z.at);
-        const glm::vec3 from = target + body.forward() * 5.0f;
+        const glm::vec3 from = target + body.transformDirection(z.from);
         auto hit =
             Physics::World::of(scene1).raycast(from, target - from, 10, copy.weaponHitLayers);
         ASSERT_TRUE(hit) << z.at.y;
