@@ -91,12 +91,21 @@ bool Session::sharesRoomWithPeople() const {
     return room && room->playerCount() > 1;
 }
 
-Zerk_IngameMain* Session::match() const {
-    // The controller lives as long as its map; only a new map needs a search.
-    Zerk_IngameMain* main = main_.get();
+Zerk_IngameMain* Session::match() {
+    // The controller lives as long as its map; a new one (found even before it has started, as
+    // the new map's first events may come first) is a new match.
+    if (Zerk_IngameMain* main = main_.get())
+        return main;
+    Zerk_IngameMain* main = runtime_.findObjectOfType<Zerk_IngameMain>();
     if (!main)
-        main = runtime_.findObjectOfType<Zerk_IngameMain>();
-    return main && main->started() ? main : nullptr;
+        return nullptr;
+    main_ = Ref<Zerk_IngameMain>(main);
+    tally_.reset();
+    matchStart_ = runtime_.time().now();
+    lastStage_ = -1;
+    votingSeen_ = false;
+    teamRefusalShown_ = false;
+    return main;
 }
 
 void Session::fail(std::string reason) {
@@ -249,17 +258,8 @@ void Session::frame() {
     if (stage_ != Stage::InRoom)
         return;
     Zerk_IngameMain* main = match();
-    if (!main)
+    if (!main || !main->started())
         return;
-    if (main_.get() != main) {
-        // A new map: a new match, counted from here unless the start of play follows.
-        main_ = Ref<Zerk_IngameMain>(main);
-        tally_.reset();
-        matchStart_ = runtime_.time().now();
-        lastStage_ = -1;
-        votingSeen_ = false;
-        teamRefusalShown_ = false;
-    }
     // The match's clock starts with play; the warm-up before it is not part of the match.
     if (main->gameModeStage == 1 && lastStage_ != 1) {
         matchStart_ = runtime_.time().now();

@@ -82,7 +82,8 @@ private:
     void mapVotingOpened(Zerk_IngameMain& main, const Net::ValueList& data);
     void fail(std::string reason);
     void finish(const std::string& why);
-    Zerk_IngameMain* match() const;
+    // The map's match controller, or null; a new one starts a new match record.
+    Zerk_IngameMain* match();
     std::string comboName(int gameMode, int map) const;
     // A room property that is an int, or -1.
     int roomInt(const char* key) const;
