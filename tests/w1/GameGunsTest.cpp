@@ -1,9 +1,11 @@
 #include "RoomPlayers.h"
 #include "match/Zerk_IngameMain.h"
 #include "match/Zerk_WeaponBase.h"
+#include "platform/animation/Animator.h"
 #include "platform/core/Transform.h"
 #include "platform/input/Input.h"
 #include "player/Zerk_PlayerBehaviour.h"
+#include "player/Zerk_ThirdPersonModernPlayerModel.h"
 #include "shell/ContentTypes.h"
 #include "support/KillLog.h"
 #include "support/RoomHarness.h"
@@ -71,7 +73,8 @@ protected:
 
 // Each player holds the assault rifle from the default loadout. Once play has begun and spawn
 // protection is over, A holds the trigger on B standing in front of it: B dies on its own client,
-// every client hears of the kill by the rifle, and A's magazine shows the shots. (The left button
+// every client hears of the kill by the rifle, B's client sees A's body fire, and A's magazine
+// shows the shots. (The left button
 // fires on the desktop.)
 TEST_F(GameGunsTest, APlayerKillsAnotherWithTheRifleOfTheDefaultLoadout) {
     ASSERT_TRUE(join(0, "ts_teamOne"));
@@ -93,10 +96,20 @@ TEST_F(GameGunsTest, APlayerKillsAnotherWithTheRifleOfTheDefaultLoadout) {
 
     Input& keys = *room->runtime(0).service<Input>();
     keys.pressKey(Key::Mouse0);
-    const bool died =
-        room->stepUntil([&] { return !kills[0].kills.empty(); }, 3 * kFramesPerSecond);
+    // B's client sees A's body fire the rifle while the shots go on.
+    auto* body = dynamic_cast<Zerk_ThirdPersonModernPlayerModel*>(
+        playerOf(1, 0)->thirdPersonPlayerModel.get());
+    ASSERT_TRUE(body && body->anim);
+    bool seenFiring = false;
+    const bool died = room->stepUntil(
+        [&] {
+            seenFiring = seenFiring || body->anim->currentStateInfo(2).isName("Fire Rifle");
+            return !kills[0].kills.empty();
+        },
+        3 * kFramesPerSecond);
     keys.releaseKey(Key::Mouse0);
     ASSERT_TRUE(died);
+    EXPECT_TRUE(seenFiring);
     room->step(5);
     const int rifle = weaponId("weapon_rifle");
     for (int c = 0; c < 2; ++c) {
