@@ -260,17 +260,21 @@ TRUNK = {
 }
 # Limbs: (name, joint on the trunk, the joint's rest rotation, part, hit zone). The arms hold the
 # weapon in front: the right hand at its grip (Weapons In Hands), the left under its barrel.
+ARM_LEFT_HOLD = [-65, 44, 0]
+ARM_RIGHT_HOLD = [-37, -6, 0]
+ARM = ("Capsule", [0, -0.33, 0], [0.14, 0.33, 0.14], None)
+LEG = ("Capsule", [0, -0.5, 0], [0.18, 0.45, 0.18], None)
 LIMBS = [
-    ("Arm Left", [-0.33, 0.5, 0], [-65, 44, 0], ("Capsule", [0, -0.33, 0], [0.14, 0.33, 0.14], None),
+    ("Arm Left", [-0.33, 0.5, 0], ARM_LEFT_HOLD, ARM,
      ("Hit Arm Left", 0.8, 2, [0, -0.33, 0], {"type": "CapsuleCollider", "radius": 0.08,
                                                "height": 0.66})),
-    ("Arm Right", [0.33, 0.5, 0], [-37, -6, 0], ("Capsule", [0, -0.33, 0], [0.14, 0.33, 0.14], None),
+    ("Arm Right", [0.33, 0.5, 0], ARM_RIGHT_HOLD, ARM,
      ("Hit Arm Right", 0.8, 3, [0, -0.33, 0], {"type": "CapsuleCollider", "radius": 0.08,
                                                 "height": 0.66})),
-    ("Leg Left", [-0.11, 0, 0], None, ("Capsule", [0, -0.5, 0], [0.18, 0.45, 0.18], None),
+    ("Leg Left", [-0.11, 0, 0], None, LEG,
      ("Hit Leg Left", 0.75, 4, [0, -0.52, 0], {"type": "CapsuleCollider", "radius": 0.1,
                                                 "height": 0.86})),
-    ("Leg Right", [0.11, 0, 0], None, ("Capsule", [0, -0.5, 0], [0.18, 0.45, 0.18], None),
+    ("Leg Right", [0.11, 0, 0], None, LEG,
      ("Hit Leg Right", 0.75, 5, [0, -0.52, 0], {"type": "CapsuleCollider", "radius": 0.1,
                                                  "height": 0.86})),
 ]
@@ -371,20 +375,69 @@ def swing(path, degrees):
                      {"time": 3.2, "value": [degrees, 0, 0]}]}
 
 
+def pose(path, keys):
+    return {"path": path, "property": "Rotation",
+            "keys": [{"time": t, "value": v} for t, v in keys]}
+
+
+def kick(degrees, length):
+    """Both arms jerk up by `degrees` and come back: one shot."""
+    up = lambda hold: [hold[0] - degrees, hold[1], hold[2]]
+    return [pose("Arm Left", [(0, ARM_LEFT_HOLD), (0.04, up(ARM_LEFT_HOLD)),
+                              (length, ARM_LEFT_HOLD)]),
+            pose("Arm Right", [(0, ARM_RIGHT_HOLD), (0.04, up(ARM_RIGHT_HOLD)),
+                               (length, ARM_RIGHT_HOLD)])]
+
+
+def reload(length):
+    """The left hand goes down to the magazine and back."""
+    down = [-15, 20, 0]
+    return [pose("Arm Left", [(0, ARM_LEFT_HOLD), (length * 0.3, down), (length * 0.7, down),
+                              (length, ARM_LEFT_HOLD)])]
+
+
+def timed(name, length=0.4):
+    """An action the body shows nothing of yet, back to Null when it is over."""
+    return {"name": name, "length": length,
+            "transitions": [{"to": "Null", "hasExitTime": True, "exitTime": 1}]}
+
+
+def played(name, clip):
+    return {"name": name, "clip": clip,
+            "transitions": [{"to": "Null", "hasExitTime": True, "exitTime": 1, "duration": 0.05}]}
+
+
 SOLDIER_ANIMATION = [
     {"type": "AnimationClip", "id": "soldier_walk", "length": 3.2, "loop": True,
      "tracks": [swing("Leg Left", 28), swing("Leg Right", -28)]},
+    {"type": "AnimationClip", "id": "soldier_fire_rifle", "length": 0.12, "tracks": kick(8, 0.12)},
+    {"type": "AnimationClip", "id": "soldier_fire_pistol", "length": 0.2, "tracks": kick(14, 0.2)},
+    {"type": "AnimationClip", "id": "soldier_reload_rifle", "length": 1.8, "tracks": reload(1.8)},
+    {"type": "AnimationClip", "id": "soldier_reload_pistol", "length": 1.2, "tracks": reload(1.2)},
     {"type": "AnimatorController", "id": "soldier_rig",
      "parameters": [{"name": "walkSpeed", "type": "Float"}, {"name": "walkX", "type": "Float"},
-                    {"name": "walkZ", "type": "Float"}],
-     "layers": [{"name": "Base", "defaultState": "Idle", "states": [
-         {"name": "Idle", "length": 1, "loop": True, "transitions": [
-             {"to": "Walk", "duration": 0.2,
-              "conditions": [{"parameter": "walkSpeed", "mode": "Greater", "threshold": 0.5}]}]},
-         {"name": "Walk", "clip": "soldier_walk", "loop": True, "speedParameter": "walkSpeed",
-          "transitions": [
-              {"to": "Idle", "duration": 0.2,
-               "conditions": [{"parameter": "walkSpeed", "mode": "Less", "threshold": 0.5}]}]}]}]},
+                    {"name": "walkZ", "type": "Float"}, {"name": "animType", "type": "Int"},
+                    {"name": "ChangeState", "type": "Trigger"}],
+     "layers": [
+         {"name": "Base", "defaultState": "Idle", "states": [
+             {"name": "Idle", "length": 1, "loop": True, "transitions": [
+                 {"to": "Walk", "duration": 0.2, "conditions": [
+                     {"parameter": "walkSpeed", "mode": "Greater", "threshold": 0.5}]}]},
+             {"name": "Walk", "clip": "soldier_walk", "loop": True, "speedParameter": "walkSpeed",
+              "transitions": [
+                  {"to": "Idle", "duration": 0.2, "conditions": [
+                      {"parameter": "walkSpeed", "mode": "Less", "threshold": 0.5}]}]}]},
+         {"name": "Actions", "defaultState": "Null", "states": [
+             {"name": "Null", "length": 1, "loop": True},
+             played("Reload Rifle", "soldier_reload_rifle"),
+             played("Reload Pistol", "soldier_reload_pistol"),
+             *[timed(n) for n in ["Stab Windup", "Stab Miss", "Stab Hit", "Stab Hit Object",
+                                  "Charge", "Charge Windup", "Charge Miss", "Charge Hit",
+                                  "Charge Hit Object", "PullPin", "Throw"]]]},
+         {"name": "Shots", "defaultState": "Null", "states": [
+             {"name": "Null", "length": 1, "loop": True},
+             played("Fire Rifle", "soldier_fire_rifle"),
+             played("Fire Pistol", "soldier_fire_pistol")]}]},
 ]
 
 

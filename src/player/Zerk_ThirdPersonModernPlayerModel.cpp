@@ -1,6 +1,10 @@
 #include "player/Zerk_ThirdPersonModernPlayerModel.h"
 
+#include "match/Loadout.h"
+#include "match/Zerk_GameInformation.h"
+#include "match/Zerk_IngameMain.h"
 #include "platform/animation/Animator.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/Math.h"
 #include "platform/core/Runtime.h"
@@ -12,6 +16,7 @@
 #include "player/Zerk_PlayerModules.h"
 
 #include <glm/geometric.hpp>
+#include <iterator>
 
 namespace Zerk {
 
@@ -83,6 +88,62 @@ void Zerk_ThirdPersonModernPlayerModel::ThirdPerson() {
 void Zerk_ThirdPersonModernPlayerModel::FirstThirdPersonChanged(Zerk_PlayerBehaviour&,
                                                                 int perspective) {
     castShadowsOnly(perspective == 0);
+}
+
+void Zerk_ThirdPersonModernPlayerModel::SetAnimType(const std::string& animType, bool) {
+    if (!anim)
+        return;
+    const Zerk_GameInformation* game = kpb ? kpb->gameInformation.get() : nullptr;
+    if (!game) {
+        const auto* match = runtime().findObjectOfType<Zerk_IngameMain>();
+        game = match ? match->game() : nullptr;
+    }
+    if (!game)
+        return;
+    for (const AnimatorSetInformation& set : game->allAnimatorAnimationSets)
+        if (set.prefix == animType) {
+            anim->setInteger("animType", set.type);
+            anim->setTrigger("ChangeState");
+            return;
+        }
+}
+
+void Zerk_ThirdPersonModernPlayerModel::PlayWeaponFireAnimation(const std::string& animType) {
+    if (anim)
+        anim->play(animType == "Rifle" ? "Fire Rifle" : "Fire Pistol", 2);
+}
+
+void Zerk_ThirdPersonModernPlayerModel::PlayWeaponReloadAnimation(const std::string& animType) {
+    if (anim)
+        anim->crossFade(animType == "Rifle" ? "Reload Rifle" : "Reload Pistol", 0.1f, 1);
+}
+
+void Zerk_ThirdPersonModernPlayerModel::PlayMeleeAnimation(int animation, int state) {
+    static constexpr const char* kStab[] = {"Stab Windup", "Stab Miss", "Stab Hit",
+                                            "Stab Hit Object"};
+    static constexpr const char* kCharge[] = {"Charge", "Charge Windup", "Charge Miss",
+                                              "Charge Hit", "Charge Hit Object"};
+    if (!anim || state < 0)
+        return;
+    const auto s = static_cast<size_t>(state);
+    if (animation == 0 && s < std::size(kStab))
+        anim->crossFade(kStab[s], 0.1f, 1);
+    else if (animation == 1 && s < std::size(kCharge))
+        anim->crossFade(kCharge[s], 0.1f, 1);
+}
+
+void Zerk_ThirdPersonModernPlayerModel::PlayGrenadeAnimation(int animation) {
+    if (anim && (animation == 0 || animation == 1))
+        anim->crossFade(animation == 0 ? "PullPin" : "Throw", 0.1f, 1);
+}
+
+void Zerk_ThirdPersonModernPlayerModel::AbortWeaponAnimations() {
+    if (anim) {
+        anim->crossFade("Null", 0.05f, 1);
+        anim->crossFade("Null", 0.05f, 2);
+    }
+    if (reloadSoundSource)
+        reloadSoundSource->stop();
 }
 
 void Zerk_ThirdPersonModernPlayerModel::CreateRagdoll() {

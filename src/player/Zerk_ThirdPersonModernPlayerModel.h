@@ -50,6 +50,13 @@ public:
     void ThirdPerson() override;
     void FirstThirdPersonChanged(Zerk_PlayerBehaviour& pb, int perspective) override;
     void CreateRagdoll() override;
+    // Weapon animations on the animator's layers: 1 reloads, melee and grenades, 2 shots.
+    void SetAnimType(const std::string& animType, bool noTrans) override;
+    void PlayWeaponFireAnimation(const std::string& animType) override;
+    void PlayWeaponReloadAnimation(const std::string& animType) override;
+    void PlayMeleeAnimation(int animation, int state) override;
+    void PlayGrenadeAnimation(int animation) override;
+    void AbortWeaponAnimations() override;
 
     void remapRefs(const RefRemap& remap) override;
 

@@ -42,6 +42,8 @@ public:
     virtual void FirstPerson() {}
     virtual void ThirdPerson() {}
     virtual void PlayMeleeAnimation(int /*kind*/, int /*state*/) {}
+    // 0 pulls the pin, 1 throws.
+    virtual void PlayGrenadeAnimation(int /*animation*/) {}
     // The weapon in hand, by its animation set (a weapon's thirdPersonAnimType): a shot, a
     // reload, the set to hold it with, and an end to whatever weapon animation plays.
     virtual void PlayWeaponFireAnimation(const std::string& /*animType*/) {}

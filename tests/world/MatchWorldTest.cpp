@@ -154,6 +154,42 @@ TEST_P(MatchWorld, TheHeadgearShownIsTheOneChosenAndChoicesBeyondTheModelAreWarn
     }
 }
 
+TEST_P(MatchWorld, TheBodyShowsShotsAndReloadsAndGoesBackToHoldingItsWeaponWhenAborted) {
+    ASSERT_TRUE(spawnOnTeamOne());
+    room->step(kFramesPerSecond / 2);
+    Zerk_PlayerBehaviour& copy = *playerOf(1, 0);
+    Zerk_ThirdPersonPlayerModel& model = *copy.thirdPersonPlayerModel;
+    const Transform& right = limbOf(copy, "Arm Right").transform();
+    const Transform& left = limbOf(copy, "Arm Left").transform();
+    const glm::quat rightHold = right.localRotation();
+    const glm::quat leftHold = left.localRotation();
+    room->logs(1).clear();
+
+    // A shot kicks the arms up and they come back.
+    model.PlayWeaponFireAnimation("Rifle");
+    room->step(2);
+    EXPECT_GT(angle(right.localRotation(), rightHold), 3.0f);
+    room->step(kFramesPerSecond / 2);
+    EXPECT_LT(angle(right.localRotation(), rightHold), 0.5f);
+
+    // A reload takes the left hand down to the magazine, until it is aborted.
+    model.PlayWeaponReloadAnimation("Rifle");
+    room->step(kFramesPerSecond / 2);
+    EXPECT_GT(angle(left.localRotation(), leftHold), 20.0f);
+    model.AbortWeaponAnimations();
+    room->step(kFramesPerSecond / 5);
+    EXPECT_LT(angle(left.localRotation(), leftHold), 0.5f);
+
+    // Every request of the weapons names something the body has: nothing is warned about.
+    model.SetAnimType("Rifle", false);
+    model.PlayMeleeAnimation(0, 2);
+    model.PlayGrenadeAnimation(1);
+    model.PlayWeaponFireAnimation("Pistol");
+    room->step(kFramesPerSecond);
+    for (const LogEntry& e : room->logs(1).entries())
+        EXPECT_LT(e.level, LogLevel::Warning) << e.text;
+}
+
 TEST_P(MatchWorld, ShotsFindTheMapFromTheSpawnCameraAndAPlayerByItsHitZones) {
     // Before anyone spawns the view is the spawn camera's, and it looks at the map.
     ASSERT_TRUE(room->stepUntil([&] { return room->ui(0).isActive("ts_root"); }));
