@@ -143,6 +143,17 @@ TEST_F(GunTraceTest, TheShootersOwnCollidersAreSkipped) {
     EXPECT_EQ(ahead.hits.size(), 2u);
 }
 
+// Each pellet of a shot is traced on its own: all of them reach a target straight ahead.
+TEST_F(GunTraceTest, EveryPelletOfAShotIsTracedOnItsOwn) {
+    gun.fireTypeMode = Zerk_ModernWeaponScript::FireTypeMode::Pellets;
+    gun.amountOfPellets = 5;
+    Target& ahead = target(10);
+    frame(2);
+    pressFor(1, 0.1);
+    EXPECT_EQ(ahead.hits.size(), 5u);
+    EXPECT_EQ(data().bulletsLeft, gun.bulletsPerMag - 1);
+}
+
 // Every impact the shooter's client shows.
 class ImpactLog : public Zerk_ImpactParticleProcessor {
 public:
