@@ -75,6 +75,14 @@ TEST_F(GunFireTest, WithAutomaticReloadAnEmptyMagazineWithReserveDoesNotClick) {
     EXPECT_EQ(manager.WeaponState(player()), 1);
 }
 
+TEST_F(GunFireTest, WithUnlimitedBulletsTheMagazineNeverEmpties) {
+    game.debugEnableUnlimitedBullets = true;
+    arm(FireMode::Burst);
+    pressFor(3, 0.5);
+    EXPECT_EQ(data().bulletsLeft, 30);
+    EXPECT_GE(data().lastFire, 0);
+}
+
 TEST_F(GunFireTest, DamageFallsWithDistanceByTheCurve) {
     EXPECT_FLOAT_EQ(gun.GetDamage(0), 30);
     EXPECT_NEAR(gun.GetDamage(250), 27, 0.01);
