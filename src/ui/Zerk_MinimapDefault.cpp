@@ -10,7 +10,6 @@
 #include "platform/core/Template.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
-#include "platform/render/Graphics.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "ui/HudSupport.h"
@@ -66,6 +65,8 @@ Routine Zerk_MinimapMarker::fade() {
     if (sr)
         sr->setEnabled(true);
     alpha = visibleLength + 1;
+    if (sr)
+        sr->color = withAlpha(col, alpha);
     while (alpha > 0) {
         co_await nextFrame();
         if (!self)

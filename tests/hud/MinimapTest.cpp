@@ -58,8 +58,8 @@ TEST_F(MinimapTest, EnemyShowsWhereItFiredForTwoSecondsAndFadesOverOneMore) {
     EXPECT_FALSE(shown(enemy));
 
     minimap->PlayerShoots(enemy, false);
-    frame();
     EXPECT_TRUE(shown(enemy));
+    frame();
     // The local player faces +Z, so an enemy at +X is to the right of the panel's middle.
     EXPECT_GT(onPanel(enemy).x, 10);
     EXPECT_NEAR(onPanel(enemy).y, 0, 1e-3);
