@@ -4,6 +4,7 @@
 #include "match/Zerk_IngameMain.h"
 #include "match/Zerk_NetPlayerExtensions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -126,6 +127,31 @@ std::string describeWinner(const MatchWinner& w) {
     if (w.team == 0 || w.team == 1)
         return fmt::format("Team {} won{}", w.team + 1, scores);
     return "Draw" + scores;
+}
+
+std::vector<std::string> describeScores(const std::vector<CombatantScore>& players, bool teams) {
+    std::vector<CombatantScore> sorted = players;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const CombatantScore& a, const CombatantScore& b) {
+                         return a.kills != b.kills ? a.kills > b.kills : a.deaths < b.deaths;
+                     });
+    auto line = [&sorted](auto&& belongs) {
+        std::string text;
+        for (const CombatantScore& p : sorted)
+            if (belongs(p))
+                text += fmt::format("{}{} {}/{}", text.empty() ? "" : ", ",
+                                    p.name.empty() ? "(gone)" : p.name, p.kills, p.deaths);
+        return text;
+    };
+    if (!teams)
+        return {line([](const CombatantScore&) { return true; })};
+    std::vector<std::string> lines;
+    for (int team : {0, 1}) {
+        const std::string text = line([team](const CombatantScore& p) { return p.team == team; });
+        if (!text.empty())
+            lines.push_back(fmt::format("Team {}: {}", team + 1, text));
+    }
+    return lines;
 }
 
 } // namespace Zerk

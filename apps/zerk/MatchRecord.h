@@ -76,5 +76,8 @@ bool writeSummary(const std::filesystem::path& file, const std::vector<MatchResu
 
 // One line for the log: "Team 1 won 12 to 9", "ann won", "Draw".
 std::string describeWinner(const MatchWinner& winner);
+// The final scoreboard as log lines, most kills first: one per team in a team mode ("Team 1: ann
+// 3/1, Max 2/2"), else one for everyone.
+std::vector<std::string> describeScores(const std::vector<CombatantScore>& players, bool teams);
 
 } // namespace Zerk

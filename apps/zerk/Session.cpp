@@ -385,6 +385,8 @@ void Session::matchEnded(Zerk_IngameMain& main, const Net::ValueList& data) {
 
     runtime_.log().info("[Victory] Match {}: {} on {}: {} after {:.0f} s", matches_.size(),
                         result.mode, result.map, describeWinner(w), result.durationSeconds);
+    for (const std::string& line : describeScores(result.players, mode && mode->isTeamGameMode))
+        runtime_.log().info("[Scoreboard] {}", line);
     if (plan_.matches > 0 && static_cast<int>(matches_.size()) >= plan_.matches) {
         stage_ = Stage::Leaving;
         leaveAt_ = runtime_.time().now() + kLeaveGrace;
