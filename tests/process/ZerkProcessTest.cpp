@@ -168,6 +168,24 @@ TEST(ZerkProcess, PlaysTwoTeamMatchesWithBotsAndRecordsEachWinnerWithItsKills) {
         expectWinnerFollowsKills(match);
     EXPECT_EQ(summary["matches"][0]["mode"], "Team Deathmatch");
     EXPECT_EQ(summary["matches"][0]["map"], "Greybox");
+
+    // A person can follow it: a line for every death, each victory with its scoreboard, the vote.
+    const std::string log = zerk.process->output();
+    auto lines = [&log](const std::string& text) {
+        size_t n = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+            ++n;
+        return n;
+    };
+    size_t deaths = 0;
+    for (const Json& match : summary["matches"])
+        for (const Json& p : match["players"])
+            deaths += p["deaths"].get<size_t>();
+    EXPECT_GE(lines("[Kill Feed] "), deaths);
+    EXPECT_EQ(lines("[Victory] Match "), 2u);
+    EXPECT_GE(lines("[Scoreboard] "), 2u);
+    EXPECT_EQ(lines("[Map Vote] Candidates: "), 1u);
+    EXPECT_EQ(lines("[Map Vote] The room moves on to "), 1u);
 }
 
 // Offline, the seed decides everything: two runs with one seed play the same matches, kill for
