@@ -131,6 +131,8 @@ void Zerk_PlayerDefaultBotControl::WriteToPlayerInput(Zerk_PlayerBehaviour& pb) 
         d->lastRoutine = now(pb);
         decide(pb, *d);
     }
+    // Look deltas are this frame's only: none while the player may not turn.
+    pb.input.mouseX = pb.input.mouseY = 0;
     if (pb.canControlPlayer)
         turn(pb, *d);
     walk(pb, *d);
@@ -364,7 +366,6 @@ void Zerk_PlayerDefaultBotControl::turn(Zerk_PlayerBehaviour& pb,
     const float weapon = pb.weaponManager ? pb.weaponManager->CurrentSensitivity(pb) : 1.0f;
     const float perX = (look ? look->basicSensitivityX : 1.0f) * weapon;
     const float perY = (look ? look->basicSensitivityY : 1.0f) * weapon;
-    pb.input.mouseX = pb.input.mouseY = 0;
     if (glm::dot(flatLook, flatLook) > 1e-8f && std::abs(perX) > 1e-6f)
         pb.input.mouseX = deltaAngle(yaw(body.forward()), yaw(flatLook)) / perX;
     if (glm::dot(toLook, toLook) > 1e-8f && std::abs(perY) > 1e-6f)
