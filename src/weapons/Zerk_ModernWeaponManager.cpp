@@ -93,13 +93,6 @@ bool keyPressEdge(const Zerk_PlayerBehaviour& pb, Controller& d, int inputId) {
     return uses[i];
 }
 
-// The view model's movement animation: 0 idle, 1 walk, 2 run, from what the player asks for.
-int weaponMoveAnimation(const Zerk_PlayerBehaviour& pb) {
-    if (pb.input.hor == 0 && pb.input.ver == 0)
-        return 0;
-    return pb.input.sprint ? 2 : 1;
-}
-
 // The weapon asked while a quick use is under way (states 1 to 3), else the weapon in hand.
 WeaponReference* activeWeapon(Base& d) {
     if (d.quickUseInProgress && d.quickUseState >= 1 && d.quickUseState <= 3)
@@ -304,8 +297,13 @@ void Zerk_ModernWeaponManager::CustomUpdate(Zerk_PlayerBehaviour& pb) const {
         pickupRay(pb, *d);
     }
 
-    if (WeaponReference* w = d->weaponInHand())
-        w->behaviour->AnimateWeapon(pb, w->runtimeData.get(), weaponMoveAnimation(pb), 1.0f);
+    // The view model moves as the player does (0 idle, 1 walk, 2 run), not as the keys ask: a
+    // player pushing against a wall or in the air stands still to it.
+    if (WeaponReference* w = d->weaponInHand()) {
+        const int move = pb.movement ? pb.movement->GetCurrentWeaponMoveAnimation(pb) : 0;
+        const float speed = pb.movement ? pb.movement->GetCurrentWalkAnimationSpeed(pb) : 1.0f;
+        w->behaviour->AnimateWeapon(pb, w->runtimeData.get(), move, speed);
+    }
 
     const double time = now(pb);
     if (d->quickUseInProgress) {
