@@ -2,7 +2,8 @@
 """Writes the greybox worlds: the level geometry, spawn points, bot navigation points and light of
 the match scenes, and the two team models of the player.
 
-    python3 content/tools/world.py
+    python3 content/tools/world.py            writes them
+    python3 content/tools/world.py --check    only says which files differ (a test runs it)
 
 Only the root objects named in WORLD_ROOTS are rewritten in each scene; every other object (the
 match controller, the UI, what others add) is kept as it is. Run it again after changing a layout
@@ -12,6 +13,7 @@ below and commit the script with what it wrote.
 import json
 import math
 import os
+import sys
 
 CONTENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir)
 MODES = ["deathmatch", "teamDeathmatch"]
@@ -460,8 +462,22 @@ def compact(value, indent=0):
 
 
 def write(path, document):
+    store(path, compact(document) + "\n")
+
+
+# With --check nothing is written: the files that differ from what the script writes are listed.
+CHECK = "--check" in sys.argv[1:]
+STALE = []
+
+
+def store(path, text):
+    if CHECK:
+        with open(path) as f:
+            if f.read() != text:
+                STALE.append(os.path.relpath(path, CONTENT))
+        return
     with open(path, "w") as f:
-        f.write(compact(document) + "\n")
+        f.write(text)
 
 
 def root_spans(text):
@@ -500,8 +516,7 @@ def update_scene(name, objects):
     first = spans[0][1] if spans else close
     ours = ["  " + compact(o, 2) for o in [LOADOUT] + objects]
     body = ",\n".join(kept + ours)
-    with open(path, "w") as f:
-        f.write(text[:first - 2] + body + "\n " + text[close:])
+    store(path, text[:first - 2] + body + "\n " + text[close:])
 
 
 def main():
@@ -512,6 +527,10 @@ def main():
     write(os.path.join(models, "SoldierBlue.json"), soldier("Soldier Blue", "#3B6FD6"))
     write(os.path.join(models, "SoldierRed.json"), soldier("Soldier Red", "#D2473A"))
     write(os.path.join(CONTENT, "player", "soldier_animation.json"), SOLDIER_ANIMATION)
+    if STALE:
+        print("content/tools/world.py would rewrite: " + ", ".join(STALE) +
+              " (edit the layouts in the script and run it)")
+        sys.exit(1)
 
 
 if __name__ == "__main__":
