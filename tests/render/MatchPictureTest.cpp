@@ -3,7 +3,9 @@
 #include "PictureShot.h"
 #include "gamemodes/Zerk_GMB_TeamDeathmatch.h"
 #include "match/Zerk_IngameMain.h"
+#include "match/Zerk_PlayerHUDBase.h"
 #include "platform/input/Input.h"
+#include "platform/physics/PrimitiveColliders.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderers.h"
 #include "platform/render/RunWindowed.h"
@@ -194,6 +196,46 @@ TEST_F(MatchPicture, ViewModelStaysInFrontOfAWallItReaches) {
                          [&](glm::ivec3 c) { return !wallColour(c); }),
               600)
         << "the gun at " << at.x << "," << at.y;
+}
+
+// A shot from the rifle at a wall 4 m ahead: the bullet's mark shows on the wall where it hit.
+TEST_F(MatchPicture, AShotLeavesItsMarkOnTheWall) {
+    start(1);
+    ASSERT_TRUE(room->press(0, "ts_teamOne"));
+    Zerk_IngameMain& main = *room->runtime(0).findObjectOfType<Zerk_IngameMain>();
+    ASSERT_TRUE(room->stepUntil([&] { return main.gameModeStage == 1; }, 3000));
+    room->step(100); // the rifle is drawn and raised
+    Camera* eye = mainCamera(room->runtime(0));
+    ASSERT_NE(eye, nullptr);
+    SceneObject& wall = room->runtime(0).createObject("Wall");
+    wall.transform().setPosition(eye->transform().position() + eye->transform().forward() * 4.0f);
+    wall.transform().setRotation(eye->transform().rotation());
+    wall.transform().setLocalScale({6, 6, 0.2f});
+    wall.addComponent<MeshRenderer>().material.color = {0.8f, 0.8f, 0.8f, 1};
+    wall.addComponent<Physics::BoxCollider>();
+    room->step(2);
+    Input& keys = *room->runtime(0).service<Input>();
+    keys.pressKey(Key::Mouse0);
+    room->step(1);
+    keys.releaseKey(Key::Mouse0);
+    ASSERT_TRUE(
+        room->stepUntil([&] { return !room->runtime(0).findObjectsOfType<Decal>().empty(); }, 100))
+        << "no mark";
+    // The impact's smoke clears; the crosshair would cover the mark.
+    room->step(150);
+    main.hud->SetVisibility(false);
+
+    const Shot shot = shoot(0);
+    ASSERT_EQ(shot.width, kWindow.x);
+    const Decal& mark = *room->runtime(0).findObjectsOfType<Decal>().front();
+    const glm::vec3 v = eye->worldToViewportPoint(mark.transform().position());
+    const glm::ivec2 at{static_cast<int>(v.x * kWindow.x), static_cast<int>((1 - v.y) * kWindow.y)};
+    const auto dark = [](glm::ivec3 c) {
+        return c.r < 80 && c.g < 80 && c.b < 80;
+    };
+    EXPECT_GT(shot.count(at.x - 3, at.y - 3, at.x + 4, at.y + 4, dark), 20) << "the mark";
+    EXPECT_EQ(shot.count(at.x - 30, at.y - 40, at.x + 30, at.y - 15, dark), 0)
+        << "the wall above it";
 }
 
 // The end of a match: the winning team with the score, then the vote on the next map.

@@ -82,7 +82,8 @@ public:
 };
 
 // A mark on a surface (bullet holes, scorch marks), placed with its forward (+Z) along the
-// surface normal; drawn just above the surface.
+// surface normal; drawn just above the surface. Its size is in metres whatever the scale of the
+// object it is attached to (a mark that moves with a stretched box stays square).
 class Decal : public Cloneable<Decal, FlatQuad> {
 public:
     Decal() {

@@ -452,12 +452,18 @@ void SceneRenderer::drawEffects(Runtime& runtime, const Camera& camera,
             continue;
         const Transform& t = q->transform();
         const glm::vec2 h = q->size * 0.5f;
-        const glm::vec3 corners[4] = {
-            t.transformPoint({-h.x, -h.y, 0}), t.transformPoint({h.x, -h.y, 0}),
-            t.transformPoint({h.x, h.y, 0}), t.transformPoint({-h.x, h.y, 0})};
+        const bool decal = dynamic_cast<Decal*>(q) != nullptr;
+        // A mark keeps its size in metres on whatever it sticks to: a wall is a stretched box,
+        // whose scale would stretch the mark with it.
+        const auto corner = [&](float x, float y) {
+            return decal ? t.position() + t.rotation() * glm::vec3(x, y, 0)
+                         : t.transformPoint({x, y, 0});
+        };
+        const glm::vec3 corners[4] = {corner(-h.x, -h.y), corner(h.x, -h.y), corner(h.x, h.y),
+                                      corner(-h.x, h.y)};
         const glm::vec4 c = rgba(q->color);
         const glm::vec4 colors[4] = {c, c, c, c};
-        addQuad(dynamic_cast<Decal*>(q) ? decals : batch, corners, colors);
+        addQuad(decal ? decals : batch, corners, colors);
     }
     drawEffectBatch(batch, false, false);
     // Decals sit on their surface: pull them forward in depth rather than in space.
