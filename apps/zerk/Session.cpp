@@ -32,6 +32,8 @@ const char* teamName(int team) {
 
 // The refusal's code, with the service's own words when they add anything.
 std::string reason(Net::ErrorCode code, const std::string& message) {
+    if (code == Net::ErrorCode::WrongPassword)
+        return "Password is wrong.";
     const std::string text = Net::toString(code);
     return message.empty() || message == text ? text : text + " (" + message + ")";
 }
@@ -76,7 +78,8 @@ void Session::begin() {
                         plan_.region, plan_.serviceName);
     stage_ = Stage::Connecting;
     if (!client_.connectToRegion(plan_.region))
-        fail("Could not connect to " + plan_.serviceName);
+        fail(fmt::format("Could not connect to the default region ({} on {})", plan_.region,
+                         plan_.serviceName));
 }
 
 void Session::end() {

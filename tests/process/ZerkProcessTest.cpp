@@ -249,7 +249,7 @@ TEST_F(OverUdp, RefusedJoinsExitWithTheirReason) {
     EXPECT_NE(missing.process->output().find("Could not join room nosuchroom: room not found"),
               std::string::npos)
         << missing.process->output();
-    EXPECT_NE(wrong.process->output().find("Could not join room locked: wrong password"),
+    EXPECT_NE(wrong.process->output().find("Could not join room locked: Password is wrong."),
               std::string::npos)
         << wrong.process->output();
 
