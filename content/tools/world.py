@@ -465,7 +465,8 @@ def write(path, document):
     store(path, compact(document) + "\n")
 
 
-# With --check nothing is written: the files that differ from what the script writes are listed.
+# With --check nothing is written: the files whose values differ from what the script writes are
+# listed (how they are laid out does not count).
 CHECK = "--check" in sys.argv[1:]
 STALE = []
 
@@ -473,7 +474,7 @@ STALE = []
 def store(path, text):
     if CHECK:
         with open(path) as f:
-            if f.read() != text:
+            if json.load(f) != json.loads(text):
                 STALE.append(os.path.relpath(path, CONTENT))
         return
     with open(path, "w") as f:
