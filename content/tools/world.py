@@ -471,10 +471,18 @@ CHECK = "--check" in sys.argv[1:]
 STALE = []
 
 
+def comparable(document):
+    """A document with a scene's roots in a fixed order: where others add theirs does not count."""
+    if isinstance(document, dict) and "objects" in document:
+        return dict(document, objects=sorted(json.dumps(o, sort_keys=True)
+                                             for o in document["objects"]))
+    return document
+
+
 def store(path, text):
     if CHECK:
         with open(path) as f:
-            if json.load(f) != json.loads(text):
+            if comparable(json.load(f)) != comparable(json.loads(text)):
                 STALE.append(os.path.relpath(path, CONTENT))
         return
     with open(path, "w") as f:
