@@ -40,9 +40,12 @@ def r3(v):
     return [round(x, 4) for x in v]
 
 
-def block(name, pos, size, color, rotation=None, penetrable=False):
-    """A solid greybox box: drawn and collided with at its object's scale."""
+def block(name, pos, size, color, rotation=None, penetrable=False, surface=None):
+    """A solid greybox box: drawn and collided with at its object's scale. `surface` is the tag
+    shots read the impact material from ("Dirt", "Metal", "Wood"; none is plain)."""
     o = {"name": name, "position": r3(pos)}
+    if surface:
+        o["tag"] = surface
     if rotation:
         o["rotation"] = r3(rotation)
     o["scale"] = r3(size)
@@ -169,8 +172,8 @@ def greybox():
     level += outer_walls(half, 4)
     level += [
         # The middle: a tall crate stack and low cover walls either side of it.
-        block("Centre Crate", [0, 1, 0], [2, 2, 2], CRATE),
-        block("Centre Crate Top", [0.3, 2.5, -0.2], [1, 1, 1], CRATE),
+        block("Centre Crate", [0, 1, 0], [2, 2, 2], CRATE, surface="Wood"),
+        block("Centre Crate Top", [0.3, 2.5, -0.2], [1, 1, 1], CRATE, surface="Wood"),
         block("Cover West", [-6, 0.6, 0], [0.6, 1.2, 5], COVER),
         block("Cover East", [6, 0.6, 0], [0.6, 1.2, 5], COVER),
         # Cover in front of each base.
@@ -178,10 +181,10 @@ def greybox():
         block("Cover South 2", [4, 0.6, -11], [3, 1.2, 0.6], COVER),
         block("Cover North 1", [-4, 0.6, 11], [3, 1.2, 0.6], COVER),
         block("Cover North 2", [4, 0.6, 11], [3, 1.2, 0.6], COVER),
-        block("Crate South West", [-13, 0.75, -6], [1.5, 1.5, 1.5], CRATE),
-        block("Crate North East", [13, 0.75, 6], [1.5, 1.5, 1.5], CRATE),
-        block("Crate South East", [11, 0.5, -14], [1, 1, 1], CRATE),
-        block("Crate North West", [-11, 0.5, 14], [1, 1, 1], CRATE),
+        block("Crate South West", [-13, 0.75, -6], [1.5, 1.5, 1.5], CRATE, surface="Wood"),
+        block("Crate North East", [13, 0.75, 6], [1.5, 1.5, 1.5], CRATE, surface="Wood"),
+        block("Crate South East", [11, 0.5, -14], [1, 1, 1], CRATE, surface="Wood"),
+        block("Crate North West", [-11, 0.5, 14], [1, 1, 1], CRATE, surface="Wood"),
         # A raised platform on the west side, reached by a ramp from the south.
         block("West Platform", [-15, 1, 4], [6, 2, 6], PLATFORM),
         ramp("West Ramp", [-15, 0, -5], 6, 2, 3, RAMP, "north"),
@@ -215,20 +218,20 @@ def yard():
         block("Shed South West", [-2.5, 1.5, -4], [3, 3, 0.4], WALL),
         block("Shed South East", [2.5, 1.5, -4], [3, 3, 0.4], WALL),
         # Shipping containers along the sides.
-        block("Container West", [-14, 1.3, -2], [2.5, 2.6, 6], COVER),
-        block("Container East", [14, 1.3, 2], [2.5, 2.6, 6], COVER),
-        block("Container South", [8, 1.3, -13], [6, 2.6, 2.5], COVER),
-        block("Container North", [-8, 1.3, 13], [6, 2.6, 2.5], COVER),
+        block("Container West", [-14, 1.3, -2], [2.5, 2.6, 6], COVER, surface="Metal"),
+        block("Container East", [14, 1.3, 2], [2.5, 2.6, 6], COVER, surface="Metal"),
+        block("Container South", [8, 1.3, -13], [6, 2.6, 2.5], COVER, surface="Metal"),
+        block("Container North", [-8, 1.3, 13], [6, 2.6, 2.5], COVER, surface="Metal"),
         # A walkway over the north-east corner with steps up from the west.
         block("Walkway", [14, 1.2, 14], [10, 0.3, 3], PLATFORM),
         block("Walkway Post West", [9.5, 0.525, 14], [0.4, 1.05, 0.4], WALL),
         *steps("Walkway Step", [6.6, 0, 14], 4, 0.3, 0.6, 3, STEP, "east"),
         # A ramp up onto the south-west container.
         ramp("Container Ramp", [-14, 0, -13], 8, 2.6, 2.5, RAMP, "north"),
-        block("Crate 1", [-4.5, 0.5, -9], [1, 1, 1], CRATE),
-        block("Crate 2", [6, 0.5, 9], [1, 1, 1], CRATE),
-        block("Crate 3", [-10, 0.75, 5], [1.5, 1.5, 1.5], CRATE),
-        block("Crate 4", [10, 0.75, -5], [1.5, 1.5, 1.5], CRATE),
+        block("Crate 1", [-4.5, 0.5, -9], [1, 1, 1], CRATE, surface="Wood"),
+        block("Crate 2", [6, 0.5, 9], [1, 1, 1], CRATE, surface="Wood"),
+        block("Crate 3", [-10, 0.75, 5], [1.5, 1.5, 1.5], CRATE, surface="Wood"),
+        block("Crate 4", [10, 0.75, -5], [1.5, 1.5, 1.5], CRATE, surface="Wood"),
         # A fence of thin boards shots go through, across the shed's east door.
         block("Thin Fence", [6, 1, -2.5], [0.1, 2, 3], THIN_WALL, penetrable=True),
     ]
