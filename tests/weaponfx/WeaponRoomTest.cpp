@@ -7,6 +7,7 @@
 #include "player/Zerk_ThirdPersonPlayerModel.h"
 #include "shell/ContentTypes.h"
 #include "support/RoomHarness.h"
+#include "w1/RoomPlayers.h"
 #include "weapons/Zerk_WeaponRenderer.h"
 
 #include <algorithm>
@@ -47,12 +48,8 @@ protected:
         }));
     }
 
-    Zerk_PlayerBehaviour* playerOf(int client) const {
-        for (auto* pb : room->runtime(client).findObjectsOfType<Zerk_PlayerBehaviour>())
-            if (pb->view() && pb->view()->info().owner == room->actor(0))
-                return pb;
-        return nullptr;
-    }
+    // Client `client`'s copy of client 0's player.
+    Zerk_PlayerBehaviour* playerOf(int client) const { return entityOf(*room, client, 0); }
     // Client `client`'s third-person gun of client 0's player, once it is held.
     Zerk_ThirdPersonWeaponRenderer* gunInHand(int client) const {
         Zerk_PlayerBehaviour* pb = playerOf(client);
