@@ -2,10 +2,8 @@
 // and a mark), and a frame of a busy match (ten hits a frame) while many marks are still on the
 // walls, as a minute of automatic fire from a full room leaves them.
 
-#include "platform/content/LoadContent.h"
-#include "platform/content/TypeRegistry.h"
 #include "platform/core/Runtime.h"
-#include "shell/ContentTypes.h"
+#include "shell/GameContent.h"
 #include "weapons/Zerk_SimpleImpactProcessor.h"
 
 #include <cstdlib>
@@ -26,19 +24,12 @@ std::filesystem::path sourceDir() {
 }
 
 struct Game {
-    TypeRegistry registry;
-    std::unique_ptr<Content> content;
-    const Zerk_SimpleImpactProcessor* impacts = nullptr;
+    GameContent game{sourceDir() / "content"};
+    const Content& content = *game.content;
+    const Zerk_SimpleImpactProcessor* impacts =
+        content.asset<Zerk_SimpleImpactProcessor>("impacts");
 
     Game() {
-        registerAllContentTypes(registry);
-        Log log;
-        log.setConsole(false);
-        ContentLoad load = loadContent(sourceDir() / "content", registry, log);
-        if (!load)
-            throw std::runtime_error("the game's content did not load");
-        content = std::move(load.content);
-        impacts = content->asset<Zerk_SimpleImpactProcessor>("impacts");
         if (!impacts)
             throw std::runtime_error("the content has no impact processor \"impacts\"");
     }
@@ -72,7 +63,7 @@ std::unique_ptr<Zerk_SimpleImpactProcessor> lasting(float lifetime) {
 void BM_OneImpact(benchmark::State& state) {
     Runtime rt;
     rt.log().setConsole(false);
-    game().content->installInto(rt);
+    game().content.installInto(rt);
     int i = 0;
     for (auto _ : state) {
         hit(*game().impacts, rt, i++);
@@ -88,7 +79,7 @@ BENCHMARK(BM_OneImpact);
 void BM_FrameWithLiveMarks(benchmark::State& state) {
     Runtime rt;
     rt.log().setConsole(false);
-    game().content->installInto(rt);
+    game().content.installInto(rt);
     // The marks already there stay for the whole run; the new ones go within a second, so
     // their number stays near a second's worth (500) however long the run.
     const int marks = static_cast<int>(state.range(0));
