@@ -236,6 +236,8 @@ TEST_P(MatchWorld, AShotPlayerFallsAsARagdollOnEveryClientWatchedByItsOwnerUntil
     // Spawn protection runs out over the first ten seconds of play. Then client 1 shoots its copy
     // of the player in the chest from the front, hard enough to kill.
     room->step(11 * kFramesPerSecond);
+    // The body is watched until it goes: the respawn panel would bring the player back before.
+    main(0).autoSpawnSystem = {};
     const glm::vec3 eyes = playerOf(0, 0)->playerCameraTransform->transform().position();
     Zerk_PlayerBehaviour& copy = *playerOf(1, 0);
     const LayerMask copyLayers = copy.weaponHitLayers;
@@ -288,6 +290,17 @@ TEST_P(MatchWorld, AShotPlayerFallsAsARagdollOnEveryClientWatchedByItsOwnerUntil
     // With the body gone, the view is the spawn camera's again.
     EXPECT_EQ(main(0).activeCameraTransform(), main(0).spawnCameraPosition.get());
     EXPECT_FALSE(main(0).isCameraFovOverridden);
+}
+
+// A player who dies sees the respawn countdown and is back on a spawn point when it runs out.
+TEST_P(MatchWorld, ADeadPlayerRespawnsWhenTheCountdownRunsOut) {
+    ASSERT_TRUE(spawnOnTeamOne());
+    ASSERT_TRUE(room->stepUntil([&] { return main(0).gameModeStage == 1; }, 25 * kFramesPerSecond));
+    playerOf(0, 0)->Die(-3);
+    ASSERT_TRUE(room->stepUntil(
+        [&] { return room->ui(0).text("autoSpawn_text").starts_with("Auto respawn in "); }));
+    ASSERT_TRUE(room->stepUntil([&] { return playerOf(0, 0) != nullptr; }, 7 * kFramesPerSecond));
+    EXPECT_FALSE(room->ui(0).isActive("autoSpawn_root"));
 }
 
 TEST_P(MatchWorld, EveryRampAndFlightOfStepsLeadsOntoWhatItClimbsTo) {
