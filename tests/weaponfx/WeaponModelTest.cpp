@@ -2,6 +2,7 @@
 #include "platform/animation/ClipAnimation.h"
 #include "platform/core/Math.h"
 #include "platform/core/Runtime.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderers.h"
 #include "weapons/Zerk_ModernWeaponScript.h"
@@ -111,6 +112,16 @@ TEST_F(WeaponModelTest, AimedGunsLookDownTheMiddleOfTheView) {
         ++checked;
     }
     EXPECT_GE(checked, 4);
+}
+
+// A shell is a body on a layer shots and the pickup ray pass through, and it goes by itself.
+TEST_F(WeaponModelTest, AShellCasingIsABodyOutOfTheShotsWayThatGoesByItself) {
+    SceneObject& shell = place("ShellCasing");
+    EXPECT_EQ(shell.layer(), rt.layers().layer("Ignore Raycast"));
+    EXPECT_NE(shell.getComponent<Physics::Rigidbody>(), nullptr);
+    for (int i = 0; i < 250; ++i)
+        rt.step(1.0 / 50);
+    EXPECT_TRUE(rt.activeScene().find("ShellCasing") == nullptr);
 }
 
 } // namespace
