@@ -2,18 +2,17 @@
 // view, each a player model from the game's content holding a third-person rifle: the runtime's
 // frame with the renderer, the widget drawer and the buffer swap, at 1280 x 720 and 1920 x 1080.
 // "fps" is frames per second of wall time.
-#include "platform/content/LoadContent.h"
-#include "platform/content/TypeRegistry.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/Screenshot.h"
 #include "platform/render/UiDrawer.h"
 #include "platform/render/Window.h"
-#include "shell/ContentTypes.h"
+#include "shell/GameContent.h"
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 #include <benchmark/benchmark.h>
 
@@ -63,15 +62,14 @@ std::string stage(Runtime& runtime, const Content& content) {
 void frames(benchmark::State& state) {
     Runtime runtime;
     runtime.log().setConsole(false);
-    TypeRegistry registry;
-    registerAllContentTypes(registry);
-    ContentLoad loaded = loadContent(sourceDir() / "content", registry, runtime.log());
-    if (!loaded) {
-        state.SkipWithError(
-            ("the game's content does not load: " + loaded.errors.front().text()).c_str());
+    std::unique_ptr<GameContent> game;
+    try {
+        game = std::make_unique<GameContent>(sourceDir() / "content");
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
         return;
     }
-    loaded.content->installInto(runtime);
+    game->content->installInto(runtime);
 
     Window window(runtime.log());
     WindowSettings settings;
@@ -83,7 +81,7 @@ void frames(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    if (std::string error = stage(runtime, *loaded.content); !error.empty()) {
+    if (std::string error = stage(runtime, *game->content); !error.empty()) {
         state.SkipWithError(error.c_str());
         return;
     }

@@ -2,12 +2,10 @@
 // these, with ZERK_MATCH_SHOT naming the picture): the world drawn and the HUD's numbers where the
 // HUD places them.
 #include "PictureShot.h"
-#include "platform/content/LoadContent.h"
-#include "platform/content/TypeRegistry.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/UiDrawer.h"
 #include "platform/ui/UiReader.h"
-#include "shell/ContentTypes.h"
+#include "shell/GameContent.h"
 #include "support/TempDir.h"
 
 #include <cstdlib>
@@ -28,13 +26,10 @@ TEST(MatchShot, ShowsTheWorldAndTheHudNumbers) {
 
     // Where the HUD's health and ammunition numbers are in a window of the picture's size: the
     // match scene's own widgets, laid out for it.
-    TypeRegistry registry;
-    registerAllContentTypes(registry);
+    const GameContent game(sourceDir() / "content");
     Runtime runtime;
     runtime.log().setConsole(false);
-    ContentLoad loaded = loadContent(sourceDir() / "content", registry, runtime.log());
-    ASSERT_TRUE(loaded) << loaded.errors.front().text();
-    loaded.content->installInto(runtime);
+    game.content->installInto(runtime);
     runtime.scenes().loadScene("Greybox");
     const glm::vec2 window(shot.width, shot.height);
     for (const char* number : {"hud_healthText", "hud_bulletsLeft", "hud_bulletsLeftToReload"}) {
