@@ -172,6 +172,8 @@ public:
     virtual void UpdateFriendly(Zerk_PlayerBehaviour&) const {}
     virtual void UpdateEnemy(Zerk_PlayerBehaviour&) const {}
     virtual void OnDestroyRelay(Zerk_PlayerBehaviour&) const {}
+    // The local player saw this entity; an enemy's name may show for `validFor` seconds.
+    virtual void PlayerSpotted(Zerk_PlayerBehaviour&, float /*validFor*/) const {}
 };
 
 // The short invulnerability after a spawn.

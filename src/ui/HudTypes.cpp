@@ -11,6 +11,7 @@
 #include "ui/Zerk_GetRidOfCanvas.h"
 #include "ui/Zerk_MinimapDefault.h"
 #include "ui/Zerk_PlayerHUD.h"
+#include "ui/Zerk_PlayerNameDefault.h"
 
 namespace Zerk {
 
@@ -80,6 +81,11 @@ void registerPlayerHud(TypeRegistry& r) {
         .field("underwaterPostProcessing", &H::underwaterPostProcessing)
         .field("leavingBattlefieldText", &H::leavingBattlefieldText);
     r.component<Zerk_GetRidOfCanvas>("Zerk_GetRidOfCanvas");
+    using N = Zerk_PlayerNameDefault;
+    r.asset<N, Zerk_PlayerNameUIBase>("Zerk_PlayerNameDefault")
+        .field("visibleTimeThreshold", &N::visibleTimeThreshold)
+        .field("nameDistance", &N::nameDistance)
+        .field("nameHeight", &N::nameHeight);
 }
 
 void registerMinimap(TypeRegistry& r) {

@@ -7,6 +7,7 @@
 #include "platform/core/Error.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/ui/UiTypes.h"
+#include "player/PlayerTypes.h"
 #include "ui/HudTypes.h"
 
 #include <filesystem>
@@ -32,6 +33,7 @@ HudFixture::HudFixture() : clips(ClipLibrary::load(sourceDir() / "content/sounds
     registerRenderTypes(registry);
     registerAudioTypes(registry);
     registerMatchTypes(registry);
+    registerPlayerTypes(registry);
     registerHudTypes(registry);
     ContentLoad load = loadContent(dir.path(), registry, rt.log());
     if (!load) {

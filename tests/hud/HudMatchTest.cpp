@@ -183,10 +183,22 @@ protected:
     }
 };
 
-TEST_F(HudTeamMatch, ATeamMateShowsOnTheMinimapWithoutFiring) {
+TEST_F(HudTeamMatch, ATeamMateShowsOnTheMinimapWithoutFiringAndWearsItsNameTag) {
     start(1, "ts_teamOne");
     EXPECT_TRUE(blipShown(0, 1));
     EXPECT_TRUE(blipShown(1, 0));
+
+    // Over the mate's head, close by: its name.
+    Zerk_PlayerBehaviour& mate = *player(0, 1);
+    Zerk_PlayerBehaviour& me = *player(0, 0);
+    ASSERT_EQ(hud(0).allPlayerMarkers.size(), 1u);
+    const Zerk_PlayerMarker& tag = *hud(0).allPlayerMarkers[0];
+    const std::string nickname = room->player(0, room->actor(1))->nickname;
+    ASSERT_FALSE(nickname.empty());
+    mate.transform().setPosition(me.transform().position() + me.transform().forward() * 5.0f);
+    room->step(2);
+    EXPECT_TRUE(tag.markerText->isVisible());
+    EXPECT_EQ(tag.markerText->visible(), nickname);
 }
 
 TEST_F(HudTeamMatch, AnOpponentStaysOffTheMinimapUntilItFires) {
