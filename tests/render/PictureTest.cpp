@@ -347,6 +347,14 @@ SDL_Event click(glm::ivec2 at, bool down) {
     return e;
 }
 
+SDL_Event motion(glm::ivec2 at) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = at.x;
+    e.motion.y = at.y;
+    return e;
+}
+
 SDL_Event typing(const char* text) {
     SDL_Event e{};
     e.type = SDL_TEXTINPUT;
@@ -376,6 +384,24 @@ RectTransform& place(SceneObject& o, glm::vec2 size, glm::vec2 at) {
     rect.setSizeDelta(size);
     rect.setAnchoredPosition(at);
     return rect;
+}
+
+// The "Ready" button (x 507..627, y 307..347 of the window) under the pointer is lighter than it
+// stands alone, and fainter than that when it cannot be pressed.
+TEST_F(Picture, ButtonsLightUpUnderThePointerAndFadeWhenLocked) {
+    const glm::ivec2 panel{515, 340}; // beside the label
+    const Shot alone = shoot(3);
+    ASSERT_EQ(alone.width, kWindow.x);
+    play(runtime, {{6, {motion({560, 320})}}});
+    const Shot hovered = shoot(5);
+    UiReader(runtime).widget<Button>("Hud/Ready").interactable = false;
+    const Shot locked = shoot(3);
+    const glm::ivec3 a = alone.at(panel.x, panel.y), h = hovered.at(panel.x, panel.y),
+                     l = locked.at(panel.x, panel.y);
+    EXPECT_GT(h.b, a.b + 20) << "lighter under the pointer";
+    EXPECT_GT(h.r, a.r + 20);
+    const glm::ivec3 floor = locked.at(panel.x, panel.y - 60);
+    EXPECT_LT(glm::abs(l.b - floor.b), glm::abs(a.b - floor.b)) << "fainter when locked";
 }
 
 // Ten lines of 100 units in a 300-unit window: the view shows only what lies inside it, and two

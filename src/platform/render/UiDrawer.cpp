@@ -11,6 +11,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RichText.h"
 #include "platform/ui/ScrollRect.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/UiInput.h"
 
@@ -28,6 +29,8 @@ namespace {
 constexpr float kLineSpacing = 1.15f; // line height over font size
 constexpr float kWheelStep = 0.1f;    // scroll bar travel per wheel notch
 constexpr int kRadialSegments = 48;
+constexpr float kHoverLift = 0.2f;    // how far a control under the pointer brightens towards white
+constexpr float kLockedAlpha = 0.45f; // how much of itself a control that cannot be used shows
 
 ImU32 toU32(const Color& c, float alpha = 1) {
     return ImGui::ColorConvertFloat4ToU32(
@@ -87,6 +90,9 @@ ScreenBox screenBox(const SceneObject& widget, glm::vec2 windowSize) {
 void UiDrawer::draw(Runtime& runtime, glm::vec2 windowSize, const UiFrameInput& input) {
     list_ = ImGui::GetBackgroundDrawList();
     hits_.clear();
+    // What the pointer was over at the end of the last frame: controls light up under it.
+    const UiInput* dispatcher = runtime.findObjectOfType<UiInput>();
+    hovered_ = dispatcher ? dispatcher->hovered() : nullptr;
     clips_.clear();
     drawScreenEffects(runtime, windowSize);
 
@@ -155,7 +161,7 @@ void UiDrawer::drawObject(SceneObject& object, const Canvas& canvas, const Canva
             continue;
         if (auto* image = dynamic_cast<Image*>(c)) {
             target = true;
-            drawImage(*image, min, max);
+            drawImage(*image, min, max, controlTint(object, image->drawnColor()));
         } else if (auto* raw = dynamic_cast<RawImage*>(c)) {
             target = true;
             if (raw->texture)
@@ -237,8 +243,27 @@ void UiDrawer::addHit(glm::vec2 min, glm::vec2 max, SceneObject& object) {
         hits_.push_back({min, max, &object});
 }
 
-void UiDrawer::drawImage(const Image& image, glm::vec2 min, glm::vec2 max) {
-    const ImU32 color = toU32(image.drawnColor());
+Color UiDrawer::controlTint(const SceneObject& object, Color color) const {
+    const Selectable* control = object.getComponent<Selectable>();
+    if (!control || !control->enabled())
+        return color;
+    if (!control->isInteractable()) {
+        color.a *= kLockedAlpha;
+        return color;
+    }
+    for (const SceneObject* o = hovered_; o; o = o->parent()) {
+        if (o == &object) {
+            color.r += (1 - color.r) * kHoverLift;
+            color.g += (1 - color.g) * kHoverLift;
+            color.b += (1 - color.b) * kHoverLift;
+            break;
+        }
+    }
+    return color;
+}
+
+void UiDrawer::drawImage(const Image& image, glm::vec2 min, glm::vec2 max, Color tint) {
+    const ImU32 color = toU32(tint);
     const unsigned sprite = sprites_ ? sprites_->texture(image.sprite) : 0;
     const ImTextureID texture = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(sprite));
     const float fill = image.fillAmount();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/content/Color.h"
 #include "platform/core/Ref.h"
 
 #include <cstdint>
@@ -76,7 +77,9 @@ private:
     void pushClip(glm::vec2 min, glm::vec2 max);
     void popClip();
     void addHit(glm::vec2 min, glm::vec2 max, SceneObject& object);
-    void drawImage(const Image& image, glm::vec2 min, glm::vec2 max);
+    // An image's colour on a control: lighter under the pointer, faded when it cannot be used.
+    Color controlTint(const SceneObject& object, Color color) const;
+    void drawImage(const Image& image, glm::vec2 min, glm::vec2 max, Color tint);
     void drawText(const Text& text, glm::vec2 min, glm::vec2 max, float scale);
     // Returns whether the frame's press went to the open list.
     bool drawDropdownList(const UiFrameInput& input);
@@ -88,6 +91,7 @@ private:
     ImDrawList* list_ = nullptr;
     std::unordered_map<int64_t, glm::vec2> referenceSizes_;
     std::vector<Hit> hits_;
+    const SceneObject* hovered_ = nullptr;               // for the current draw only
     std::vector<std::pair<glm::vec2, glm::vec2>> clips_; // the scroll windows drawn into, nested
     Ref<Selectable> dragging_;
     Ref<Dropdown> openDropdown_;
