@@ -57,9 +57,10 @@ protected:
     }
 
     // Runs the window until the screenshot of `frame` is written and reads it back.
-    Shot shoot(uint64_t frame = 4, glm::ivec2 window = kWindow) {
+    Shot shoot(uint64_t frame = 4, glm::ivec2 window = kWindow, bool fullScreen = false) {
         WindowOptions options;
         options.size = window;
+        options.fullScreen = fullScreen;
         options.vsync = false;
         // ZERK_PICTURE_DIR keeps the pictures for a person to look at.
         const char* keep = std::getenv("ZERK_PICTURE_DIR");
@@ -476,6 +477,7 @@ TEST_F(Picture, FullScreenFillsTheScreenAndSwitchesBack) {
     const Shot full = shoot(6);
     EXPECT_EQ(full.width, screen.w);
     EXPECT_EQ(full.height, screen.h);
+    EXPECT_TRUE(near(full.at(full.width - 2, 2), {0x7f, 0xa6, 0xd6}, 3)) << "sky to the far corner";
     const auto yellow = [](glm::ivec3 c) {
         return c.r > 200 && c.g > 170 && c.b < 120;
     };
@@ -489,6 +491,18 @@ TEST_F(Picture, FullScreenFillsTheScreenAndSwitchesBack) {
     const Shot windowed = shoot(10);
     EXPECT_EQ(windowed.width, 480);
     EXPECT_EQ(windowed.height, 270);
+}
+
+// A window opened in full screen draws the world over all of it, not only over the size it was
+// asked for before it filled the screen.
+TEST_F(Picture, AWindowOpenedInFullScreenDrawsTheWorldOverAllOfIt) {
+    const Shot shot = shoot(3, kWindow, true);
+    ASSERT_GT(shot.width, kWindow.x);
+    const auto black = [](glm::ivec3 c) {
+        return c == glm::ivec3(0);
+    };
+    EXPECT_EQ(shot.count(0, 0, shot.width, shot.height, black), 0);
+    EXPECT_TRUE(near(shot.at(shot.width / 2, 2), {0x7f, 0xa6, 0xd6}, 3)) << "sky along the top";
 }
 
 // What weapons leave in the world, each over a known background: a muzzle flash adds its light

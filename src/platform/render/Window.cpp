@@ -47,8 +47,7 @@ std::string Window::open(const WindowSettings& settings, bool& noDisplay) {
     const glm::ivec2 size = glm::max(settings.size, glm::ivec2(1));
     window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                SDL_WINDOWPOS_CENTERED, size.x, size.y,
-                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                                   fullScreenFlag(settings.fullScreen));
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_)
         return std::string("cannot create the window: ") + SDL_GetError();
     context_ = SDL_GL_CreateContext(window_);
@@ -56,6 +55,8 @@ std::string Window::open(const WindowSettings& settings, bool& noDisplay) {
         return std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
     SDL_GL_MakeCurrent(window_, context_);
     setVSync(settings.vsync);
+    if (settings.fullScreen)
+        switchFullScreen(true);
 
     IMGUI_CHECKVERSION();
     imgui_ = ImGui::CreateContext();
@@ -219,11 +220,25 @@ bool Window::fullScreen() const {
     return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
+void Window::switchFullScreen(bool on) {
+    // Desktop full screen is the window manager's to grant. Where there is none (a bare X
+    // server), the window keeps its size while SDL reports the screen's, and only a corner of
+    // the picture shows: the window is sized to the screen first.
+    SDL_DisplayMode desktop;
+    if (on &&
+        SDL_GetDesktopDisplayMode(std::max(SDL_GetWindowDisplayIndex(window_), 0), &desktop) == 0) {
+        SDL_SetWindowFullscreen(window_, 0);
+        SDL_SetWindowSize(window_, desktop.w, desktop.h);
+        SDL_SetWindowPosition(window_, 0, 0);
+    }
+    if (SDL_SetWindowFullscreen(window_, fullScreenFlag(on)) != 0)
+        log_.warning("[Render] Cannot switch full screen {}: {}", on ? "on" : "off",
+                     SDL_GetError());
+}
+
 void Window::setResolution(int width, int height, bool fullScreen, int refreshRate) {
     (void)refreshRate; // desktop full screen keeps the display's own mode
-    if (SDL_SetWindowFullscreen(window_, fullScreenFlag(fullScreen)) != 0)
-        log_.warning("[Render] Cannot switch full screen {}: {}", fullScreen ? "on" : "off",
-                     SDL_GetError());
+    switchFullScreen(fullScreen);
     if (!fullScreen)
         SDL_SetWindowSize(window_, width, height);
     log_.info("[Render] Screen {}x{}{}", width, height, fullScreen ? ", full screen" : "");

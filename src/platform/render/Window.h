@@ -66,6 +66,8 @@ public:
     TextureRef captureScreen() override;
 
 private:
+    void switchFullScreen(bool on);
+
     void close();
     void track(const SDL_Event& event);
 
