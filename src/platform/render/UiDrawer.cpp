@@ -90,10 +90,10 @@ ScreenBox screenBox(const SceneObject& widget, glm::vec2 windowSize) {
 void UiDrawer::draw(Runtime& runtime, glm::vec2 windowSize, const UiFrameInput& input) {
     list_ = ImGui::GetBackgroundDrawList();
     hits_.clear();
+    clips_.clear();
     // What the pointer was over at the end of the last frame: controls light up under it.
     const UiInput* dispatcher = runtime.findObjectOfType<UiInput>();
     hovered_ = dispatcher ? dispatcher->hovered() : nullptr;
-    clips_.clear();
     drawScreenEffects(runtime, windowSize);
 
     std::unordered_set<int64_t> seen;
