@@ -89,11 +89,6 @@ void Session::end() {
     }
 }
 
-bool Session::sharesRoomWithPeople() const {
-    const Net::Room* room = client_.room();
-    return room && room->playerCount() > 1;
-}
-
 Zerk_IngameMain* Session::match() {
     // The controller lives as long as its map; a new one (found even before it has started, as
     // the new map's first events may come first) is a new match.

@@ -54,9 +54,6 @@ public:
     // asked to quit.
     const std::string& failure() const { return failure_; }
     const std::vector<MatchResult>& matches() const { return matches_; }
-    // Another person's client shares the room, so the clock must not run ahead of theirs.
-    bool sharesRoomWithPeople() const;
-    bool inRoom() const { return stage_ == Stage::InRoom || stage_ == Stage::Leaving; }
 
     void onConnectedToMaster() override;
     void onDisconnected(Net::DisconnectCause cause) override;

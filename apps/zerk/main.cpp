@@ -96,13 +96,11 @@ int runHeadless(Runtime& runtime, const Options& options, const Session* session
         stats.add(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count());
         ++frames;
-        // "max" runs ahead only where no one else's clock is involved: the room service of this
-        // process, with nobody else in the room.
-        const bool alone =
-            session && !remoteService && session->inRoom() && !session->sharesRoomWithPeople();
+        // "max" runs ahead only on the room service of this process: a remote one keeps real
+        // time (its flood limits and time-outs count real seconds).
         pacer.frameDone(kHeadlessFrame, options.timeScale > 0 ? options.timeScale
-                                        : alone               ? 0.0
-                                                              : 1.0);
+                                        : remoteService       ? 1.0
+                                                              : 0.0);
         if (!session && frames % 64 == 0 && std::chrono::steady_clock::now() >= nextProgress) {
             nextProgress += kProgressEvery;
             log.info("[Zerk] Frame {} (game time {:.1f} s)", frames, runtime.time().now());
