@@ -86,7 +86,7 @@ void frames(benchmark::State& state) {
         return;
     }
     SceneRenderer renderer;
-    UiDrawer ui(window.font());
+    UiDrawer ui(window.fonts());
     // ZERK_PICTURE_DIR keeps the last frame, to see what was measured.
     const char* keep = std::getenv("ZERK_PICTURE_DIR");
     bool capture = false;

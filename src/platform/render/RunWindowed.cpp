@@ -109,7 +109,7 @@ WindowRun runWindowed(Runtime& runtime, const WindowOptions& options) {
         window.setVSync(false);
 
     SpriteTextures sprites(options.spriteFolder, log);
-    UiDrawer ui(window.font(), &sprites);
+    UiDrawer ui(window.fonts(), &sprites);
     Screenshots screenshots(options, log);
     bool stop = false;
     const SubscriptionId drawing = runtime.hooks(FramePhase::Render).subscribe([&] {

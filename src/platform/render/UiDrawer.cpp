@@ -76,6 +76,10 @@ ScreenBox boxOnScreen(const SceneObject& object, const Transform& canvas, glm::v
 
 } // namespace
 
+ImFont* UiDrawer::fontFor(float pixels) const {
+    return fonts_.large && pixels >= fonts_.largeFrom ? fonts_.large : fonts_.small;
+}
+
 ScreenBox screenBox(const SceneObject& widget, glm::vec2 windowSize) {
     const Canvas* canvas = nullptr;
     for (const SceneObject* o = &widget; o; o = o->parent())
@@ -319,6 +323,7 @@ void UiDrawer::drawText(const Text& text, glm::vec2 min, glm::vec2 max, float sc
     const float size = static_cast<float>(text.fontSize) * scale;
     if (size < 1)
         return;
+    ImFont* font = fontFor(size);
     const Color base = text.drawnColor();
     const bool wrap = max.x - min.x > size;
     // Words wrap into lines first, so that each line can be placed by the alignment.
@@ -341,7 +346,7 @@ void UiDrawer::drawText(const Text& text, glm::vec2 min, glm::vec2 max, float sc
                 return;
             }
             const float width =
-                font_->CalcTextSizeA(size, FLT_MAX, 0, piece.data(), piece.data() + piece.size()).x;
+                font->CalcTextSizeA(size, FLT_MAX, 0, piece.data(), piece.data() + piece.size()).x;
             if (wrap && lines.back().width > 0 && lines.back().width + width > max.x - min.x + 0.5f)
                 lines.emplace_back();
             lines.back().pieces.push_back({piece, color, lines.back().width});
@@ -361,14 +366,13 @@ void UiDrawer::drawText(const Text& text, glm::vec2 min, glm::vec2 max, float sc
             const Piece& last = line.pieces.back();
             const std::string_view trimmed =
                 last.text.substr(0, last.text.find_last_not_of(' ') + 1);
-            width = last.x + font_
-                                 ->CalcTextSizeA(size, FLT_MAX, 0, trimmed.data(),
+            width = last.x + font->CalcTextSizeA(size, FLT_MAX, 0, trimmed.data(),
                                                  trimmed.data() + trimmed.size())
                                  .x;
         }
         const float x = min.x + (max.x - min.x - width) * across;
         for (const Piece& p : line.pieces)
-            list_->AddText(font_, size, {x + p.x, y}, p.color, p.text.data(),
+            list_->AddText(font, size, {x + p.x, y}, p.color, p.text.data(),
                            p.text.data() + p.text.size());
         y += lineHeight;
     }
@@ -383,6 +387,7 @@ bool UiDrawer::drawDropdownList(const UiFrameInput& input) {
     ImDrawList* top = ImGui::GetForegroundDrawList();
     const float row = dropdownMax_.y - dropdownMin_.y;
     const float size = row * 0.6f;
+    ImFont* font = fontFor(size);
     const glm::vec2 mouse = input.pointer;
     const int count = dropdown->optionCount();
     top->AddRectFilled({dropdownMin_.x, dropdownMax_.y},
@@ -401,8 +406,8 @@ bool UiDrawer::drawDropdownList(const UiFrameInput& input) {
         float x = lo.x + size * 0.4f;
         for (const TextRun& run : parseRichText(dropdown->optionText(i))) {
             const ImU32 color = toU32(run.color ? *run.color : Colors::white);
-            top->AddText(font_, size, {x, lo.y + (row - size) * 0.5f}, color, run.text.c_str());
-            x += font_->CalcTextSizeA(size, FLT_MAX, 0, run.text.c_str()).x;
+            top->AddText(font, size, {x, lo.y + (row - size) * 0.5f}, color, run.text.c_str());
+            x += font->CalcTextSizeA(size, FLT_MAX, 0, run.text.c_str()).x;
         }
     }
     if (!input.pressed)

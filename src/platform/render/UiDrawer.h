@@ -45,6 +45,14 @@ struct ScreenBox {
 };
 ScreenBox screenBox(const SceneObject& widget, glm::vec2 windowSize);
 
+// The widgets' font baked at two sizes. A text is drawn from the large one from `largeFrom`
+// pixels up, so that titles stay sharp and small labels are not shrunk from a large picture.
+struct UiFonts {
+    ImFont* small = nullptr;
+    ImFont* large = nullptr; // none: the small one serves every size
+    float largeFrom = 0;
+};
+
 // Draws the screen canvases of a runtime with Dear ImGui, between its NewFrame and Render, and
 // turns the pointer and keyboard into the widgets' own operations: a press goes through the
 // scene's input dispatcher (so a click runs exactly what UiReader::click runs), sliders and scroll
@@ -54,8 +62,8 @@ ScreenBox screenBox(const SceneObject& widget, glm::vec2 windowSize);
 class UiDrawer {
 public:
     // Without sprites, images draw as their colour.
-    explicit UiDrawer(ImFont* font, SpriteTextures* sprites = nullptr)
-        : font_(font), sprites_(sprites) {}
+    explicit UiDrawer(UiFonts fonts, SpriteTextures* sprites = nullptr)
+        : fonts_(fonts), sprites_(sprites) {}
 
     void draw(Runtime& runtime, glm::vec2 windowSize, const UiFrameInput& input);
 
@@ -86,7 +94,9 @@ private:
     void handlePointer(Runtime& runtime, const UiFrameInput& input, bool pressTaken);
     void handleKeyboard(Runtime& runtime, const UiFrameInput& input);
 
-    ImFont* font_;
+    ImFont* fontFor(float pixels) const;
+
+    UiFonts fonts_;
     SpriteTextures* sprites_;
     ImDrawList* list_ = nullptr;
     std::unordered_map<int64_t, glm::vec2> referenceSizes_;

@@ -16,7 +16,9 @@ namespace Zerk {
 
 namespace {
 
-constexpr float kFontPixels = 32; // the atlas size; widgets scale it to their font size
+// The sizes the font is baked at; widgets scale the nearer one to their font size.
+constexpr float kFontPixels = 32;
+constexpr float kLargeFontPixels = 96;
 
 Uint32 fullScreenFlag(bool on) {
     return on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
@@ -63,13 +65,16 @@ std::string Window::open(const WindowSettings& settings, bool& noDisplay) {
     ImGui::SetCurrentContext(imgui_);
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr; // the widgets' layout is the scene's, nothing to remember
-    if (!settings.fontFile.empty() && std::filesystem::is_regular_file(settings.fontFile))
-        font_ = io.Fonts->AddFontFromFileTTF(settings.fontFile.c_str(), kFontPixels);
-    if (!font_) {
+    if (!settings.fontFile.empty() && std::filesystem::is_regular_file(settings.fontFile)) {
+        fonts_.small = io.Fonts->AddFontFromFileTTF(settings.fontFile.c_str(), kFontPixels);
+        fonts_.large = io.Fonts->AddFontFromFileTTF(settings.fontFile.c_str(), kLargeFontPixels);
+        fonts_.largeFrom = kFontPixels * 1.5f;
+    }
+    if (!fonts_.small) {
         log_.warning("[Render] Cannot read the font {}; using the built-in one", settings.fontFile);
         ImFontConfig config;
         config.SizePixels = kFontPixels;
-        font_ = io.Fonts->AddFontDefault(&config);
+        fonts_ = {io.Fonts->AddFontDefault(&config), nullptr, 0};
     }
     ImGui_ImplSDL2_InitForOpenGL(window_, context_);
     ImGui_ImplOpenGL3_Init("#version 330 core");

@@ -48,7 +48,7 @@ public:
 
     // Pixels of the drawable area.
     glm::ivec2 drawableSize() const;
-    ImFont* font() const { return font_; }
+    UiFonts fonts() const { return fonts_; }
 
     void beginUi();
     void endUi();
@@ -75,7 +75,7 @@ private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     ImGuiContext* imgui_ = nullptr;
-    ImFont* font_ = nullptr;
+    UiFonts fonts_;
     SceneRenderer* renderer_ = nullptr;
     UiFrameInput uiInput_;
     bool sdlStarted_ = false;
