@@ -239,10 +239,6 @@ void Session::onDisconnected(Net::DisconnectCause cause) {
 // ---- in the match
 
 void Session::frame() {
-    if (plan_.quitAfter > 0 && runtime_.time().now() >= plan_.quitAfter) {
-        finish(fmt::format("Quitting after {:.0f} s of game time", plan_.quitAfter));
-        return;
-    }
     if (stage_ == Stage::FindingRoom) {
         enterRoom();
         return;

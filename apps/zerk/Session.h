@@ -30,7 +30,6 @@ struct SessionPlan {
     std::optional<int> team;
     bool autopilot = false;
     int matches = 0;
-    double quitAfter = 0;
 };
 
 // The command line's stand-in for the menu: it logs in, connects, enters a room exactly as the

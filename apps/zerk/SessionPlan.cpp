@@ -93,7 +93,6 @@ std::optional<SessionPlan> makeSessionPlan(const Options& options, const Content
     plan.team = options.team;
     plan.autopilot = options.autopilot;
     plan.matches = options.matches;
-    plan.quitAfter = options.quitAfter;
     plan.name = options.name.empty() ? prefs.getString(kNameKey, "Unassigned") : options.name;
     if (!options.name.empty())
         prefs.setString(kNameKey, options.name);

@@ -227,6 +227,13 @@ int play(const Options& options) {
         return 2;
     }
 
+    if (options.quitAfter > 0)
+        runtime.hooks(FramePhase::Input).subscribe([&runtime, &options] {
+            if (runtime.time().now() < options.quitAfter || runtime.quitRequested())
+                return;
+            runtime.log().info("[Zerk] Quitting after {:.0f} s of game time", options.quitAfter);
+            runtime.quit();
+        });
     std::optional<Session> session;
     if (plan->entry != RoomEntry::None) {
         session.emplace(runtime, net, *plan);
