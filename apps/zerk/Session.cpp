@@ -280,10 +280,14 @@ void Session::pickTeam(Zerk_IngameMain& main) {
 
 void Session::onPlayerPropertiesUpdate(const Net::Player& player, const Net::Table& changed) {
     Zerk_IngameMain* main = match();
+    // A write of any one property may carry the whole table: only a new team is news.
     if (const Net::Value* team = changed.find(PlayerKeys::team)) {
         const int32_t* value = team->asInt();
-        if (value && (*value == 0 || *value == 1))
+        int& known = teams_.try_emplace(player.actorNumber, kNoTeam).first->second;
+        if (value && known != *value && (*value == 0 || *value == 1))
             runtime_.log().info("[Team] {} joined {}", player.nickname, teamName(*value));
+        if (value)
+            known = *value;
     }
     const Net::Value* vote = changed.find(PlayerKeys::vote);
     const int32_t* slot = vote ? vote->asInt() : nullptr;

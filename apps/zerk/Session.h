@@ -6,6 +6,7 @@
 #include "platform/core/Ref.h"
 #include "platform/net/Client.h"
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -103,6 +104,8 @@ private:
     double nextTeamTry_ = 0;
     bool teamRefusalShown_ = false;
     std::vector<MatchResult> matches_;
+    // Each player's team as last announced, by actor number.
+    std::map<int32_t, int> teams_;
 };
 
 } // namespace Zerk
