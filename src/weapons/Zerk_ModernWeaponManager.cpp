@@ -223,7 +223,7 @@ void Zerk_ModernWeaponManager::setup(Zerk_PlayerBehaviour& pb, const Net::ValueL
     const SpawnWeapons spawn = readSpawnWeapons(data, game ? game->allWeapons.size() : 0,
                                                 slotConfiguration.size(), pb.log());
     const char* who = role == Role::Local ? "Local" : role == Role::Bot ? "Local (BOT)" : "Others";
-    pb.log().info("[Weapon Manager] Setup {} Begins With {} Weapons", who, spawn.announced);
+    pb.log().debug("[Weapon Manager] Setup {} Begins With {} Weapons", who, spawn.announced);
 
     int highestSlot = 0;
     for (const LoadoutWeapon& w : spawn.weapons)

@@ -80,6 +80,7 @@ TEST_F(SetupTest, BadSpawnWeaponTablesAreSkippedOneByOne) {
                               {"attachments", Net::Value("scope")}});     // wrong type
     data.push_back(Net::Value(int32_t{4}));                               // not a table
     data.push_back(Net::Table{{"slot", int32_t{2}}, {"id", int32_t{2}}}); // fine
+    rt.log().setLevel(LogLevel::Debug); // the set-up line is a debug one
     LogCapture log(rt.log());
     manager.SetupManagerOthers(player(), data);
     auto* d = anyData();
