@@ -1,7 +1,5 @@
 #pragma once
 
-#include "match/MatchEvents.h"
-#include "match/NetworkKeys.h"
 #include "match/NetworkObjects.h"
 #include "match/SpawnData.h"
 #include "platform/audio/Audio.h"
@@ -14,22 +12,12 @@
 #include "player/PlayerModuleTypes.h"
 #include "player/PlayerTypes.h"
 #include "player/Zerk_PlayerBehaviour.h"
+#include "support/KillLog.h"
 #include "support/RoomHarness.h"
 
 #include <gtest/gtest.h>
 
 namespace Zerk::Testing {
-
-// Every kill event a client receives.
-class KillLog : public Net::ClientListener {
-public:
-    void onEvent(uint8_t code, const Net::Value& content, int32_t) override {
-        if (code == EventCodes::kill)
-            if (auto e = readKillEvent(content))
-                kills.push_back(*e);
-    }
-    std::vector<KillEvent> kills;
-};
 
 // Two clients in a room on a floor; client 0's player is spawned and controlled from its keys.
 class PlayerRoomTest : public ::testing::Test {
