@@ -13,6 +13,7 @@
 #include "player/PlayerTypes.h"
 #include "player/Zerk_PlayerBehaviour.h"
 #include "shell/ContentTypes.h"
+#include "support/GameRoom.h"
 #include "ui/ScoreUiTypes.h"
 #include "ui/Zerk_ScoreboardMain.h"
 
@@ -104,9 +105,7 @@ void BotRoom::joinTeam(int client, int team) {
 void BotRoom::TearDown() {
     if (!room)
         return;
-    for (int i = 0; i < room->clientCount(); ++i)
-        for (const LogEntry& e : room->logs(i).entries())
-            EXPECT_NE(e.level, LogLevel::Error) << "client " << i << ": " << e.text;
+    expectNoClientErrors(*room);
 }
 
 Zerk_IngameMain& BotRoom::main(int client) const {

@@ -9,6 +9,7 @@
 #include "platform/content/TypeRegistry.h"
 #include "player/PlayerModuleTypes.h"
 #include "player/PlayerTypes.h"
+#include "support/GameRoom.h"
 #include "ui/GameUiTypes.h"
 #include "ui/ScoreUiTypes.h"
 #include "ui/VictoryUiTypes.h"
@@ -37,9 +38,7 @@ void registerTypes(TypeRegistry& r) {
 void ModeRoom::TearDown() {
     if (!room)
         return;
-    for (int i = 0; i < room->clientCount(); ++i)
-        for (const LogEntry& e : room->logs(i).entries())
-            EXPECT_NE(e.level, LogLevel::Error) << "client " << i << ": " << e.text;
+    expectNoClientErrors(*room);
 }
 
 void ModeRoom::start(int clients, RoomHarness::RoomValues values, const std::string& scene,

@@ -4,8 +4,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "player/Zerk_PlayerBehaviour.h"
-#include "shell/ContentTypes.h"
-#include "support/RoomHarness.h"
+#include "support/GameRoom.h"
 #include "ui/Zerk_MinimapDefault.h"
 #include "ui/Zerk_PlayerHUD.h"
 
@@ -26,16 +25,10 @@ protected:
     void SetUp() override { start(); }
 
     void start(int gameMode = 0, const char* secondPlayersTeam = "ts_teamOne") {
-        RoomHarness::Options o;
-        o.registerAllTypes = registerAllContentTypes;
-        room = std::make_unique<RoomHarness>(std::move(o));
-        ASSERT_TRUE(room->createRoom(0, RoomHarness::roomProperties({.gameMode = gameMode})));
-        ASSERT_TRUE(room->join(1));
-        room->loadScene("Greybox");
-        for (int client : {0, 1}) {
-            ASSERT_TRUE(room->stepUntil([&] { return room->ui(client).isActive("ts_root"); }));
-            ASSERT_TRUE(room->press(client, client == 0 ? "ts_teamOne" : secondPlayersTeam));
-        }
+        room = gameRoomHarness();
+        ASSERT_TRUE(openGameRoom(*room, {.gameMode = gameMode}, "Greybox"));
+        for (int client : {0, 1})
+            ASSERT_TRUE(pickTeam(*room, client, client == 0 ? "ts_teamOne" : secondPlayersTeam));
         ASSERT_TRUE(room->stepUntil([&] {
             for (int client : {0, 1})
                 if (!player(client, client) || !player(client, client)->isController ||
@@ -55,9 +48,8 @@ protected:
     }
 
     void TearDown() override {
-        for (int i = 0; i < room->clientCount(); ++i)
-            for (const LogEntry& e : room->logs(i).entries())
-                EXPECT_NE(e.level, LogLevel::Error) << "client " << i << ": " << e.text;
+        if (room)
+            expectNoClientErrors(*room);
     }
 
     Zerk_IngameMain& main(int client) const {
@@ -65,10 +57,7 @@ protected:
     }
     // `owner`'s player entity as `client` sees it.
     Zerk_PlayerBehaviour* player(int client, int owner) const {
-        for (auto* pb : room->runtime(client).findObjectsOfType<Zerk_PlayerBehaviour>())
-            if (pb->view() && pb->view()->info().owner == room->actor(owner))
-                return pb;
-        return nullptr;
+        return entityOf(*room, client, owner);
     }
     Zerk_PlayerHUD& hud(int client) const {
         return static_cast<Zerk_PlayerHUD&>(*main(client).hud);

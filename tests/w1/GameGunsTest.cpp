@@ -6,9 +6,8 @@
 #include "platform/input/Input.h"
 #include "player/Zerk_PlayerBehaviour.h"
 #include "player/Zerk_ThirdPersonModernPlayerModel.h"
-#include "shell/ContentTypes.h"
+#include "support/GameRoom.h"
 #include "support/KillLog.h"
-#include "support/RoomHarness.h"
 #include "weapons/WeaponManagerRuntimeData.h"
 
 #include <gtest/gtest.h>
@@ -23,36 +22,27 @@ constexpr int kFramesPerSecond = 50;
 class GameGunsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        RoomHarness::Options o;
-        o.registerAllTypes = registerAllContentTypes;
-        room = std::make_unique<RoomHarness>(std::move(o));
-        RoomHarness::RoomValues values;
-        values.gameMode = 1;
-        ASSERT_TRUE(room->createRoom(0, RoomHarness::roomProperties(values)));
-        ASSERT_TRUE(room->join(1));
-        room->loadScene("Greybox");
+        room = gameRoomHarness();
+        ASSERT_TRUE(openGameRoom(*room, {.gameMode = 1}, "Greybox"));
         for (int c = 0; c < 2; ++c)
             room->net(c).addCallbackTarget(&kills[c]);
     }
     void TearDown() override {
         if (!room)
             return; // the set-up failed
-        for (int c = 0; c < 2; ++c) {
+        for (int c = 0; c < 2; ++c)
             room->net(c).removeCallbackTarget(&kills[c]);
-            for (const LogEntry& e : room->logs(c).entries())
-                EXPECT_NE(e.level, LogLevel::Error) << "client " << c << ": " << e.text;
-        }
+        expectNoClientErrors(*room);
     }
 
     Zerk_PlayerBehaviour* playerOf(int client, int owner) const {
         return entityOf(*room, client, owner);
     }
     bool join(int client, const char* team) {
-        return room->stepUntil([&] { return room->ui(client).isActive("ts_root"); }) &&
-               room->press(client, team) && room->stepUntil([&] {
-                   Zerk_PlayerBehaviour* me = playerOf(client, client);
-                   return me && me->isController && playerOf(1 - client, client);
-               });
+        return pickTeam(*room, client, team) && room->stepUntil([&] {
+            Zerk_PlayerBehaviour* me = playerOf(client, client);
+            return me && me->isController && playerOf(1 - client, client);
+        });
     }
     static const Zerk_WeaponBase* weaponInHand(Zerk_PlayerBehaviour& pb) {
         auto* d = runtimeDataAs<WeaponManagerRuntimeDataBase>(pb.customWeaponManagerData.get());

@@ -5,8 +5,7 @@
 #include "platform/render/Renderers.h"
 #include "player/Zerk_PlayerBehaviour.h"
 #include "player/Zerk_ThirdPersonPlayerModel.h"
-#include "shell/ContentTypes.h"
-#include "support/RoomHarness.h"
+#include "support/GameRoom.h"
 #include "w1/RoomPlayers.h"
 #include "weapons/Zerk_WeaponRenderer.h"
 
@@ -28,18 +27,9 @@ constexpr int kFramesPerSecond = 50;
 class WeaponRoomTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        RoomHarness::Options o;
-        o.clients = kClients;
-        o.registerAllTypes = registerAllContentTypes;
-        room = std::make_unique<RoomHarness>(std::move(o));
-        RoomHarness::RoomValues values;
-        values.gameMode = 1;
-        ASSERT_TRUE(room->createRoom(0, RoomHarness::roomProperties(values)));
-        for (int i = 1; i < kClients; ++i)
-            ASSERT_TRUE(room->join(i));
-        room->loadScene("Greybox");
-        ASSERT_TRUE(room->stepUntil([&] { return room->ui(0).isActive("ts_root"); }));
-        ASSERT_TRUE(room->press(0, "ts_teamOne"));
+        room = gameRoomHarness(kClients);
+        ASSERT_TRUE(openGameRoom(*room, {.gameMode = 1}, "Greybox"));
+        ASSERT_TRUE(pickTeam(*room, 0, "ts_teamOne"));
         ASSERT_TRUE(room->stepUntil([&] {
             for (int i = 0; i < kClients; ++i)
                 if (!gunInHand(i))

@@ -12,8 +12,7 @@
 #include "player/Zerk_PlayerBehaviour.h"
 #include "player/Zerk_PlayerDamageMultiplier.h"
 #include "player/Zerk_ThirdPersonPlayerModel.h"
-#include "shell/ContentTypes.h"
-#include "support/RoomHarness.h"
+#include "support/GameRoom.h"
 
 #include <gtest/gtest.h>
 
@@ -34,22 +33,15 @@ bool isUnder(const SceneObject& o, const std::string& rootName) {
 class MatchWorld : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
-        RoomHarness::Options o;
-        o.registerAllTypes = registerAllContentTypes;
-        room = std::make_unique<RoomHarness>(std::move(o));
-        RoomHarness::RoomValues values;
-        values.gameMode = 1; // Team Deathmatch
-        values.map = GetParam();
-        ASSERT_TRUE(room->createRoom(0, RoomHarness::roomProperties(values)));
-        ASSERT_TRUE(room->join(1));
-        room->loadScene(scene());
+        room = gameRoomHarness();
+        // Team Deathmatch
+        ASSERT_TRUE(openGameRoom(*room, {.gameMode = 1, .map = GetParam()}, scene()));
     }
 
     // No client logged an error.
     void TearDown() override {
-        for (int i = 0; i < room->clientCount(); ++i)
-            for (const LogEntry& e : room->logs(i).entries())
-                EXPECT_NE(e.level, LogLevel::Error) << "client " << i << ": " << e.text;
+        if (room)
+            expectNoClientErrors(*room);
     }
 
     std::string scene() const { return GetParam() == 0 ? "Greybox" : "Yard"; }
@@ -57,16 +49,11 @@ protected:
         return *room->runtime(client).activeScene().findObjectOfType<Zerk_IngameMain>();
     }
     Zerk_PlayerBehaviour* playerOf(int client, int owner) const {
-        for (auto* pb : room->runtime(client).findObjectsOfType<Zerk_PlayerBehaviour>())
-            if (pb->view() && pb->view()->info().owner == room->actor(owner))
-                return pb;
-        return nullptr;
+        return entityOf(*room, client, owner);
     }
     // Client 0 joins team one and spawns at one of its points; true once client 1 has its copy.
     bool spawnOnTeamOne() {
-        if (!room->stepUntil([&] { return room->ui(0).isActive("ts_root"); }))
-            return false;
-        if (!room->press(0, "ts_teamOne"))
+        if (!pickTeam(*room, 0, "ts_teamOne"))
             return false;
         return room->stepUntil([&] {
             Zerk_PlayerBehaviour* me = playerOf(0, 0);
