@@ -3,25 +3,21 @@
 // player, and a second of automatic fire on the fixed clock (trigger, shots, recoil, HUD-less
 // frame work). Impacts are measured by bench_weaponfx.
 
+#include "BenchContent.h"
 #include "match/SpawnData.h"
 #include "match/ZerkScreen.h"
 #include "match/Zerk_GameInformation.h"
-#include "platform/content/LoadContent.h"
-#include "platform/content/TypeRegistry.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/PrimitiveColliders.h"
 #include "player/Zerk_PlayerBehaviour.h"
 #include "player/Zerk_PlayerDamageMultiplier.h"
 #include "player/Zerk_PlayerModules.h"
-#include "shell/ContentTypes.h"
 #include "weapons/GunRuntimeData.h"
 #include "weapons/WeaponManagerRuntimeData.h"
 #include "weapons/Zerk_ModernWeaponScript.h"
 #include "weapons/Zerk_PenetrateableObject.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <stdexcept>
 
@@ -32,26 +28,10 @@ namespace {
 
 constexpr double kFrame = 1.0 / 50.0;
 
-std::filesystem::path sourceDir() {
-    const char* dir = std::getenv("ZERK_SOURCE_DIR");
-    return dir ? dir : ZERK_SOURCE_DIR_FALLBACK;
-}
-
 struct Game {
-    TypeRegistry registry;
-    std::unique_ptr<Content> content;
-    const Zerk_GameInformation* database = nullptr;
+    const Content* content = Bench::gameContent().content.get();
+    const Zerk_GameInformation* database = content->asset<Zerk_GameInformation>("game");
 
-    Game() {
-        registerAllContentTypes(registry);
-        Log log;
-        log.setConsole(false);
-        ContentLoad load = loadContent(sourceDir() / "content", registry, log);
-        if (!load)
-            throw std::runtime_error("the game's content did not load");
-        content = std::move(load.content);
-        database = content->asset<Zerk_GameInformation>("game");
-    }
     int weaponId(const char* id) const {
         for (size_t i = 0; i < database->allWeapons.size(); ++i)
             if (database->allWeapons[i]->id() == id)

@@ -2,12 +2,10 @@
 // and a mark), and a frame of a busy match (ten hits a frame) while many marks are still on the
 // walls, as a minute of automatic fire from a full room leaves them.
 
+#include "BenchContent.h"
 #include "platform/core/Runtime.h"
-#include "shell/GameContent.h"
 #include "weapons/Zerk_SimpleImpactProcessor.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <stdexcept>
 
@@ -18,14 +16,8 @@ namespace {
 
 constexpr double kFrame = 1.0 / 50.0;
 
-std::filesystem::path sourceDir() {
-    const char* dir = std::getenv("ZERK_SOURCE_DIR");
-    return dir ? dir : ZERK_SOURCE_DIR_FALLBACK;
-}
-
 struct Game {
-    GameContent game{sourceDir() / "content"};
-    const Content& content = *game.content;
+    const Content& content = *Bench::gameContent().content;
     const Zerk_SimpleImpactProcessor* impacts =
         content.asset<Zerk_SimpleImpactProcessor>("impacts");
 
