@@ -2,7 +2,6 @@
 
 #include "bots/BotTypes.h"
 #include "gamemodes/GameModeTypes.h"
-#include "match/NetworkKeys.h"
 #include "match/Zerk_SceneSyncer.h"
 #include "platform/animation/AnimationTypes.h"
 #include "platform/audio/Audio.h"
@@ -58,16 +57,8 @@ void BotRoom::start(int clients, int gameMode, uint8_t capacity, bool bots, int 
     }
     room = std::make_unique<RoomHarness>(std::move(o));
 
-    Net::Client& master = room->net(0);
-    ASSERT_TRUE(master.connectToRegion("eu"));
-    ASSERT_TRUE(room->stepUntil([&] { return master.isConnectedAndReady(); }));
-    Net::RoomOptions options;
-    options.maxPlayers = capacity;
-    options.customRoomProperties =
-        RoomHarness::roomProperties({.gameMode = gameMode, .bots = bots});
-    options.cacheResetEventCode = EventCodes::loadScene;
-    ASSERT_TRUE(master.createRoom("room", options));
-    ASSERT_TRUE(room->stepUntil([&] { return master.inRoom(); }));
+    ASSERT_TRUE(room->createRoom(
+        0, RoomHarness::roomProperties({.gameMode = gameMode, .bots = bots}), "room", capacity));
     if (gameContent) {
         room->loadScene(0, "MainMenu");
         Zerk_SceneSyncer::instance(room->runtime(0))->LoadScene(scene());

@@ -51,22 +51,10 @@ void ModeRoom::start(int clients, RoomHarness::RoomValues values, const std::str
     room = std::make_unique<RoomHarness>(o);
     for (size_t i = 0; i < nicknames.size() && i < static_cast<size_t>(clients); ++i)
         room->net(static_cast<int>(i)).setLocalNickname(nicknames[i]);
-    ASSERT_TRUE(room->createRoom(0, RoomHarness::roomProperties(values)));
-    if (maxPlayers != 0) {
-        // The harness makes rooms without a size limit; a sized room is made the same way.
-        Net::Client& c = room->net(0);
-        ASSERT_TRUE(c.leaveRoom());
-        Net::RoomOptions options;
-        options.maxPlayers = maxPlayers;
-        options.customRoomProperties = RoomHarness::roomProperties(values);
-        options.cacheResetEventCode = EventCodes::loadScene;
-        // Creating is possible once the client is back on the master server.
-        ASSERT_TRUE(room->stepUntil([&] { return c.createRoom("sized", options); }));
-        ASSERT_TRUE(room->stepUntil([&] { return c.inRoom(); }));
-    }
+    const std::string name = maxPlayers != 0 ? "sized" : "room";
+    ASSERT_TRUE(room->createRoom(0, RoomHarness::roomProperties(values), name, maxPlayers));
     room->loadScene(0, "MainMenu");
     Zerk_SceneSyncer::instance(room->runtime(0))->LoadScene(scene);
-    const std::string name = maxPlayers != 0 ? "sized" : "room";
     for (int i = 1; i < clients; ++i) {
         ASSERT_TRUE(room->stepUntil([&] {
             return room->runtime(i - 1).activeScene().name() == scene &&

@@ -125,10 +125,12 @@ bool RoomHarness::connect(int client) {
     return stepUntil([&] { return c.isConnectedAndReady(); });
 }
 
-bool RoomHarness::createRoom(int client, Net::Table properties, const std::string& name) {
+bool RoomHarness::createRoom(int client, Net::Table properties, const std::string& name,
+                             uint8_t maxPlayers) {
     if (!connect(client))
         return false;
     Net::RoomOptions options;
+    options.maxPlayers = maxPlayers;
     options.customRoomProperties = std::move(properties);
     options.customRoomPropertiesForLobby = {RoomKeys::lobby,    RoomKeys::map,  RoomKeys::gameMode,
                                             RoomKeys::duration, RoomKeys::bots, RoomKeys::password};

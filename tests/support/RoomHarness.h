@@ -75,9 +75,11 @@ public:
     static Net::Table roomProperties(RoomValues values);
     static Net::Table roomProperties() { return roomProperties(RoomValues{}); }
 
-    // Connects the client (if it is not) and creates a room with these properties; it joins it
-    // as master client. False when that did not happen within the frame limit.
-    bool createRoom(int client, Net::Table properties, const std::string& name = "room");
+    // Connects the client (if it is not) and creates a room with these properties and room for
+    // `maxPlayers` (0: no limit); it joins it as master client. False when that did not happen
+    // within the frame limit.
+    bool createRoom(int client, Net::Table properties, const std::string& name = "room",
+                    uint8_t maxPlayers = 0);
     // Connects the client (if it is not) and joins the room. With a scene, the client holds
     // incoming messages from the moment it is in, loads the scene and only then goes on, as a
     // late joiner does: what the room cached (objects, events) reaches the loaded map.
