@@ -8,13 +8,12 @@
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Error.h"
 #include "platform/input/Input.h"
-#include "platform/ui/Graphic.h"
 #include "player/PlayerTypes.h"
 #include "player/Zerk_PlayerBehaviour.h"
 #include "shell/ContentTypes.h"
 #include "support/GameRoom.h"
+#include "support/ScoreboardRows.h"
 #include "ui/ScoreUiTypes.h"
-#include "ui/Zerk_ScoreboardMain.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -173,16 +172,7 @@ std::vector<std::string> BotRoom::scoreRows(int client) {
     Input& input = *room->runtime(client).service<Input>();
     input.pressKey(Key::Tab);
     room->step();
-    SceneObject& list = room->ui(client).get("sb_entries");
-    std::vector<std::string> rows;
-    for (size_t i = 0; i < list.childCount(); ++i) {
-        const SceneObject& row = list.child(i);
-        if (!row.activeInHierarchy())
-            continue;
-        const auto* e = row.getComponent<Zerk_ScoreboardUIEntry>();
-        rows.push_back(e->nameText->visible() + " " + e->kills->visible() + " " +
-                       e->score->visible() + " " + e->deaths->visible() + " " + e->ping->visible());
-    }
+    std::vector<std::string> rows = scoreboardRows(*room, client, "sb_entries");
     input.releaseKey(Key::Tab);
     room->step();
     return rows;

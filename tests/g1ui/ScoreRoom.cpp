@@ -5,8 +5,8 @@
 #include "platform/input/Input.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
+#include "support/ScoreboardRows.h"
 #include "ui/Zerk_KillFeedManager.h"
-#include "ui/Zerk_ScoreboardMain.h"
 
 #include <cmath>
 #include <filesystem>
@@ -104,17 +104,7 @@ const Text& ScoreRoom::feedLine(int client, size_t index) const {
 }
 
 std::vector<std::string> ScoreRoom::rows(int client, const std::string& list) const {
-    SceneObject& parent = room->ui(client).get(list);
-    std::vector<std::string> out;
-    for (size_t i = 0; i < parent.childCount(); ++i) {
-        const SceneObject& row = parent.child(i);
-        if (!row.activeInHierarchy())
-            continue;
-        const auto* e = row.getComponent<Zerk_ScoreboardUIEntry>();
-        out.push_back(e->nameText->visible() + " " + e->kills->visible() + " " +
-                      e->score->visible() + " " + e->deaths->visible() + " " + e->ping->visible());
-    }
-    return out;
+    return scoreboardRows(*room, client, list);
 }
 
 int ScoreRoom::ping(int client, int actorNumber) const {
