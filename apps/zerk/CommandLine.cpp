@@ -117,7 +117,10 @@ void addOptions(CLI::App& app, Options& o) {
                    "Region token to connect to (default: the stored one, or the game's default)")
         ->type_name("TOKEN");
 
-    auto* create = app.add_option("--create", o.room, "Create a room of this name and play in it")
+    auto* create = app.add_option("--create", o.room,
+                                  "Create a room of this name and play in it (with no room option: "
+                                  "play offline against bots in room Offline, or quick play over "
+                                  "--server)")
                        ->type_name("ROOM");
     auto* join = app.add_option("--join", o.room, "Join the room of this name")->type_name("ROOM");
     auto* quick =
@@ -134,17 +137,20 @@ void addOptions(CLI::App& app, Options& o) {
     });
 
     RoomRequest& r = o.create;
-    app.add_option("--mode", r.mode,
-                   "Game mode of --create (name or index; also the mode --quick-play looks for)")
+    app.add_option(
+           "--mode", r.mode,
+           "Game mode of --create or of the offline default (name or index; default: the first, "
+           "Team Deathmatch offline; also the mode --quick-play looks for)")
         ->type_name("NAME|INDEX");
     app.add_option("--map", r.map,
-                   "Map of --create (name or index in the mode's maps; also for --quick-play)")
+                   "Map of --create or of the offline default (name or index in the mode's maps; "
+                   "also for --quick-play)")
         ->type_name("NAME|INDEX");
     const auto index = wholeNumber("an index", 0);
     app.add_option("--duration", r.duration, "Index of the mode's match durations (default: 0)")
-        ->check(index)
-        ->needs(create);
-    app.add_option("--bots", r.bots, "Bots fill the room: on or off (default: off)")
+        ->check(index);
+    app.add_option("--bots", r.bots,
+                   "Bots fill the room: on or off (default: off; on in the offline default)")
         ->transform(CLI::Validator(
             [](std::string& text) -> std::string {
                 if (text == "on" || text == "off") {
@@ -153,33 +159,34 @@ void addOptions(CLI::App& app, Options& o) {
                 }
                 return "expected on or off, found '" + text + "'";
             },
-            "on|off"))
-        ->needs(create);
-    app.add_option("--max-players", r.maxPlayers,
-                   "Room size: one of the mode's player limits (default: the first)")
-        ->check(wholeNumber("a number of players", 1))
-        ->needs(create);
+            "on|off"));
+    app.add_option(
+           "--max-players", r.maxPlayers,
+           "Room size: one of the mode's player limits (default: the first; 10 in the offline "
+           "default)")
+        ->check(wholeNumber("a number of players", 1));
     app.add_option("--players-needed", r.playersNeeded,
                    "Index of the mode's players-needed choices (default: 1)")
-        ->check(index)
-        ->needs(create);
+        ->check(index);
     app.add_option("--ping", r.ping, "Index of the mode's ping limits (default: 0, none)")
-        ->check(index)
-        ->needs(create);
+        ->check(index);
     app.add_option("--afk", r.afk, "Index of the mode's idle limits (default: 0, none)")
-        ->check(index)
-        ->needs(create);
+        ->check(index);
     app.add_option("--password", r.password, "Password of the room to create or join")
         ->type_name("TEXT");
 
-    app.add_option("--team", o.team, "Join this team at team selection (default: stay a spectator)")
+    app.add_option(
+           "--team", o.team,
+           "Join this team at team selection (default: stay a spectator; 0 when headless with "
+           "no room option)")
         ->check(CLI::Validator(
             [](std::string& text) -> std::string {
                 return text == "0" || text == "1" ? "" : "expected 0 or 1, found '" + text + "'";
             },
             "0|1"));
     app.add_flag("--autopilot", o.autopilot,
-                 "The bot control drives the local player, through the same input a person gives");
+                 "The bot control drives the local player, through the same input a person gives "
+                 "(on when headless with no room option)");
     app.add_option("--matches", o.matches, "Leave after this many matches (default: play on)")
         ->check(wholeNumber("a number of matches", 1));
     addNumber(app, "--time-scale", o.timeScale, parseTimeScale, "max or a speed above 0 up to 1000",

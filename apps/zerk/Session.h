@@ -31,6 +31,8 @@ struct SessionPlan {
     std::optional<int> team;
     bool autopilot = false;
     int matches = 0;
+    // Set when no room option was given: the line saying what the game plays instead.
+    std::string defaultNote;
 };
 
 // The command line's stand-in for the menu: it logs in, connects, enters a room exactly as the

@@ -1,11 +1,14 @@
 #include "SessionPlan.h"
 
 #include "match/Zerk_GameInformation.h"
+#include "match/Zerk_GameModeBase.h"
 #include "match/Zerk_MapInformation.h"
 #include "platform/content/Content.h"
 #include "platform/core/Log.h"
 #include "platform/net/EnetLink.h"
 #include "platform/prefs/PrefStore.h"
+
+#include <algorithm>
 
 #include <fmt/format.h>
 
@@ -18,6 +21,12 @@ constexpr uint32_t kConnectTimeoutMs = 5000;
 // The player's name, kept per profile so that a profile plays under the name it was given last.
 constexpr const char* kNameKey = "userName";
 constexpr const char* kRegionKey = "region";
+
+// What plain `zerk` plays when no room option is given: the offline match the game is built
+// around, a team match against bots in a full room.
+constexpr const char* kOfflineRoom = "Offline";
+constexpr const char* kOfflineMode = "Team Deathmatch";
+constexpr int kOfflinePlayers = 10;
 
 const Zerk_GameInformation* findGame(const Content& content) {
     const auto all = content.assetsOf<Zerk_GameInformation>();
@@ -36,6 +45,59 @@ bool checkRegion(const Zerk_GameInformation& game, const std::string& region, st
     return false;
 }
 
+// The room options that only --create (or the offline default) uses, by name, when given.
+const char* createOnlyOption(const RoomRequest& r) {
+    if (r.duration)
+        return "--duration";
+    if (r.bots)
+        return "--bots";
+    if (r.maxPlayers)
+        return "--max-players";
+    if (r.playersNeeded)
+        return "--players-needed";
+    if (r.ping)
+        return "--ping";
+    if (r.afk)
+        return "--afk";
+    return nullptr;
+}
+
+// The offline default's room: the given room options over the default ones. The default mode
+// and size are taken only where the content offers them, so other content still plays.
+std::optional<RoomChoice> offlineRoom(const Zerk_GameInformation& game, RoomRequest r,
+                                      std::string& error) {
+    if (r.mode.empty())
+        for (const auto& mode : game.allGameModes)
+            if (mode && mode->gameModeName == kOfflineMode)
+                r.mode = kOfflineMode;
+    r.bots = r.bots.value_or(true);
+    std::optional<RoomChoice> choice = resolveRoom(game, r, error);
+    if (!choice || r.maxPlayers)
+        return choice;
+    const auto& limits = gameModeAt(game, choice->gameMode)->traditionalPlayerLimits;
+    if (std::find(limits.begin(), limits.end(), kOfflinePlayers) == limits.end())
+        return choice;
+    // Resolved again: the players-needed choice depends on the room size.
+    r.maxPlayers = kOfflinePlayers;
+    return resolveRoom(game, r, error);
+}
+
+// The one line that says what the game chose for a player who gave no room option.
+std::string defaultNote(const SessionPlan& plan) {
+    const std::string team = !plan.team       ? "pick a team at team selection"
+                             : plan.autopilot ? fmt::format("team {} on the autopilot", *plan.team)
+                                              : fmt::format("team {}", *plan.team);
+    if (plan.entry == RoomEntry::QuickPlay)
+        return fmt::format("[Zerk] No room given: quick play on {}; {}", plan.serviceName, team);
+    const RoomChoice& c = plan.create;
+    const Zerk_GameModeBase* mode = gameModeAt(*plan.game, c.gameMode);
+    const auto& map = mode->traditionalMaps[static_cast<size_t>(c.map)];
+    return fmt::format("[Zerk] No room given: playing offline in room \"{}\": {} on {}, {} "
+                       "players, bots {}; {}",
+                       plan.room, mode->gameModeName, map ? map->mapName : "?", c.maxPlayers,
+                       c.bots ? "on" : "off", team);
+}
+
 } // namespace
 
 std::optional<SessionPlan> makeSessionPlan(const Options& options, const Content& content,
@@ -43,18 +105,29 @@ std::optional<SessionPlan> makeSessionPlan(const Options& options, const Content
     SessionPlan plan;
     plan.entry = options.entry;
     const RoomRequest& r = options.create;
-    const bool creating = options.entry == RoomEntry::Create;
-    const bool quick = options.entry == RoomEntry::QuickPlay;
+    plan.game = findGame(content);
+    // No room option: offline, the default match; over --server, a quick play, as a player who
+    // names a server and nothing else means to play on it. Content without a game database
+    // (tools, tests) keeps the first scene alone.
+    const bool byDefault = options.entry == RoomEntry::None && plan.game;
+    const bool offline = byDefault && options.server.empty();
+    if (byDefault)
+        plan.entry = offline ? RoomEntry::Create : RoomEntry::QuickPlay;
+    const bool creating = plan.entry == RoomEntry::Create;
+    const bool quick = plan.entry == RoomEntry::QuickPlay;
     if ((!r.mode.empty() || !r.map.empty()) && !creating && !quick) {
         error =
             fmt::format("{}: needs --create or --quick-play", r.mode.empty() ? "--map" : "--mode");
         return std::nullopt;
     }
-    if (!r.password.empty() && !creating && options.entry != RoomEntry::Join) {
+    if (const char* option = createOnlyOption(r); option && !creating) {
+        error = fmt::format("{}: needs --create (or no room option, offline)", option);
+        return std::nullopt;
+    }
+    if (!r.password.empty() && !creating && plan.entry != RoomEntry::Join) {
         error = "--password: needs --create or --join";
         return std::nullopt;
     }
-    plan.game = findGame(content);
     if (!plan.game) {
         if (options.entry == RoomEntry::None)
             return plan;
@@ -63,7 +136,7 @@ std::optional<SessionPlan> makeSessionPlan(const Options& options, const Content
     }
     const Zerk_GameInformation& game = *plan.game;
     if (creating) {
-        auto choice = resolveRoom(game, r, error);
+        auto choice = offline ? offlineRoom(game, r, error) : resolveRoom(game, r, error);
         if (!choice)
             return std::nullopt;
         plan.create = *choice;
@@ -88,10 +161,17 @@ std::optional<SessionPlan> makeSessionPlan(const Options& options, const Content
     if (!options.region.empty() && !checkRegion(game, options.region, error))
         return std::nullopt;
 
-    plan.room = options.room;
+    plan.room = offline ? kOfflineRoom : options.room;
     plan.password = r.password;
     plan.team = options.team;
     plan.autopilot = options.autopilot;
+    // Headless, no one is there to pick a team or to play: the autopilot plays on team 0.
+    if (byDefault && options.headless) {
+        plan.team = options.team.value_or(0);
+        plan.autopilot = true;
+    }
+    if (byDefault)
+        plan.defaultNote = defaultNote(plan);
     plan.matches = options.matches;
     plan.name = options.name.empty() ? prefs.getString(kNameKey, "Unassigned") : options.name;
     if (!options.name.empty())

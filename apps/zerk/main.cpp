@@ -1,5 +1,6 @@
 // The game. Loads content/, builds the first scene of the build and runs the frame loop; with
-// --create, --join or --quick-play the session enters a room as the menu would. Headless runs
+// --create, --join or --quick-play the session enters a room as the menu would, and with none of
+// them it plays offline against bots (or quick play over --server). Headless runs
 // step a fixed clock so that a seed and a frame count repeat a run exactly.
 #include "CommandLine.h"
 #include "FramePacer.h"
@@ -183,6 +184,8 @@ int play(const Options& options) {
         log.error("{}", error);
         return 2;
     }
+    if (!plan->defaultNote.empty())
+        log.info("{}", plan->defaultNote);
     Net::Connector connector;
     if (options.server.empty()) {
         localService = std::make_unique<Net::LocalService>(log);

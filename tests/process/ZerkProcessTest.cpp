@@ -223,6 +223,35 @@ TEST(ZerkProcess, ASeedRepeatsAnOfflineRun) {
     EXPECT_EQ(readJson(second.summary), one);
 }
 
+// With no room option, a headless zerk plays the offline team match against bots, the local
+// player on team 0 on the autopilot, and leaves after the match it was asked for.
+TEST(ZerkProcess, PlainZerkPlaysAnOfflineTeamMatchAgainstBots) {
+    TempDir dir;
+    Zerk zerk(dir, "plain", {"--time-scale", "max", "--matches", "1", "--seed", "5"},
+              shortMatchContent(dir));
+    ASSERT_EQ(zerk.process->wait(120s), 0) << zerk.process->output();
+    EXPECT_NE(zerk.process->output().find("[Zerk] No room given: playing offline"),
+              std::string::npos);
+    const Json summary = readJson(zerk.summary);
+    ASSERT_EQ(summary["matches"].size(), 1u) << summary.dump(1);
+    const Json& match = summary["matches"][0];
+    EXPECT_EQ(match["mode"], "Team Deathmatch");
+    EXPECT_EQ(match["map"], "Greybox");
+    expectWinnerFollowsKills(match);
+    size_t bots = 0;
+    std::vector<Json> people;
+    for (const Json& p : match["players"]) {
+        if (p["bot"] == true)
+            ++bots;
+        else
+            people.push_back(p);
+    }
+    EXPECT_GT(bots, 0u) << match.dump(1);
+    ASSERT_EQ(people.size(), 1u) << match.dump(1);
+    EXPECT_EQ(people[0]["name"], "plain");
+    EXPECT_EQ(people[0]["team"], 0);
+}
+
 TEST(ZerkProcess, JoiningWithNoServerFailsWithTheReasonWithinTheConnectTimeout) {
     TempDir dir;
     const auto start = std::chrono::steady_clock::now();
