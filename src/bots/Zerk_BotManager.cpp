@@ -20,12 +20,8 @@ namespace Zerk {
 
 template <class F>
 void Zerk_BotManager::eachPlugin(F&& f) {
-    const Zerk_GameInformation* game = main ? main->game() : nullptr;
-    if (!game)
-        return;
-    for (const auto& plugin : game->plugins)
-        if (plugin)
-            f(*plugin);
+    if (const Zerk_GameInformation* game = main ? main->game() : nullptr)
+        game->eachPlugin(f);
 }
 
 // ---- lifecycle

@@ -62,6 +62,14 @@ public:
                                                               ZerkNetworkingMode mode) const;
     // Every weapon that unlocks at `lvl`, in allWeapons order.
     std::vector<UnlockInformation> GetUnlockedItemsAtLevel(int lvl) const;
+
+    // Calls `f` with each plugin the database names, skipping empty entries.
+    template <class F>
+    void eachPlugin(F&& f) const {
+        for (const auto& plugin : plugins)
+            if (plugin)
+                f(*plugin);
+    }
 };
 
 } // namespace Zerk

@@ -158,11 +158,8 @@ void Zerk_IngameMain::setActiveCameraTransform(SceneObject* parent) {
 
 template <class F>
 void Zerk_IngameMain::eachPlugin(F&& f) {
-    if (!gameInformation)
-        return;
-    for (const auto& plugin : gameInformation->plugins)
-        if (plugin)
-            f(*plugin);
+    if (gameInformation)
+        gameInformation->eachPlugin(f);
 }
 
 // ---- lifecycle

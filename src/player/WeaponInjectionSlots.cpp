@@ -10,9 +10,7 @@ namespace Zerk {
 std::vector<InjectedWeaponSlot> collectInjectedWeapons(Zerk_PlayerBehaviour& pb) {
     std::vector<const Zerk_WeaponInjection*> injectors;
     if (pb.gameInformation)
-        for (const auto& plugin : pb.gameInformation->plugins)
-            if (plugin)
-                injectors.push_back(plugin.get());
+        pb.gameInformation->eachPlugin([&](const Zerk_Plugin& p) { injectors.push_back(&p); });
     if (pb.movement)
         injectors.push_back(pb.movement.get());
     std::vector<InjectedWeaponSlot> slots;

@@ -109,11 +109,8 @@ const Zerk_PlayerBotControlBase* Zerk_PlayerBehaviour::botControl() const {
 
 template <class F>
 void Zerk_PlayerBehaviour::eachPlugin(F&& f) const {
-    if (!gameInformation)
-        return;
-    for (const auto& plugin : gameInformation->plugins)
-        if (plugin)
-            f(*plugin);
+    if (gameInformation)
+        gameInformation->eachPlugin(f);
 }
 
 // ---- lifecycle
