@@ -294,7 +294,8 @@ TEST_F(OverUdp, RefusedJoinsExitWithTheirReason) {
         << third.process->output();
 }
 
-// The first quick play finds no room of its mode and opens one; the second joins that one.
+// The first quick play finds no room of its mode and opens one; the second joins that one. A
+// third that names the server and no room option quick-plays too.
 TEST_F(OverUdp, QuickPlayJoinsAnOpenRoomOfItsModeOrOpensOne) {
     const std::vector<std::string> quick{
         "--server", address, "--quick-play", "--mode", "Team Deathmatch", "--quit-after", "60"};
@@ -311,7 +312,18 @@ TEST_F(OverUdp, QuickPlayJoinsAnOpenRoomOfItsModeOrOpensOne) {
     EXPECT_NE(second.process->output().find("Quick play joins room " + created[1].str()),
               std::string::npos)
         << second.process->output();
-    for (Zerk* z : {&first, &second}) {
+
+    Zerk third(dir, "third",
+               {"--server", address, "--mode", "Team Deathmatch", "--quit-after", "60"});
+    ASSERT_TRUE(third.process->waitForOutput("Joined room", 20s)) << third.process->output();
+    EXPECT_NE(third.process->output().find("No room given: quick play on " + address),
+              std::string::npos)
+        << third.process->output();
+    // The first room may be full by now (quick play picks a random size): then it opens one.
+    EXPECT_TRUE(std::regex_search(third.process->output(),
+                                  std::regex("Quick play (joins room|found no open room)")))
+        << third.process->output();
+    for (Zerk* z : {&first, &second, &third}) {
         z->process->terminate();
         EXPECT_EQ(z->process->wait(20s), 0) << z->process->output();
     }
