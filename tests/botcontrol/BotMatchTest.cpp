@@ -41,17 +41,10 @@ protected:
         room = std::make_unique<RoomHarness>(std::move(o));
         if (autopilot)
             enableAutopilot(room->runtime(0));
-        Net::Client& c = room->net(0);
-        ASSERT_TRUE(room->createRoom(0, RoomHarness::roomProperties()));
-        // The harness makes rooms without a size limit; the fill-up needs one.
-        ASSERT_TRUE(c.leaveRoom());
-        Net::RoomOptions options;
-        options.maxPlayers = 8;
-        options.customRoomProperties =
-            RoomHarness::roomProperties({.gameMode = 1, .map = 0, .duration = 0, .bots = true});
-        options.cacheResetEventCode = EventCodes::loadScene;
-        ASSERT_TRUE(room->stepUntil([&] { return c.createRoom("bots", options); }));
-        ASSERT_TRUE(room->stepUntil([&] { return c.inRoom(); }));
+        // The fill-up needs a room size.
+        ASSERT_TRUE(room->createRoom(
+            0, RoomHarness::roomProperties({.gameMode = 1, .map = 0, .duration = 0, .bots = true}),
+            "bots", 8));
         room->loadScene(0, "MainMenu");
         Zerk_SceneSyncer::instance(room->runtime(0))->LoadScene("Greybox");
         ASSERT_TRUE(room->stepUntil([&] {
