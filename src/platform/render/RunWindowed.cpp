@@ -16,6 +16,8 @@ namespace Zerk {
 
 namespace {
 
+constexpr double kScreenshotFrame = 1.0 / 60.0;
+
 constexpr int kLargestSide = 16384;
 
 bool parseSide(std::string_view text, int& out) {
@@ -124,6 +126,9 @@ WindowRun runWindowed(Runtime& runtime, const WindowOptions& options) {
         window.present();
     });
 
+    // A screenshot run draws as fast as it can and steps a fixed 1/60 s clock, so frame N shows
+    // the same moment of the game however fast the machine draws.
+    const bool fixedClock = !options.screenshot.empty();
     RealClock clock;
     while (!stop && !runtime.quitRequested()) {
         const bool open = window.pollEvents([&](const SDL_Event& event) {
@@ -135,7 +140,7 @@ WindowRun runWindowed(Runtime& runtime, const WindowOptions& options) {
             log.info("[Render] Window closed");
             break;
         }
-        runtime.step(clock.tick());
+        runtime.step(fixedClock ? kScreenshotFrame : clock.tick());
         if (options.maxFrames && run.frames >= options.maxFrames)
             break;
     }

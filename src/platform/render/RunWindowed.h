@@ -19,7 +19,7 @@ struct WindowOptions {
     bool fullScreen = false;
     bool vsync = true;
     // With a file, the frame `screenshotAfter` (counted from 1) is written there and the loop
-    // stops.
+    // stops. Such a run steps a fixed 1/60 s clock, so frame N is N/60 s into the game.
     std::filesystem::path screenshot;
     uint64_t screenshotAfter = 1;
     // Where F12 puts its pictures ("zerk-<frame>.png").
