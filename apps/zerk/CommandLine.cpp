@@ -96,7 +96,8 @@ void addOptions(CLI::App& app, Options& o) {
             "WxH"));
     app.add_flag("--fullscreen", o.fullScreen, "Start in full screen");
     app.add_option("--screenshot", o.screenshot,
-                   "Write frame --screenshot-after to this PNG file and stop");
+                   "Write frame --screenshot-after to this PNG file and stop (the run steps a "
+                   "fixed 1/60 s clock)");
     app.add_option("--screenshot-after", o.screenshotAfter,
                    "Frame (from 1) that --screenshot writes")
         ->check(CLI::Validator(frameCount, "N"));
