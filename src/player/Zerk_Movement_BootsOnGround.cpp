@@ -483,24 +483,24 @@ void Zerk_Movement_BootsOnGround::OnTriggerExitRelay(Zerk_PlayerBehaviour& pb,
 
 void Zerk_Movement_BootsOnGround::OnCameraTriggerEnterRelay(Zerk_PlayerBehaviour& pb,
                                                             Physics::Collider& col) const {
-    BootsOnGroundRuntimeData* d = live(pb);
-    if (!waterOf(col) || !d)
-        return;
-    if (pb.isController && !pb.isBot)
-        if (Zerk_PlayerHUDBase* hud = hudOf(pb))
-            hud->DisplayUnderwater(true);
-    d->isUnderwater = true;
+    cameraInWater(pb, col, true);
 }
 
 void Zerk_Movement_BootsOnGround::OnCameraTriggerExitRelay(Zerk_PlayerBehaviour& pb,
                                                            Physics::Collider& col) const {
+    cameraInWater(pb, col, false);
+}
+
+// The camera entering or leaving a water volume: underwater, and the HUD's view of it.
+void Zerk_Movement_BootsOnGround::cameraInWater(Zerk_PlayerBehaviour& pb, Physics::Collider& col,
+                                                bool under) const {
     BootsOnGroundRuntimeData* d = live(pb);
     if (!waterOf(col) || !d)
         return;
     if (pb.isController && !pb.isBot)
         if (Zerk_PlayerHUDBase* hud = hudOf(pb))
-            hud->DisplayUnderwater(false);
-    d->isUnderwater = false;
+            hud->DisplayUnderwater(under);
+    d->isUnderwater = under;
 }
 
 // ---- state stream

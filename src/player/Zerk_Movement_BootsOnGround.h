@@ -153,6 +153,7 @@ public:
     glm::vec3 GetVelocity(Zerk_PlayerBehaviour& pb) const override;
 
 private:
+    void cameraInWater(Zerk_PlayerBehaviour& pb, Physics::Collider& col, bool under) const;
     void walk(Zerk_PlayerBehaviour& pb, BootsOnGroundRuntimeData& d, bool control) const;
     void sprint(Zerk_PlayerBehaviour& pb, BootsOnGroundRuntimeData& d) const;
     void airborne(Zerk_PlayerBehaviour& pb, BootsOnGroundRuntimeData& d, bool control) const;
