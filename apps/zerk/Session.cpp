@@ -299,10 +299,7 @@ void Session::onPlayerPropertiesUpdate(const Net::Player& player, const Net::Tab
                             comboName(combos[*slot].gameMode, combos[*slot].map));
 }
 
-void Session::onEvent(uint8_t code, const Net::Value& content, int32_t sender) {
-    const Net::Room* room = client_.room();
-    if (!room || !mayRaise(code, content, sender, room->masterClient))
-        return;
+void Session::onEvent(uint8_t code, const Net::Value& content, int32_t) {
     Zerk_IngameMain* main = match();
     // Play starts afresh: the scores are reset with everyone's properties.
     if (code == EventCodes::startOfPlay) {

@@ -216,11 +216,8 @@ int Zerk_BotManager::GetRoomCapacity() const {
 
 // ---- network
 
-void Zerk_BotManager::onEvent(uint8_t code, const Net::Value&, int32_t senderId) {
+void Zerk_BotManager::onEvent(uint8_t code, const Net::Value&, int32_t) {
     if (code != EventCodes::startOfPlay || !accepted() || !isMasterClient())
-        return;
-    const Net::Room* room = main->client()->room();
-    if (!room || senderId != room->masterClient)
         return;
     for (Zerk_Bot& bot : bots) {
         bot.kills = 0;

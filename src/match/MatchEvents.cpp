@@ -1,7 +1,5 @@
 #include "match/MatchEvents.h"
 
-#include "match/NetworkKeys.h"
-
 namespace Zerk {
 
 namespace {
@@ -109,29 +107,6 @@ std::optional<CreateRoomObjectRequest> readCreateRoomObject(const Net::Value& co
         return std::nullopt;
     return CreateRoomObjectRequest{*name, *position, *rotation, *group,
                                    data ? *data->asList() : Net::ValueList{}};
-}
-
-bool mayRaise(uint8_t code, const Net::Value& content, int32_t sender, int32_t masterClient) {
-    const bool fromMaster = sender == masterClient;
-    switch (code) {
-    case EventCodes::kill: {
-        auto e = readKillEvent(content);
-        if (!e)
-            return false;
-        return e->victimBot ? fromMaster : sender == e->victim;
-    }
-    case EventCodes::chatRequest: {
-        auto r = readChatRequest(content);
-        return r && (r->kind != 1 || fromMaster);
-    }
-    case EventCodes::chatMessage:
-    case EventCodes::startOfPlay:
-    case EventCodes::createRoomObject:
-    case EventCodes::awardPoints:
-        return fromMaster;
-    default:
-        return true;
-    }
 }
 
 } // namespace Zerk

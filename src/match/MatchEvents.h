@@ -64,9 +64,4 @@ struct CreateRoomObjectRequest {
 };
 std::optional<CreateRoomObjectRequest> readCreateRoomObject(const Net::Value& content);
 
-// Who may raise an event, given the true sender and the room's master client. Code 0 from a human
-// victim's own client, or from the master for a bot victim; codes 1 (bot notices), 2, 3, 6 and 8
-// from the master; everything else from anyone. Content the rule needs but cannot read is refused.
-bool mayRaise(uint8_t code, const Net::Value& content, int32_t sender, int32_t masterClient);
-
 } // namespace Zerk

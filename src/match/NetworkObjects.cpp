@@ -79,7 +79,10 @@ void NetworkView::Handler::onSerialize(Net::Stream& stream, const Net::MessageIn
 // ---- NetworkObjects
 
 NetworkObjects::NetworkObjects(Runtime& runtime, Net::Client& client, const Content& content)
-    : runtime_(runtime), client_(client), content_(content) {
+    : runtime_(runtime), client_(client), rights_(runtime.log(), client), content_(content) {
+    // The gate follows the room before anyone else hears of it.
+    client_.addCallbackTarget(&rights_);
+    client_.setSenderGate(&rights_);
     client_.addCallbackTarget(this);
     receiveHook_ =
         runtime_.hooks(FramePhase::ReceiveNetwork).subscribe([this] { client_.dispatch(nowMs()); });
@@ -91,6 +94,8 @@ NetworkObjects::~NetworkObjects() {
     runtime_.hooks(FramePhase::ReceiveNetwork).unsubscribe(receiveHook_);
     runtime_.hooks(FramePhase::Send).unsubscribe(sendHook_);
     client_.removeCallbackTarget(this);
+    client_.setSenderGate(nullptr);
+    client_.removeCallbackTarget(&rights_);
 }
 
 NetworkObjects& NetworkObjects::install(Runtime& runtime, std::unique_ptr<Net::Client> client,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "match/SenderRights.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
@@ -110,6 +111,7 @@ private:
 
     Runtime& runtime_;
     Net::Client& client_;
+    SenderRights rights_;
     const Content& content_;
     std::map<int32_t, Ref<SceneObject>> objects_;
     // Which view component holds each view id's binding.

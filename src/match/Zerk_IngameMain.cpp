@@ -903,11 +903,6 @@ void Zerk_IngameMain::onLeftRoom(Net::DisconnectCause) {
 void Zerk_IngameMain::onEvent(uint8_t code, const Net::Value& content, int32_t senderId) {
     if (!alive() || !inRoom())
         return;
-    if (!mayRaise(code, content, senderId, client()->room()->masterClient)) {
-        log().warning("[Match] Dropped event {} from player {}: not allowed from that sender.",
-                      code, senderId);
-        return;
-    }
     if (currentGameModeBehaviour)
         currentGameModeBehaviour->OnNetworkEvent(*this, code, content, senderId);
     eachPlugin([&](const Zerk_Plugin& p) { p.OnNetworkEvent(*this, code, content, senderId); });

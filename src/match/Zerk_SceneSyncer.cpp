@@ -139,23 +139,10 @@ void Zerk_SceneSyncer::LoadScene(const std::string& scene) {
     log().info("[Scene Sync] Sending scene load event!");
 }
 
-bool Zerk_SceneSyncer::mayLoadFrom(int32_t senderId) const {
-    const Net::Room* room = client()->room();
-    if (!room)
-        return false;
-    return senderId == room->masterClient || !room->findPlayer(senderId) || joinReplay_;
-}
-
 void Zerk_SceneSyncer::onEvent(uint8_t code, const Net::Value& content, int32_t senderId) {
     if (code != EventCodes::loadScene || !alive())
         return;
     const std::string* scene = content.asString();
-    if (!mayLoadFrom(senderId)) {
-        log().warning("[Scene Sync] Dropped a scene load from player {}: not the master client.",
-                      senderId);
-        return;
-    }
-    joinReplay_ = false;
     if (!scene || !isLoadableScene(*scene)) {
         log().warning("[Scene Sync] Dropped a scene load from player {}: {} is not a scene of "
                       "this game.",

@@ -38,13 +38,6 @@ public:
     bool isLoadableScene(const std::string& scene) const;
 
     void onEvent(uint8_t code, const Net::Value& content, int32_t senderId) override;
-    // Whoever creates a room has nothing cached to replay (its creation comes before the join).
-    void onCreatedRoom() override { createdRoom_ = true; }
-    void onJoinedRoom() override {
-        joinReplay_ = !createdRoom_;
-        createdRoom_ = false;
-    }
-    void onLeftRoom(Net::DisconnectCause) override { joinReplay_ = false; }
 
     void remapRefs(const RefRemap& remap) override;
 
@@ -56,7 +49,6 @@ protected:
 
 private:
     Net::Client* client() const;
-    bool mayLoadFrom(int32_t senderId) const;
     Routine loading(std::string scene);
     void showLoadingScreen(bool shown);
     void loadFailed(const std::string& scene, const std::string& why);
@@ -64,10 +56,6 @@ private:
 
     bool listening_ = false;
     bool primary_ = false;
-    // From joining a room until its first scene-load event: the room's cached events arrive
-    // now, and the cached scene-load event may come from a master that has handed over since.
-    bool joinReplay_ = false;
-    bool createdRoom_ = false;
     SubscriptionId sceneHook_ = 0;
 };
 

@@ -108,10 +108,9 @@ void Zerk_VotingDefault::begin() {
     main->currentVoting = Ref<Zerk_VotingBase>(this);
     client()->addCallbackTarget(this);
     if (auto* view = getComponent<NetworkView>())
-        view->rpcs().add("EndVote", {}, [this](const Net::ValueList&, const Net::MessageInfo& m) {
+        view->rpcs().add("EndVote", {}, [this](const Net::ValueList&, const Net::MessageInfo&) {
             // The master client decided; the owner takes the object down everywhere.
-            const Net::Room* room = client() ? client()->room() : nullptr;
-            if (room && m.sender == room->masterClient && main && main->network())
+            if (main && main->network())
                 main->network()->destroy(object());
         });
     setLocalVote(-1);

@@ -29,12 +29,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace Zerk {
 
 namespace {
 
 using Net::ValueType;
+
+// Calls held for an entity that has not started yet: what an owner sends in its first frames.
+constexpr size_t kEarlyCalls = 64;
 
 bool finite(glm::vec3 v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -321,6 +325,8 @@ void Zerk_PlayerBehaviour::start() {
     if (main)
         main->allActivePlayers.emplace_back(this);
     started_ = true;
+    for (const auto& call : std::exchange(earlyCalls_, {}))
+        call();
 }
 
 void Zerk_PlayerBehaviour::updateNameTag() {
@@ -555,16 +561,6 @@ void Zerk_PlayerBehaviour::LocalBlind(float time, int gunID, glm::vec3 shotPos, 
         view_->rpc("ApplyBlindNetwork", Net::RpcTarget::Player, std::move(args), ownerActor());
 }
 
-// The shooter a damage or blind call names must be its sender: the player itself, or the
-// master client for a bot's shot.
-static bool claimsTrueShooter(const Net::Client& client, bool botShot, int idWhoShot,
-                              int32_t sender) {
-    const Net::Room* room = client.room();
-    if (!room)
-        return false;
-    return botShot ? sender == room->masterClient : sender == idWhoShot;
-}
-
 void Zerk_PlayerBehaviour::receiveDamage(const Net::ValueList& a, const Net::MessageInfo& info) {
     if (!simulatesHere() || !started_)
         return;
@@ -574,12 +570,6 @@ void Zerk_PlayerBehaviour::receiveDamage(const Net::ValueList& a, const Net::Mes
     const glm::vec3 shotPos = vecArg(a, 4), forward = vecArg(a, 5), hitPos = vecArg(a, 7);
     const float force = floatArg(a, 6);
     const int part = intArg(a, 8);
-    if (!claimsTrueShooter(NetworkObjects::of(runtime())->client(), botShot, idWhoShot,
-                           info.sender)) {
-        log().warning("[Player] Dropped damage from player {} in the name of {} {}.", info.sender,
-                      botShot ? "bot" : "player", idWhoShot);
-        return;
-    }
     if (!std::isfinite(dmg) || !std::isfinite(force) || !finite(shotPos) || !finite(forward) ||
         !finite(hitPos)) {
         log().warning("[Player] Dropped damage from player {}: a value is not finite.",
@@ -609,9 +599,7 @@ void Zerk_PlayerBehaviour::receiveBlind(const Net::ValueList& a, const Net::Mess
         return;
     const float time = floatArg(a, 0);
     const glm::vec3 shotPos = vecArg(a, 2);
-    if (!claimsTrueShooter(NetworkObjects::of(runtime())->client(), boolArg(a, 3), intArg(a, 4),
-                           info.sender) ||
-        !std::isfinite(time) || !finite(shotPos)) {
+    if (!std::isfinite(time) || !finite(shotPos)) {
         log().warning("[Player] Dropped a blinding from player {}.", info.sender);
         return;
     }
@@ -668,30 +656,15 @@ void Zerk_PlayerBehaviour::Die(bool botShot, int killer, const std::string& caus
 
 // ---- remote calls
 
-bool Zerk_PlayerBehaviour::fromSimulator(const Net::MessageInfo& info) const {
-    if (!view_)
-        return false;
-    if (!isBot)
-        return info.sender == view_->info().owner;
-    const NetworkObjects* net = NetworkObjects::of(runtime());
-    const Net::Room* room = net ? net->client().room() : nullptr;
-    // A call buffered by an earlier master that has left since is still the bot's own.
-    return room && (info.sender == room->masterClient || !room->findPlayer(info.sender));
-}
-
 void Zerk_PlayerBehaviour::ownerCall(const std::string& name, std::vector<Net::ValueType> signature,
                                      std::function<void(const Net::ValueList&)> receiver) {
     view_->rpcs().add(name, std::move(signature),
-                      [this, name, receiver = std::move(receiver)](const Net::ValueList& args,
-                                                                   const Net::MessageInfo& info) {
-                          if (!fromSimulator(info)) {
-                              log().warning("[Player] Dropped \"{}\" from player {}: only the "
-                                            "entity's own client sends it.",
-                                            name, info.sender);
-                              return;
-                          }
+                      [this, receiver = std::move(receiver)](const Net::ValueList& args,
+                                                             const Net::MessageInfo&) {
                           if (started_)
                               receiver(args);
+                          else if (earlyCalls_.size() < kEarlyCalls)
+                              earlyCalls_.emplace_back([receiver, args] { receiver(args); });
                       });
 }
 

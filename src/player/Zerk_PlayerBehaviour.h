@@ -155,10 +155,10 @@ private:
     void receiveBlind(const Net::ValueList& args, const Net::MessageInfo& info);
     void die(bool killerBot, int killer, Cause cause);
     void registerCalls();
-    // Registers a call that only the simulating client may send (see fromSimulator).
+    // Registers a call of the entity's own client (the table of sender rights checks who sent
+    // it); one that arrives before start() runs when the entity has started.
     void ownerCall(const std::string& name, std::vector<Net::ValueType> signature,
                    std::function<void(const Net::ValueList&)> receiver);
-    bool fromSimulator(const Net::MessageInfo& info) const;
     bool isMasterClient() const;
     const Zerk_PlayerBotControlBase* botControl() const;
     int deathSoundCategoryOf(int gunID) const;
@@ -171,6 +171,7 @@ private:
     std::vector<int> customizations_;
     const Zerk_PlayerBotControlBase* botControlOverride_ = nullptr;
     bool started_ = false;
+    std::vector<std::function<void()>> earlyCalls_;
     // Start-up refused the instantiation data; the entity does nothing.
     bool broken_ = false;
     bool localPlayer_ = false;

@@ -108,7 +108,7 @@ TEST_F(PlayerEntityTest, DamageInTheNameOfAnotherShooterIsDropped) {
     call(human(2, a(1)), "ApplyDamageNetwork", damageArgs(50, true, kBot), Net::RpcTarget::All);
     room->step(5);
     EXPECT_EQ(logged(1, "[M2Vitals]"), 0u);
-    EXPECT_EQ(logged(1, "Dropped damage from player " + std::to_string(a(2))), 2u);
+    EXPECT_EQ(logged(1, "Dropped \"ApplyDamageNetwork\" from player " + std::to_string(a(2))), 2u);
     // The master may speak for its bots.
     call(human(0, a(1)), "ApplyDamageNetwork", damageArgs(20, true, kBot), Net::RpcTarget::All);
     room->step(5);
@@ -126,6 +126,27 @@ TEST_F(PlayerEntityTest, WeaponCallsAreTakenOnlyFromTheEntitysOwnClient) {
         EXPECT_EQ(logged(c, "[M2Weapons] reload true"), 0u) << c;
     }
     EXPECT_GE(logged(0, "Dropped \"WeaponReloadNetwork\" from player " + std::to_string(a(2))), 2u);
+}
+
+TEST_F(PlayerEntityTest, AnEventAndACallTheTableDoesNotListAreDroppedEverywhereWithOneLine) {
+    Net::RaiseOptions toAll;
+    toAll.receivers = Net::Receivers::All;
+    room->net(2).raiseEvent(42, Net::Value(int32_t{99999}), toAll);
+    call(human(2, a(2)), "SetKills", {int32_t{99999}});
+    // A listed name with arguments of other types is not the listed call either.
+    call(human(2, a(2)), "WeaponReloadNetwork", {int32_t{1}});
+    room->step(5);
+    const std::string from = " from player " + std::to_string(a(2));
+    const std::string onView = from + " on view " + std::to_string(human(0, a(2))->view()->viewId());
+    for (int c = 0; c < 3; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(logged(c, "Dropped event 42" + from + ": no such event."), 1u);
+        EXPECT_EQ(logged(c, "Dropped \"SetKills\"" + onView + ": no such call."), 1u);
+        EXPECT_EQ(logged(c, "Dropped \"WeaponReloadNetwork\"" + onView + ": no such call."), 1u);
+        EXPECT_EQ(logged(c, "Dropped"), 3u);
+        EXPECT_EQ(logged(c, "no receiver"), 0u);
+        EXPECT_EQ(logged(c, "[M2Weapons] reload"), 0u);
+    }
 }
 
 TEST_F(PlayerEntityTest, ABotIsARemoteCopyOffTheMasterAndSimulatesWhereItsClientBecomesMaster) {

@@ -112,8 +112,8 @@ TEST_F(SceneSyncerTest, LoadsFromOthersThanTheMasterAndScenesOutsideTheGameAreRe
         EXPECT_EQ(sceneOf(c), "MainMenu");
         EXPECT_TRUE(room->net(c).isMessageQueueRunning());
         EXPECT_FALSE(syncer(c).loadingCanvas->activeInHierarchy());
-        EXPECT_EQ(room->logs(c).count("Dropped a scene load from player " +
-                                      std::to_string(room->actor(1)) + ": not the master"),
+        EXPECT_EQ(room->logs(c).count("Dropped event 199 from player " +
+                                      std::to_string(room->actor(1)) + ": only the master"),
                   1u);
         EXPECT_EQ(room->logs(c).count("is not a scene of this game"), 3u);
     }

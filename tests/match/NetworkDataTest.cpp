@@ -1,6 +1,7 @@
 #include "MatchTestTypes.h"
 #include "match/MatchEvents.h"
 #include "match/MatchObjectData.h"
+#include "match/SenderRights.h"
 #include "match/SpawnData.h"
 #include "match/Zerk_GameInformation.h"
 #include "match/Zerk_MapInformation.h"
@@ -155,12 +156,44 @@ TEST(NetPlayerExtensionsTest, ScoreIsTheKillsPropertyOrZero) {
     EXPECT_EQ(Zerk_NetPlayerExtensions::GetPlayerScore(p), 3);
 }
 
-TEST(MatchEventsTest, SenderRules) {
-    const int master = 1;
+// The table of sender rights, asked as the client's gate asks it.
+class SenderRightsTest : public ::testing::Test {
+protected:
+    static constexpr int master = 1;
+    SenderRightsTest() {
+        log.setConsole(false);
+        room.masterClient = master;
+        for (int actor : {1, 2, 3})
+            room.players[actor].actorNumber = actor;
+        owned.id = 1001;
+        owned.owner = 2;
+        bot.id = 1002;
+        bot.roomObject = true;
+    }
+    bool event(uint8_t code, const Net::Value& content, int sender) {
+        return rights.admitsEvent(room, code, content, sender);
+    }
+    bool call(const Net::ViewInfo& view, const std::string& name, const Net::ValueList& args,
+              int sender) {
+        return rights.admitsCall(room, view, name, args, sender);
+    }
+
+    Log log{"test"};
+    LogCapture logs{log};
+    Net::Client client{log, [](const std::string&) {
+                           return std::unique_ptr<Net::ClientLink>();
+                       }};
+    SenderRights rights{log, client};
+    Net::Room room;
+    Net::ViewInfo owned, bot;
+};
+
+TEST_F(SenderRightsTest, EventsComeOnlyFromTheSenderTheTableNames) {
     const Net::Value killOfHuman(writeKillEvent({false, 3, false, 2, 0}));
     const Net::Value killOfBot(writeKillEvent({false, 2, true, 0, 0}));
     const Net::Value botNotice(writeChatRequest({1, "Bot", 0}));
     const Net::Value playerChat(writeChatRequest({0, "hi", 0}));
+    const Net::Value otherKind(writeChatRequest({2, "hi", 0}));
     struct Case {
         uint8_t code;
         const Net::Value& content;
@@ -168,18 +201,52 @@ TEST(MatchEventsTest, SenderRules) {
         bool allowed;
     };
     const Net::Value none;
+    const Net::Value scene("Greybox");
     const Case cases[] = {
         {0, killOfHuman, 2, true},    {0, killOfHuman, 3, false}, {0, killOfHuman, master, false},
         {0, killOfBot, master, true}, {0, killOfBot, 2, false},   {0, none, 2, false},
         {1, botNotice, master, true}, {1, botNotice, 2, false},   {1, playerChat, 2, true},
-        {2, none, master, true},      {2, none, 2, false},        {3, none, 3, false},
-        {3, none, master, true},      {4, none, 2, true},         {5, none, 2, true},
-        {6, none, 2, false},          {7, none, 2, true},         {8, none, 2, false},
+        {1, otherKind, 2, false},     {1, none, 2, false},        {2, none, master, true},
+        {2, none, 2, false},          {3, none, 3, false},        {3, none, master, true},
+        {4, none, 2, true},           {5, none, 2, true},         {6, none, 2, false},
+        {7, none, 2, true},           {8, none, 2, false},        {8, none, master, true},
+        {9, none, master, false},     {200, none, 2, false},      {199, scene, master, true},
+        {199, scene, 2, false},       {199, scene, 9, true}, // cached by a master gone since
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "code " << int(c.code) << " from " << c.sender);
-        EXPECT_EQ(mayRaise(c.code, c.content, c.sender, master), c.allowed);
+        EXPECT_EQ(event(c.code, c.content, c.sender), c.allowed);
     }
+    EXPECT_EQ(logs.count("Dropped event 9 from player 1: no such event."), 1u);
+    EXPECT_EQ(logs.count("Dropped event 0 from player 3: only the victim's own client"), 1u);
+}
+
+TEST_F(SenderRightsTest, CallsComeFromTheDriverOrTheShooterTheyName) {
+    using V = Net::Value;
+    const Net::Vec3 o{};
+    auto damage = [&](bool botShot, int shooter) {
+        return Net::ValueList{1.0f, botShot, int32_t{shooter}, int32_t{0}, o, o,
+                              1.0f, o,       int32_t{0}};
+    };
+    const Net::ValueList reload{true};
+    EXPECT_TRUE(call(owned, "WeaponReloadNetwork", reload, 2));
+    EXPECT_FALSE(call(owned, "WeaponReloadNetwork", reload, master));
+    EXPECT_TRUE(call(bot, "WeaponReloadNetwork", reload, master));
+    EXPECT_FALSE(call(bot, "WeaponReloadNetwork", reload, 2));
+    EXPECT_TRUE(call(bot, "WeaponReloadNetwork", reload, 9)); // buffered by a master gone since
+    EXPECT_FALSE(call(owned, "WeaponReloadNetwork", {V(int32_t{1})}, 2)); // another signature
+    EXPECT_FALSE(call(owned, "SetScore", {V(int32_t{99})}, 2));           // not in the table
+    EXPECT_TRUE(call(owned, "ApplyDamageNetwork", damage(false, 3), 3));
+    EXPECT_FALSE(call(owned, "ApplyDamageNetwork", damage(false, 3), 2));
+    EXPECT_TRUE(call(owned, "ApplyDamageNetwork", damage(true, 7), master));
+    EXPECT_FALSE(call(owned, "ApplyDamageNetwork", damage(true, 7), 3));
+    EXPECT_TRUE(call(owned, "PickedUp", {}, 3));
+    EXPECT_TRUE(call(owned, "EndVote", {}, master));
+    EXPECT_FALSE(call(owned, "EndVote", {}, 3));
+    EXPECT_EQ(logs.count("Dropped \"SetScore\" from player 2 on view 1001: no such call."), 1u);
+    EXPECT_EQ(logs.count("Dropped \"WeaponReloadNetwork\" from player 2 on view 1002: only the "
+                         "entity's own client sends it."),
+              1u);
 }
 
 } // namespace

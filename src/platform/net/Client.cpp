@@ -408,7 +408,7 @@ void Client::applyMessage(ServerOp op, MessageReader& in) {
         int32_t sender = in.i32();
         if (!in.ok())
             return bad("event");
-        if (inRoom())
+        if (inRoom() && (!gate_ || gate_->admitsEvent(room_, code, content, sender)))
             each([&](ClientListener& l) { l.onEvent(code, content, sender); });
         return;
     }
@@ -813,6 +813,8 @@ void Client::runRpc(ViewRecord& view, const std::string& name, const ValueList& 
             log_.warning("[Network] dropped call '{}' on unbound view {}", name, view.info.id);
         return;
     }
+    if (gate_ && !gate_->admitsCall(room_, view.info, name, args, mi.sender))
+        return;
     if (!view.handler->rpcs.dispatch(name, args, mi)) {
         std::string types;
         for (const Value& a : args)

@@ -121,6 +121,19 @@ public:
     virtual void onVoiceFrame(int32_t, uint8_t, const Bytes&) {}
 };
 
+// What the game lets each sender do. The client asks it about every raised event and every remote
+// call (the true sender stamped by the server) before any listener or receiver sees it; what it
+// refuses is dropped, and the gate says why in the log. A call on a view that is not bound yet
+// is asked about when it runs, so the view's owner is known by then.
+class SenderGate {
+public:
+    virtual ~SenderGate() = default;
+    virtual bool admitsEvent(const Room& room, uint8_t code, const Value& content,
+                             int32_t sender) = 0;
+    virtual bool admitsCall(const Room& room, const ViewInfo& view, const std::string& name,
+                            const ValueList& args, int32_t sender) = 0;
+};
+
 // The room service as the game sees it. One per runtime; everything runs on the runtime's
 // thread. Each frame the runtime calls dispatch(now) first (reads the link and delivers the
 // callbacks) and sendOutgoing(now) last (state serialization at its rate, then the batched send).
@@ -179,6 +192,8 @@ public:
 
     void addCallbackTarget(ClientListener* target);
     void removeCallbackTarget(ClientListener* target);
+    // Null: every event and call is delivered. The gate must outlive its use.
+    void setSenderGate(SenderGate* gate) { gate_ = gate; }
 
     // ---- lobby, rooms, friends
     bool joinLobby();
@@ -287,6 +302,7 @@ private:
     bool inLobby_ = false;
     bool running_ = true;
     std::vector<ClientListener*> listeners_;
+    SenderGate* gate_ = nullptr;
     std::deque<Incoming> inbox_;
     Outbox outbox_;
     Bytes scratch_;

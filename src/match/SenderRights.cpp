@@ -1,0 +1,206 @@
+#include "match/SenderRights.h"
+
+#include "match/MatchEvents.h"
+#include "match/NetworkKeys.h"
+
+#include <algorithm>
+#include <array>
+
+namespace Zerk {
+
+namespace {
+
+using T = Net::ValueType;
+using enum Sender;
+
+const std::array kEvents{
+    EventRight{EventCodes::kill, -1, Victim,
+               "{0: killer is a bot, 1: killer id, 2: victim is a bot, 3: victim id, 4: cause}"},
+    EventRight{EventCodes::chatRequest, 0, Anyone,
+               "a chat request to the master client: {0: 0, 1: text, 2: 0 all / 1 team}"},
+    EventRight{EventCodes::chatRequest, 1, MasterClient,
+               "a bot notice: {0: 1, 1: bot name, 2: 0 joined / 1 left}"},
+    EventRight{EventCodes::chatMessage, -1, MasterClient,
+               "a chat line: {0: text, 1: 0 everyone / 1 team, 2: sender's actor number}"},
+    EventRight{EventCodes::startOfPlay, -1, MasterClient, "nothing"},
+    EventRight{EventCodes::voteRequest, -1, Anyone,
+               "{0: vote kind (byte), 1: argument}; only the master client acts on it"},
+    EventRight{EventCodes::teamJoined, -1, Anyone, "nothing"},
+    EventRight{EventCodes::createRoomObject, -1, MasterClient,
+               "{0: template, 1: position, 2: rotation, 3: group, 4: data}"},
+    EventRight{EventCodes::hitMarker, -1, Anyone, "nothing"},
+    EventRight{EventCodes::awardPoints, -1, MasterClient, "the points (int)"},
+    EventRight{EventCodes::loadScene, -1, SceneMaster, "the scene's name"},
+};
+
+const std::vector<T> kDamage{T::Float, T::Bool,  T::Int,  T::Int, T::Vec3,
+                             T::Vec3,  T::Float, T::Vec3, T::Int};
+const std::vector<T> kDamageByCause{T::Float, T::Bool,  T::Int,  T::String, T::Vec3,
+                                    T::Vec3,  T::Float, T::Vec3, T::Int};
+
+const std::vector<CallRight> kCalls{
+    // The player entity: what its simulating client shows the other copies.
+    {"WeaponSemiFireNetwork", {}, Owner},
+    {"WeaponBoltActionFireNetwork", {T::Int}, Owner},
+    {"WeaponBurstFireNetwork", {T::Int}, Owner},
+    {"WeaponFirePhysicalBulletOthers", {T::Vec3, T::Vec3}, Owner},
+    {"WeaponRaycastHit", {T::Vec3, T::Vec3, T::Int}, Owner},
+    {"WeaponReloadNetwork", {T::Bool}, Owner},
+    {"WeaponProceduralReloadNetwork", {T::Int}, Owner},
+    {"MeleeStabNetwork", {T::Int, T::Int}, Owner},
+    {"MeleeChargeNetwork", {T::Int, T::Int}, Owner},
+    {"GrenadePullPinNetwork", {}, Owner},
+    {"GrenadeThrowNetwork", {}, Owner},
+    {"ReplaceWeapon", {T::IntArray, T::Int, T::Int, T::Int, T::IntArray}, Owner},
+    {"PlayVoiceLine", {T::Int, T::Int}, Owner},
+    {"PlayVoiceLine", {T::Int, T::Int, T::Int}, Owner},
+    {"MovementPlaySound", {T::Int, T::Int, T::Int}, Owner},
+    {"MovementPlayAnimation", {T::Int, T::Int}, Owner},
+    // The player entity: what a shooter's client tells the victim's.
+    {"ApplyDamageNetwork", kDamage, Shooter, 1, 2},
+    {"ApplyDamageNetwork", kDamageByCause, Shooter, 1, 2},
+    {"ApplyBlindNetwork", {T::Float, T::Int, T::Vec3, T::Bool, T::Int}, Shooter, 3, 4},
+    // A dropped weapon: whoever picks it up tells its driver.
+    {"PickedUp", {}, Anyone},
+    // A player vote: the master client's decision to its owner.
+    {"EndVote", {}, MasterClient},
+};
+
+const char* whoSends(Sender s) {
+    switch (s) {
+    case MasterClient:
+    case SceneMaster:
+        return "only the master client sends it";
+    case Owner:
+        return "only the entity's own client sends it";
+    case Victim:
+        return "only the victim's own client, or the master client for a bot, sends it";
+    case Shooter:
+        return "only the shooter it names, or the master client for a bot, sends it";
+    case Anyone:
+        break;
+    }
+    return "anyone sends it";
+}
+
+bool matches(const CallRight& row, const std::string& name, const Net::ValueList& args) {
+    return row.name == name && row.carries.size() == args.size() &&
+           std::equal(args.begin(), args.end(), row.carries.begin(),
+                      [](const Net::Value& a, T t) { return a.type() == t; });
+}
+
+} // namespace
+
+std::span<const EventRight> eventRights() {
+    return kEvents;
+}
+
+std::span<const CallRight> callRights() {
+    return kCalls;
+}
+
+void SenderRights::onJoinedRoom() {
+    joinReplay_ = !createdRoom_;
+    createdRoom_ = false;
+    const Net::Room* room = client_.room();
+    master_ = room ? room->masterClient : 0;
+    formerMaster_ = 0;
+}
+
+void SenderRights::onMasterClientSwitched(const Net::Player& newMaster) {
+    formerMaster_ = master_;
+    master_ = newMaster.actorNumber;
+    switchedAt_ = client_.networkTime();
+}
+
+bool SenderRights::wasMaster(int32_t sender) const {
+    return sender == formerMaster_ && sender != 0 &&
+           client_.networkTime() - switchedAt_ <= kHandOverGraceSeconds;
+}
+
+bool SenderRights::isDriver(const Net::Room& room, const Net::ViewInfo& view,
+                            int32_t sender) const {
+    if (!view.roomObject)
+        return sender == view.owner;
+    return sender == room.masterClient || !room.findPlayer(sender) || wasMaster(sender);
+}
+
+bool SenderRights::admitsEvent(const Net::Room& room, uint8_t code, const Net::Value& content,
+                               int32_t sender) {
+    int kind = -1;
+    if (code == EventCodes::chatRequest) {
+        const std::optional<ChatRequest> request = readChatRequest(content);
+        kind = request ? request->kind : -2;
+    }
+    auto row = std::find_if(kEvents.begin(), kEvents.end(), [&](const EventRight& r) {
+        return r.code == code && (r.kind == -1 || r.kind == kind);
+    });
+    if (row == kEvents.end()) {
+        log_.warning("[Match] Dropped event {} from player {}: no such event.", code, sender);
+        return false;
+    }
+    bool allowed = false;
+    switch (row->sender) {
+    case MasterClient:
+        allowed = sender == room.masterClient;
+        break;
+    case Victim: {
+        const std::optional<KillEvent> kill = readKillEvent(content);
+        allowed = kill && (kill->victimBot ? sender == room.masterClient : sender == kill->victim);
+        break;
+    }
+    case SceneMaster:
+        allowed = sender == room.masterClient || !room.findPlayer(sender) || joinReplay_;
+        if (allowed)
+            joinReplay_ = false;
+        break;
+    case Owner:
+    case Shooter:
+        break; // rules of calls
+    case Anyone:
+        allowed = true;
+        break;
+    }
+    if (!allowed)
+        log_.warning("[Match] Dropped event {} from player {}: {}.", code, sender,
+                     whoSends(row->sender));
+    return allowed;
+}
+
+bool SenderRights::admitsCall(const Net::Room& room, const Net::ViewInfo& view,
+                              const std::string& name, const Net::ValueList& args, int32_t sender) {
+    auto row = std::find_if(kCalls.begin(), kCalls.end(),
+                            [&](const CallRight& r) { return matches(r, name, args); });
+    if (row == kCalls.end()) {
+        log_.warning("[Match] Dropped \"{}\" from player {} on view {}: no such call.", name,
+                     sender, view.id);
+        return false;
+    }
+    bool allowed = false;
+    switch (row->sender) {
+    case MasterClient:
+        allowed = sender == room.masterClient;
+        break;
+    case Owner:
+        allowed = isDriver(room, view, sender);
+        break;
+    case Shooter: {
+        const bool* botShot = args[static_cast<size_t>(row->botShotArg)].asBool();
+        const int32_t* shooter = args[static_cast<size_t>(row->shooterArg)].asInt();
+        allowed = *botShot ? sender == room.masterClient || wasMaster(sender) : sender == *shooter;
+        break;
+    }
+    case Anyone:
+        allowed = true;
+        break;
+    case Victim:
+    case SceneMaster:
+        break; // rules of events
+    }
+    if (!allowed)
+        log_.warning("[Match] Dropped \"{}\" from player {} on view {}: {}.", name, sender, view.id,
+                     whoSends(row->sender));
+    return allowed;
+}
+
+} // namespace Zerk

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "platform/core/Log.h"
+#include "platform/net/Client.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace Zerk {
+
+// Who may send a raised event or a remote call. The server stamps the true sender on every
+// message; these say which sender that must be.
+enum class Sender {
+    MasterClient, // the room's master client
+    // The client that drives the view: its owner, or the master client for a room object or a
+    // scene view. A room object's call buffered by a master that has left the room since, and
+    // one the master sent just before it handed over, are its driver's too.
+    Owner,
+    Victim,      // a kill: the human victim's own client, or the master client for a bot victim
+    Shooter,     // damage, blinding: the shooter the call names, or the master client for a bot
+    SceneMaster, // the master client, or for a joiner the one whose cached load the room replays
+    Anyone,
+};
+
+// One raised event: its code, the content kind this row is for (the int at key 0; -1: every
+// content of the code) and what it carries.
+struct EventRight {
+    uint8_t code;
+    int kind;
+    Sender sender;
+    const char* carries;
+};
+
+// One remote call: its name and argument types (a call of the same name with other types is
+// not in the table). For Sender::Shooter, the arguments that hold `botShot` and `idWhoShot`.
+struct CallRight {
+    const char* name;
+    std::vector<Net::ValueType> carries;
+    Sender sender;
+    int botShotArg = -1;
+    int shooterArg = -1;
+};
+
+// The game's one table of sender rights: every raised event and every remote call it sends.
+std::span<const EventRight> eventRights();
+std::span<const CallRight> callRights();
+
+// How long after a master switch a room object's call from the master before is still its
+// driver's: what it sent before it heard of the switch.
+inline constexpr double kHandOverGraceSeconds = 3.0;
+
+// The table as the client's gate: it drops whatever the table does not list, or lists for
+// another sender, with one log line, before any listener or receiver sees it. One per client;
+// it follows the room (joins, master switches) as a listener of that client.
+class SenderRights : public Net::SenderGate, public Net::ClientListener {
+public:
+    SenderRights(Log& log, const Net::Client& client) : log_(log), client_(client) {}
+
+    bool admitsEvent(const Net::Room& room, uint8_t code, const Net::Value& content,
+                     int32_t sender) override;
+    bool admitsCall(const Net::Room& room, const Net::ViewInfo& view, const std::string& name,
+                    const Net::ValueList& args, int32_t sender) override;
+
+    void onCreatedRoom() override { createdRoom_ = true; }
+    void onJoinedRoom() override;
+    void onLeftRoom(Net::DisconnectCause) override { joinReplay_ = false; }
+    void onMasterClientSwitched(const Net::Player& newMaster) override;
+
+private:
+    bool isDriver(const Net::Room& room, const Net::ViewInfo& view, int32_t sender) const;
+    bool wasMaster(int32_t sender) const;
+
+    Log& log_;
+    const Net::Client& client_;
+    // From joining a room until its first scene load: the room's cached events arrive now, and
+    // the cached load may come from a master that has handed over since.
+    bool joinReplay_ = false;
+    bool createdRoom_ = false;
+    int32_t master_ = 0;
+    int32_t formerMaster_ = 0;
+    double switchedAt_ = 0;
+};
+
+} // namespace Zerk
