@@ -13,6 +13,23 @@ function(zerk_apply_warnings target)
   endif()
 endfunction()
 
+# Clang before 17 cannot assemble a coroutine compiled with -fsanitize=function next to the coverage
+# counters of the fuzz build ("Cannot represent a difference across sections"): the files that hold
+# a coroutine are built without that one check. They are found when CMake configures, so a file that
+# takes up coroutines later needs `cmake --preset fuzz` run again.
+function(zerk_coroutine_workaround srcs)
+  if(NOT ZERK_FUZZ OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang"
+     OR CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 17)
+    return()
+  endif()
+  foreach(src ${srcs})
+    file(STRINGS ${src} coroutine REGEX "co_(await|yield|return)" LIMIT_COUNT 1)
+    if(coroutine)
+      set_property(SOURCE ${src} APPEND PROPERTY COMPILE_OPTIONS -fno-sanitize=function)
+    endif()
+  endforeach()
+endfunction()
+
 # zerk_module(NAME [DEPS target...])
 # Builds every .cpp below the calling folder into the static library zerk_NAME.
 function(zerk_module name)
@@ -30,6 +47,7 @@ function(zerk_module name)
   target_include_directories(zerk_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(zerk_${name} PUBLIC ${M_DEPS})
   zerk_apply_warnings(zerk_${name})
+  zerk_coroutine_workaround("${srcs}")
   set_property(GLOBAL APPEND PROPERTY ZERK_MODULES zerk_${name})
 endfunction()
 

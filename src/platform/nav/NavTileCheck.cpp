@@ -1,6 +1,7 @@
 #include "platform/nav/NavTileCheck.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include <DetourCommon.h>
@@ -42,6 +43,7 @@ const T* sectionAt(const unsigned char* base, size_t& offset, int count) {
 }
 
 std::string checkPolygons(const dtMeshHeader& h, const dtPoly* polys) {
+    int edges = 0;
     for (int i = 0; i < h.polyCount; ++i) {
         const dtPoly& p = polys[i];
         if (p.vertCount < 3 || p.vertCount > DT_VERTS_PER_POLYGON)
@@ -55,7 +57,14 @@ std::string checkPolygons(const dtMeshHeader& h, const dtPoly* polys) {
             if ((n & DT_EXT_LINK) ? (n & 0xff) > 7 : n > h.polyCount)
                 return fmt::format("polygon {} has a bad neighbour {:#x}", i, n);
         }
+        edges += p.vertCount;
     }
+    // Detour threads its free list through the links when it adds the tile, starting at link 0 and
+    // ending at the last one, without asking whether there are any. A bake reserves at least one
+    // link per polygon edge, so the links within the tile never run out.
+    if (h.maxLinkCount < edges)
+        return fmt::format("the tile has room for {} links where its polygons have {} edges",
+                           h.maxLinkCount, edges);
     return {};
 }
 
@@ -63,8 +72,9 @@ std::string checkDetail(const dtMeshHeader& h, const dtPoly* polys, const dtPoly
                         const unsigned char* tris) {
     for (int i = 0; i < h.detailMeshCount; ++i) {
         const dtPolyDetail& d = meshes[i];
-        if (d.vertBase + d.vertCount > static_cast<unsigned>(h.detailVertCount) ||
-            d.triBase + d.triCount > static_cast<unsigned>(h.detailTriCount))
+        // In 64 bits: a base near 2^32 would wrap the sum back into range.
+        if (uint64_t{d.vertBase} + d.vertCount > static_cast<uint64_t>(h.detailVertCount) ||
+            uint64_t{d.triBase} + d.triCount > static_cast<uint64_t>(h.detailTriCount))
             return fmt::format("detail mesh {} runs past its arrays", i);
         const int corners = polys[i].vertCount + d.vertCount;
         // The nearest point of a polygon is searched along the edges flagged as its outline; a
