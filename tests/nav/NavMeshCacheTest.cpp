@@ -1,9 +1,11 @@
 #include "platform/nav/NavMeshCache.h"
 
 #include "Greybox.h"
+#include "TileView.h"
 #include "platform/core/Log.h"
 #include "support/TempDir.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -39,6 +41,22 @@ protected:
     LogCapture capture{log};
     TempDir dir;
 };
+
+// The file's layout: magic, format, Detour's version, key, origin, tile width, tile count, then the
+// checksum of all that follows, and the tiles (x, z, size, bytes).
+constexpr size_t kChecksumAt = 44, kTilesAt = 52, kFirstTileDataAt = kTilesAt + 12;
+
+// Damages the first tile with `damage` and writes the checksum the damaged file calls for, as a
+// file written by a faulty or hostile program could.
+std::vector<char> damageFirstTile(std::vector<char> file, void (*damage)(TileView&)) {
+    TileView view(reinterpret_cast<unsigned char*>(file.data() + kFirstTileDataAt));
+    damage(view);
+    uint64_t checksum = 0xcbf29ce484222325ull;
+    for (size_t i = kTilesAt; i < file.size(); ++i)
+        checksum = (checksum ^ static_cast<unsigned char>(file[i])) * 0x100000001b3ull;
+    std::memcpy(file.data() + kChecksumAt, &checksum, sizeof checksum);
+    return file;
+}
 
 } // namespace
 
@@ -135,6 +153,10 @@ TEST_F(NavMeshCacheTest, DamagedCacheFileIsBakedAgainAndReplaced) {
          [](std::vector<char> b) {
              b.push_back(0);
              return b;
+         }},
+        {"tile that fails its check under a right checksum",
+         [](std::vector<char> b) {
+             return damageFirstTile(std::move(b), wrapDetailBase);
          }},
     };
     for (const Case& c : cases) {

@@ -1,10 +1,14 @@
 #include "platform/nav/NavTileCheck.h"
 
 #include "Greybox.h"
+#include "TileView.h"
 #include "platform/core/Log.h"
 #include "platform/nav/NavBake.h"
+#include "support/TempDir.h"
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include <DetourCommon.h>
@@ -16,28 +20,10 @@ using namespace Zerk::Testing;
 
 namespace {
 
-// Gives a test the sections of a tile to damage, laid out as Detour lays them.
-struct TileView {
-    explicit TileView(NavTile& t) : tile(t) {
-        header = reinterpret_cast<dtMeshHeader*>(t.data.data());
-        unsigned char* p = t.data.data() + dtAlign4(sizeof(dtMeshHeader));
-        p += dtAlign4(static_cast<int>(sizeof(float)) * 3 * header->vertCount);
-        polys = reinterpret_cast<dtPoly*>(p);
-        p += dtAlign4(static_cast<int>(sizeof(dtPoly)) * header->polyCount);
-        p += dtAlign4(static_cast<int>(sizeof(dtLink)) * header->maxLinkCount);
-        details = reinterpret_cast<dtPolyDetail*>(p);
-        p += dtAlign4(static_cast<int>(sizeof(dtPolyDetail)) * header->detailMeshCount);
-        p += dtAlign4(static_cast<int>(sizeof(float)) * 3 * header->detailVertCount);
-        detailTris = p;
-        p += dtAlign4(4 * header->detailTriCount);
-        nodes = reinterpret_cast<dtBVNode*>(p);
-    }
-    NavTile& tile;
-    dtMeshHeader* header;
-    dtPoly* polys;
-    dtPolyDetail* details;
-    unsigned char* detailTris;
-    dtBVNode* nodes;
+struct DamagedTile {
+    explicit DamagedTile(NavTile t) : tile(std::move(t)), view(tile.data.data()) {}
+    NavTile tile;
+    TileView view;
 };
 
 } // namespace
@@ -52,68 +38,101 @@ TEST(NavTileCheck, AcceptsBakedTilesAndRefusesEachKindOfDamage) {
 
     struct Case {
         const char* what;
-        std::function<void(TileView&)> damage;
+        std::function<void(DamagedTile&)> damage;
     };
     const Case cases[] = {
         {"short by a word",
-         [](TileView& v) {
-             v.tile.data.resize(v.tile.data.size() - 4);
+         [](DamagedTile& d) {
+             d.tile.data.resize(d.tile.data.size() - 4);
          }},
         {"other magic",
-         [](TileView& v) {
-             v.header->magic ^= 1;
+         [](DamagedTile& d) {
+             d.view.header->magic ^= 1;
          }},
         {"moved tile",
-         [](TileView& v) {
-             v.tile.x += 1;
+         [](DamagedTile& d) {
+             d.tile.x += 1;
          }},
         {"negative count",
-         [](TileView& v) {
-             v.header->vertCount = -3;
+         [](DamagedTile& d) {
+             d.view.header->vertCount = -3;
          }},
         {"more polygons than bytes",
-         [](TileView& v) {
-             v.header->polyCount += 1;
+         [](DamagedTile& d) {
+             d.view.header->polyCount += 1;
          }},
         {"polygon vertex out of range",
-         [](TileView& v) {
-             v.polys[0].verts[1] = 0xfffe;
+         [](DamagedTile& d) {
+             d.view.polys[0].verts[1] = 0xfffe;
          }},
         {"neighbour out of range",
-         [](TileView& v) {
-             v.polys[0].neis[0] = static_cast<unsigned short>(v.header->polyCount + 1);
+         [](DamagedTile& d) {
+             d.view.polys[0].neis[0] = static_cast<unsigned short>(d.view.header->polyCount + 1);
          }},
         {"polygon with two corners",
-         [](TileView& v) {
-             v.polys[0].vertCount = 2;
+         [](DamagedTile& d) {
+             d.view.polys[0].vertCount = 2;
          }},
         {"detail past its array",
-         [](TileView& v) {
-             v.details[0].vertBase = 1u << 30;
+         [](DamagedTile& d) {
+             d.view.details[0].vertBase = 1u << 30;
+         }},
+        {"detail base wraps around",
+         [](DamagedTile& d) {
+             wrapDetailBase(d.view);
+         }},
+        {"no room for links",
+         [](DamagedTile& d) {
+             keepLinks(d.tile, 0);
+         }},
+        {"fewer links than edges",
+         [](DamagedTile& d) {
+             int edges = 0;
+             for (int i = 0; i < d.view.header->polyCount; ++i)
+                 edges += d.view.polys[i].vertCount;
+             keepLinks(d.tile, edges - 1);
          }},
         {"detail outline lost",
-         [](TileView& v) {
-             for (unsigned t = 0; t < v.details[0].triCount; ++t)
-                 v.detailTris[(v.details[0].triBase + t) * 4 + 3] = 0;
+         [](DamagedTile& d) {
+             for (unsigned t = 0; t < d.view.details[0].triCount; ++t)
+                 d.view.detailTris[(d.view.details[0].triBase + t) * 4 + 3] = 0;
          }},
         {"tree skips past its end",
-         [](TileView& v) {
-             v.nodes[0].i = -(v.header->bvNodeCount + 5);
+         [](DamagedTile& d) {
+             d.view.nodes[0].i = -(d.view.header->bvNodeCount + 5);
          }},
         {"tree leaf out of range",
-         [](TileView& v) {
-             v.nodes[v.header->bvNodeCount - 1].i = 1 << 20;
+         [](DamagedTile& d) {
+             d.view.nodes[d.view.header->bvNodeCount - 1].i = 1 << 20;
          }},
         {"vertex not finite",
-         [](TileView& v) {
+         [](DamagedTile& d) {
              float nan = std::numeric_limits<float>::quiet_NaN();
-             std::memcpy(v.tile.data.data() + dtAlign4(sizeof(dtMeshHeader)), &nan, sizeof nan);
+             std::memcpy(d.tile.data.data() + dtAlign4(sizeof(dtMeshHeader)), &nan, sizeof nan);
          }},
     };
     for (const Case& c : cases) {
-        NavTile tile = set.tiles.front();
-        TileView view(tile);
-        c.damage(view);
-        EXPECT_NE(checkNavTile(tile), "") << c.what;
+        DamagedTile damaged(set.tiles.front());
+        c.damage(damaged);
+        EXPECT_NE(checkNavTile(damaged.tile), "") << c.what;
     }
+}
+
+// Tiles the fuzzer found that once passed the check and then made Detour write past the tile.
+TEST(NavTileCheck, RefusesTheKnownFindings) {
+    int files = 0;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(sourceDir() / "fuzz/nav/findings")) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        NavTile tile;
+        tile.data.assign(std::istreambuf_iterator<char>(in), {});
+        ASSERT_GE(tile.data.size(), sizeof(dtMeshHeader)) << entry.path();
+        dtMeshHeader header;
+        std::memcpy(&header, tile.data.data(), sizeof header);
+        tile.x = header.x;
+        tile.z = header.y;
+        EXPECT_NE(checkNavTile(tile), "") << entry.path();
+        ++files;
+    }
+    EXPECT_GE(files, 3);
 }
