@@ -1,0 +1,157 @@
+// Attacks on the room service by a client that writes its messages by hand, against the real
+// zerk-server while an honest zerk plays a match in the room attacked: each is refused or dropped
+// with its log line, and the honest match ends as the same match played where nobody attacked.
+#include "Arena.h"
+
+#include <random>
+
+#include <gtest/gtest.h>
+
+namespace Zerk::Testing {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace Net;
+
+// A view the attacker does not control: the host's player, else a room object (a bot).
+int32_t someoneElsesView(HostileClient& h) {
+    h.waitFor([&] { return h.viewOwnedByOther() != 0; }, 3s);
+    if (int32_t v = h.viewOwnedByOther())
+        return v;
+    for (const auto& [id, owner] : h.viewOwners)
+        if (owner != h.actor)
+            return id;
+    return 0;
+}
+
+// Refusals of what a member may not do to others or to the room.
+const std::vector<Attack> kRightsAttacks{
+    {"writes another player's properties",
+     [](HostileClient& h, Arena&) {
+         h.send(ClientOp::SetProperties, h.master, Table{{"kills", int32_t{99999}}});
+     },
+     Witness::Server, "refused property change by actor \\d+ in 'arena': a client writes only"},
+    {"writes the room's properties",
+     [](HostileClient& h, Arena&) {
+         h.send(ClientOp::SetProperties, int32_t{0}, Table{{"m", int32_t{3}}});
+     },
+     Witness::Server, "only the master client writes room properties"},
+    {"sets the room's flags",
+     [](HostileClient& h, Arena&) { h.send(ClientOp::SetRoomFlags, false, false); },
+     Witness::Server, "refused room flags from actor \\d+: not the master"},
+    {"hands the master role to itself",
+     [](HostileClient& h, Arena&) { h.send(ClientOp::SetMaster, h.actor); }, Witness::Server,
+     "refused hand-over to \\d+ by actor \\d+"},
+    {"kicks the master", [](HostileClient& h, Arena&) { h.send(ClientOp::Kick, h.master); },
+     Witness::Server, "refused kick of \\d+ by actor \\d+"},
+    {"destroys a view it does not own",
+     [](HostileClient& h, Arena&) { h.send(ClientOp::Destroy, someoneElsesView(h)); },
+     Witness::Server, "refused destroy of view \\d+ by actor \\d+: not its owner"},
+    {"destroys all of the master's objects",
+     [](HostileClient& h, Arena&) { h.send(ClientOp::DestroyPlayerObjects, h.master); },
+     Witness::Server, "refused destroying actor \\d+'s objects by actor \\d+"},
+    {"sends the state of a view it does not own",
+     [](HostileClient& h, Arena&) {
+         h.sendOn(Channel::Unreliable, static_cast<uint8_t>(ClientOp::State), someoneElsesView(h),
+                  int32_t{1 << 30}, Bytes(32, 0xFF));
+     },
+     Witness::Server, "dropped state of view \\d+ from actor \\d+: not its owner"},
+    {"creates a room object",
+     [](HostileClient& h, Arena&) {
+         h.send(ClientOp::Instantiate, h.nextViewId(), std::string("Player"), Vec3{}, Quat{},
+                uint8_t{0}, ValueList{}, true);
+     },
+     Witness::Server, "refused room object 'Player' from actor \\d+: not the master"},
+    {"instantiates with a view id it was not granted",
+     [](HostileClient& h, Arena&) {
+         h.send(ClientOp::Instantiate, int32_t{5}, std::string("Player"), Vec3{}, Quat{},
+                uint8_t{0}, ValueList{}, false);
+     },
+     Witness::Server, "instantiation with view id 5 not granted"},
+};
+
+// Bytes no honest client sends: wrong types, broken framing, sizes over the limits, noise.
+const std::vector<Attack> kMalformedAttacks{
+    {"sends a field of the wrong type",
+     [](HostileClient& h, Arena&) { h.send(ClientOp::Kick, std::string("everyone")); },
+     Witness::Server, "malformed kick"},
+    {"sends an op that does not exist",
+     [](HostileClient& h, Arena&) { h.sendOn(Channel::Reliable, 200, int32_t{1}); },
+     Witness::Server, "unknown message 200"},
+    {"sends a frame whose length runs past the datagram",
+     [](HostileClient& h, Arena&) {
+         h.sendRaw(Channel::Reliable, Bytes{0x40, 0x00, static_cast<uint8_t>(ClientOp::Ping), 1});
+     },
+     Witness::Server, "broken message framing"},
+    {"sends a message over the size limit",
+     [](HostileClient& h, Arena&) {
+         h.send(ClientOp::SetProperties, h.actor, Table{{"name", std::string(30000, 'x')}});
+     },
+     Witness::Server, "message of \\d+ bytes over the limit"},
+    {"sends a datagram over the size limit",
+     [](HostileClient& h, Arena&) { h.sendRaw(Channel::Reliable, Bytes(70000, 0x01)); },
+     Witness::Server, "datagram of 70000 bytes over the limit"},
+    {"sends random datagrams",
+     [](HostileClient& h, Arena&) {
+         std::mt19937 random(7);
+         for (int i = 0; i < 200; ++i) {
+             Bytes noise(1 + random() % 300);
+             for (uint8_t& b : noise)
+                 b = static_cast<uint8_t>(random());
+             h.sendRaw(i % 2 ? Channel::Reliable : Channel::Unreliable, noise);
+         }
+     },
+     Witness::Server, "refused client \\d+ \\('mallory'\\): too many bad or excess messages"},
+    {"floods ten thousand messages at once",
+     [](HostileClient& h, Arena&) {
+         Bytes batch;
+         for (int i = 0; i < 100; ++i) {
+             Bytes ping = HostileClient::message(static_cast<uint8_t>(ClientOp::Ping), 0.0);
+             batch.insert(batch.end(), ping.begin(), ping.end());
+         }
+         for (int i = 0; i < 100; ++i)
+             h.sendRaw(Channel::Reliable, batch);
+         h.pump(1100ms); // the flood is counted once a second
+     },
+     Witness::Server, "flooding: dropped \\d+ messages over the rate limit"},
+};
+
+// Passwords: a wrong one is refused, and the password itself never reaches another client.
+const std::string kSecret = "hunter2-vault";
+
+const std::vector<Attack> kPasswordAttacks{
+    {"joins a password room with a wrong password",
+     [](HostileClient& h, Arena&) { h.joinRoom("vault", "guess"); }, Witness::Server,
+     "refused 'mallory' joining room 'vault': wrong password", false},
+};
+
+TEST(HostileClient, RoomServiceRefusesWhatAMemberMayNotDoAndTheMatchPlaysOnUnchanged) {
+    Arena arena;
+    ASSERT_TRUE(arena.start()) << arena.server.process.output();
+    // A room behind a password, with the password also written into a room property.
+    HostileClient owner;
+    ASSERT_TRUE(owner.connect(arena.port) && owner.hello("owner"));
+    owner.send(ClientOp::CreateRoom, std::string("vault"), uint8_t{0}, true, true,
+               Table{{"pw", kSecret}}, ValueList{std::string("pw")}, kSecret, Table{},
+               int32_t{199});
+    ASSERT_TRUE(owner.waitFor([&] { return owner.inRoom; }));
+
+    runAttacks(arena, kRightsAttacks);
+    runAttacks(arena, kMalformedAttacks);
+    runAttacks(arena, kPasswordAttacks);
+
+    // The lobby's room list and a join attempt tell that a password exists, never what it is.
+    HostileClient lurker;
+    ASSERT_TRUE(lurker.connect(arena.port) && lurker.hello("lurker"));
+    lurker.send(ClientOp::JoinLobby);
+    lurker.pump(200ms);
+    lurker.joinRoom("vault", "guess");
+    EXPECT_NE(lurker.received.find("vault"), std::string::npos) << "the room was not listed";
+    EXPECT_EQ(lurker.received.find(kSecret), std::string::npos);
+    EXPECT_EQ(arena.server.process.output().find(kSecret), std::string::npos);
+
+    arena.expectHostsAgree();
+}
+
+} // namespace
+} // namespace Zerk::Testing

@@ -1,0 +1,140 @@
+#include "support/ZerkProcesses.h"
+
+#include <algorithm>
+#include <fstream>
+#include <regex>
+#include <set>
+
+#include <gtest/gtest.h>
+
+namespace Zerk::Testing {
+
+using namespace std::chrono_literals;
+using Json = nlohmann::json;
+
+std::filesystem::path shortMatchContent(const TempDir& dir) {
+    const std::filesystem::path content = dir / "content";
+    std::filesystem::copy(sourceDir() / "content", content,
+                          std::filesystem::copy_options::recursive);
+    for (const auto& file : std::filesystem::directory_iterator(content / "gamemodes")) {
+        std::ifstream in(file.path());
+        Json json = Json::parse(in);
+        auto shorten = [](Json& mode) {
+            if (!mode.contains("traditionalDurations"))
+                return;
+            mode["traditionalDurations"][0] = 20;
+            mode["preGameTime"] = 3;
+            mode["endGameTime"] = 2;
+            mode["mapVotingTime"] = 2;
+        };
+        if (json.is_array())
+            for (Json& asset : json)
+                shorten(asset);
+        else
+            shorten(json);
+        std::ofstream(file.path()) << json.dump(1);
+    }
+    return content;
+}
+
+Json readJson(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    if (!in)
+        return {};
+    return Json::parse(in, nullptr, false);
+}
+
+Zerk::Zerk(const TempDir& dir, const std::string& profile, std::vector<std::string> args,
+           const std::filesystem::path& content)
+    : summary(dir / (profile + ".json")) {
+    std::vector<std::string> all{"--headless",     "--profile",         profile,
+                                 "--data-dir",     dir.path().string(), "--content",
+                                 content.string(), "--summary",         summary.string()};
+    if (std::find(args.begin(), args.end(), "--name") == args.end())
+        all.insert(all.end(), {"--name", profile});
+    all.insert(all.end(), args.begin(), args.end());
+    process = std::make_unique<ChildProcess>(ZERK_PATH, all, dir / (profile + ".log"));
+}
+
+namespace {
+
+std::vector<std::string> serverArgs(std::vector<std::string> extra) {
+    std::vector<std::string> args{"--listen", "127.0.0.1:0", "--regions", "eu,us"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+}
+
+} // namespace
+
+Server::Server(const TempDir& dir, std::vector<std::string> extraArgs, const std::string& name)
+    : process(ZERK_SERVER_PATH, serverArgs(std::move(extraArgs)), dir / (name + ".log")) {}
+
+std::string Server::address() {
+    if (!process.waitForOutput("listening on 127.0.0.1:", 10s))
+        return {};
+    std::smatch m;
+    const std::string log = process.output();
+    if (!std::regex_search(log, m, std::regex("listening on (127\\.0\\.0\\.1:[0-9]+)")))
+        return {};
+    return m[1];
+}
+
+uint16_t Server::port() {
+    const std::string at = address();
+    return at.empty() ? 0 : static_cast<uint16_t>(std::stoi(at.substr(at.rfind(':') + 1)));
+}
+
+std::pair<int, int> teamKills(const Json& match) {
+    std::pair<int, int> sums{0, 0};
+    for (const Json& p : match["players"]) {
+        if (p["team"] == 0)
+            sums.first += p["kills"].get<int>();
+        else if (p["team"] == 1)
+            sums.second += p["kills"].get<int>();
+    }
+    return sums;
+}
+
+void expectEachKillCountedOnce(const Json& match) {
+    int kills = 0;
+    int deaths = 0;
+    std::set<std::pair<bool, int>> seen;
+    for (const Json& p : match["players"]) {
+        kills += p["kills"].get<int>();
+        deaths += p["deaths"].get<int>();
+        EXPECT_TRUE(seen.insert({p["bot"].get<bool>(), p["id"].get<int>()}).second)
+            << "a combatant listed twice";
+    }
+    EXPECT_LE(kills, deaths);
+}
+
+void expectWinnerFollowsKills(const Json& match) {
+    SCOPED_TRACE(match.dump());
+    expectEachKillCountedOnce(match);
+    const Json& winner = match["winner"];
+    if (match["mode"] == "Team Deathmatch") {
+        const auto [one, two] = teamKills(match);
+        ASSERT_TRUE(winner.contains("team"));
+        EXPECT_EQ(winner["team"], one > two ? 0 : two > one ? 1 : 2);
+        if (winner.contains("scores")) {
+            EXPECT_EQ(winner["scores"], Json::array({one, two}));
+        }
+        return;
+    }
+    std::multiset<int> kills;
+    for (const Json& p : match["players"])
+        kills.insert(p["kills"].get<int>());
+    const int top = kills.empty() ? 0 : *kills.rbegin();
+    if (winner.contains("team")) {
+        EXPECT_EQ(winner["team"], 2);
+        EXPECT_TRUE(kills.count(top) != 1 || top == 0);
+        return;
+    }
+    for (const Json& p : match["players"])
+        if (p["bot"] == winner["bot"] && p["id"] == winner["id"]) {
+            EXPECT_EQ(p["kills"], top);
+            EXPECT_EQ(kills.count(top), 1u);
+        }
+}
+
+} // namespace Zerk::Testing

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "support/ChildProcess.h"
+#include "support/TempDir.h"
+
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace Zerk::Testing {
+
+// The game's content with short matches: the first duration of every mode is 20 seconds and
+// the warm-up, victory screen and map vote take a few seconds each.
+std::filesystem::path shortMatchContent(const TempDir& dir);
+
+// The JSON in `file`; null when it is missing, a discarded value when it does not parse.
+nlohmann::json readJson(const std::filesystem::path& file);
+
+// One headless zerk client: its own profile in `dir`, its log in dir/<profile>.log and its match
+// summary in dir/<profile>.json. It plays under the profile's name unless args name it.
+struct Zerk {
+    Zerk(const TempDir& dir, const std::string& profile, std::vector<std::string> args,
+         const std::filesystem::path& content = sourceDir() / "content");
+    std::filesystem::path summary;
+    std::unique_ptr<ChildProcess> process;
+};
+
+// zerk-server on a free port of loopback, its log in dir/<name>.log.
+struct Server {
+    explicit Server(const TempDir& dir, std::vector<std::string> extraArgs = {},
+                    const std::string& name = "server");
+    // "127.0.0.1:PORT" once it listens; empty when it does not within seconds.
+    std::string address();
+    uint16_t port();
+    ChildProcess process;
+};
+
+// Checks of one match of a summary (gtest expectations). Kills of the combatants of each team,
+// summed.
+std::pair<int, int> teamKills(const nlohmann::json& match);
+// No combatant is listed twice, and no kill is counted without a death to go with it.
+void expectEachKillCountedOnce(const nlohmann::json& match);
+// A team win goes to the team with more kills (a draw when even) and its scores are the kills;
+// a player win to the one combatant with the most kills (a tie at the top is a draw).
+void expectWinnerFollowsKills(const nlohmann::json& match);
+
+} // namespace Zerk::Testing
