@@ -101,6 +101,11 @@ void addOptions(CLI::App& app, Options& o) {
     app.add_option("--screenshot-after", o.screenshotAfter,
                    "Frame (from 1) that --screenshot writes")
         ->check(CLI::Validator(frameCount, "N"));
+    app.add_option("--screenshot-when", o.screenshotWhen,
+                   "frame: write frame --screenshot-after as it is (default); playing: the first "
+                   "frame from there on with the local player alive and the HUD up (the run fails "
+                   "when that has not come 30 s of game time later)")
+        ->check(CLI::IsMember({"frame", "playing"}));
 
     app.add_option("--name", o.name,
                    "Player name (default: the one this profile used last, or Unassigned)")

@@ -39,6 +39,9 @@ struct Options {
     bool fullScreen = false;
     std::string screenshot;
     uint64_t screenshotAfter = 1;
+    // "frame": frame screenshotAfter as it is; "playing": the first frame from there on with the
+    // local player alive and the HUD up.
+    std::string screenshotWhen = "frame";
 
     // The session: who, where, which room, and when to stop.
     std::string name;

@@ -10,8 +10,10 @@
 #include "match/Zerk_MapInformation.h"
 #include "match/Zerk_MapVotingBehaviour.h"
 #include "match/Zerk_NetPlayerExtensions.h"
+#include "match/Zerk_PlayerBehaviourBase.h"
 #include "match/Zerk_SceneSyncer.h"
 #include "platform/core/Runtime.h"
+#include "platform/ui/UiReader.h"
 #include "ui/Zerk_KillFeedManager.h"
 
 namespace Zerk {
@@ -87,6 +89,14 @@ void Session::end() {
         stage_ = Stage::Done;
         client_.disconnect();
     }
+}
+
+bool Session::localPlayerInPlay() {
+    const Zerk_IngameMain* main = match();
+    if (!main || !main->myPlayer || !main->myPlayer->object().activeInHierarchy())
+        return false;
+    const SceneObject* health = UiReader(runtime_).find("hud_healthText");
+    return health && health->activeInHierarchy();
 }
 
 Zerk_IngameMain* Session::match() {

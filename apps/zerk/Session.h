@@ -56,6 +56,8 @@ public:
     // asked to quit.
     const std::string& failure() const { return failure_; }
     const std::vector<MatchResult>& matches() const { return matches_; }
+    // The local player alive in the match with the HUD's numbers up: what a picture of play shows.
+    bool localPlayerInPlay();
 
     void onConnectedToMaster() override;
     void onDisconnected(Net::DisconnectCause cause) override;

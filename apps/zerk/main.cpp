@@ -29,6 +29,7 @@
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -42,6 +43,8 @@ namespace {
 using namespace Zerk;
 
 constexpr double kHeadlessFrame = 1.0 / 60.0;
+// --screenshot-when playing gives up 30 s of game time after --screenshot-after.
+constexpr uint64_t kScreenshotWait = 30 * 60;
 // Without a session, progress lines are for people watching an idle loop: one every few seconds
 // of wall time, however fast the fixed clock runs. A session logs its events instead.
 constexpr std::chrono::seconds kProgressEvery{5};
@@ -115,7 +118,7 @@ int runHeadless(Runtime& runtime, const Options& options, const Session* session
 
 // The window on the real clock; without a display the game runs headless instead.
 int runInWindow(Runtime& runtime, const Options& options, const std::filesystem::path& content,
-                SdlInput& input, const Session* session, bool remoteService) {
+                SdlInput& input, Session* session, bool remoteService) {
     WindowOptions window;
     window.onEvent = [&input](const SDL_Event& event) {
         input.handleEvent(event);
@@ -125,6 +128,13 @@ int runInWindow(Runtime& runtime, const Options& options, const std::filesystem:
     window.fullScreen = options.fullScreen;
     window.screenshot = options.screenshot;
     window.screenshotAfter = options.screenshotAfter;
+    if (options.screenshotWhen == "playing") {
+        window.screenshotReady = [session] {
+            return session && session->localPlayerInPlay();
+        };
+        window.screenshotAwaits = "the local player alive with the HUD up";
+        window.screenshotWait = kScreenshotWait;
+    }
     window.maxFrames = options.frames;
     window.spriteFolder = content / "sprites";
     const WindowRun run = runWindowed(runtime, window);
@@ -133,6 +143,10 @@ int runInWindow(Runtime& runtime, const Options& options, const std::filesystem:
         runtime.log().info("[Zerk] Window closed after {} frames", run.frames);
         return 0;
     case WindowRun::Status::NoDisplay:
+        if (!options.screenshot.empty()) {
+            runtime.log().error("[Zerk] --screenshot: no window could be opened ({})", run.error);
+            return 2;
+        }
         runtime.log().info("[Zerk] No display ({}); running headless", run.error);
         return runHeadless(runtime, options, session, remoteService);
     case WindowRun::Status::Failed:
@@ -242,7 +256,7 @@ int play(const Options& options) {
         session.emplace(runtime, net, *plan);
         session->begin();
     }
-    const Session* watched = session ? &*session : nullptr;
+    Session* watched = session ? &*session : nullptr;
     const bool remote = !options.server.empty();
     int code = options.headless ? runHeadless(runtime, options, watched, remote)
                                 : runInWindow(runtime, options, folder, *sdlInput, watched, remote);
@@ -274,8 +288,14 @@ int main(int argc, char** argv) {
     Options options;
     addOptions(app, options);
     CLI11_PARSE(app, argc, argv);
-    if (!options.headless && std::getenv("DISPLAY") == nullptr &&
-        std::getenv("WAYLAND_DISPLAY") == nullptr)
+    const bool display =
+        std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
+    if (!options.screenshot.empty() && (options.headless || !display)) {
+        std::fprintf(stderr, "--screenshot: needs a window, and %s\n",
+                     options.headless ? "--headless runs without one" : "there is no display");
+        return 2;
+    }
+    if (!display)
         options.headless = true;
     return play(options);
 }

@@ -1,14 +1,16 @@
 # The game started as a player starts it for a screenshot: a Team Deathmatch room with bots, on
-# the first team, under the autopilot, frame 600 written to a PNG. Then the picture is checked by
-# the MatchShot tests of tests_render.
+# the first team, under the autopilot, on a fixed seed; the first frame from 600 on with the local
+# player alive and the HUD up is written to a PNG (the game fails the run, saying so, when that
+# state does not come). Then the picture is checked by the MatchShot tests of tests_render.
 #
-#   cmake -DXVFB_RUN=... -DZERK=... -DTESTS=... -DCONTENT=... -DOUT=folder -P MatchShot.cmake
+#   cmake -DON_DISPLAY=... -DZERK=... -DTESTS=... -DCONTENT=... -DOUT=folder -P MatchShot.cmake
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 execute_process(
-  COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24" ${ZERK} --content ${CONTENT}
+  COMMAND ${ON_DISPLAY} 1280x1024x24 ${ZERK} --content ${CONTENT}
           --data-dir ${OUT}/data --create r1 --mode "Team Deathmatch" --bots on --team 0
-          --autopilot --screenshot ${OUT}/shot.png --screenshot-after 600
+          --autopilot --seed 1 --screenshot ${OUT}/shot.png --screenshot-after 600
+          --screenshot-when playing
   OUTPUT_FILE ${OUT}/zerk.log ERROR_FILE ${OUT}/zerk.log
   RESULT_VARIABLE status TIMEOUT 150)
 if(NOT status EQUAL 0)

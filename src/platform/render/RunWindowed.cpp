@@ -11,6 +11,7 @@
 #include <charconv>
 
 #include <SDL.h>
+#include <fmt/format.h>
 
 namespace Zerk {
 
@@ -44,6 +45,14 @@ public:
         }
         if (options_.screenshot.empty() || frame < options_.screenshotAfter)
             return true;
+        if (options_.screenshotReady && !options_.screenshotReady()) {
+            if (frame - options_.screenshotAfter < options_.screenshotWait)
+                return true;
+            run.status = WindowRun::Status::Failed;
+            run.error = fmt::format("Screenshot not taken: waited from frame {} to frame {} for {}",
+                                    options_.screenshotAfter, frame, options_.screenshotAwaits);
+            return false;
+        }
         const std::string error = save(options_.screenshot, size);
         if (!error.empty()) {
             run.status = WindowRun::Status::Failed;

@@ -22,6 +22,12 @@ struct WindowOptions {
     // stops. Such a run steps a fixed 1/60 s clock, so frame N is N/60 s into the game.
     std::filesystem::path screenshot;
     uint64_t screenshotAfter = 1;
+    // When set, the screenshot is the first frame from `screenshotAfter` on at which this holds;
+    // when it has not held `screenshotWait` frames later, the run fails saying it waited for
+    // `screenshotAwaits` (e.g. "the local player alive with the HUD up").
+    std::function<bool()> screenshotReady;
+    std::string screenshotAwaits;
+    uint64_t screenshotWait = 1800;
     // Where F12 puts its pictures ("zerk-<frame>.png").
     std::filesystem::path screenshotFolder = ".";
     // Stop after this many frames; 0 runs until the game quits or the window closes.
