@@ -9,6 +9,7 @@
 #include <regex>
 #include <set>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 namespace Zerk::Testing {
@@ -32,8 +33,9 @@ protected:
 TEST(ZerkProcess, PlaysTwoTeamMatchesWithBotsAndRecordsEachWinnerWithItsKills) {
     TempDir dir;
     Zerk zerk(dir, "solo",
-              {"--create", "r1", "--mode", "Team Deathmatch", "--bots", "on", "--duration", "0",
-               "--time-scale", "max", "--matches", "2", "--seed", "3", "--quit-after", "600"},
+              {"--create", "r1", "--mode", "Team Deathmatch", "--bots", "on", "--max-players", "10",
+               "--duration", "0", "--time-scale", "max", "--matches", "2", "--seed", "3",
+               "--quit-after", "600"},
               shortMatchContent(dir));
     ASSERT_EQ(zerk.process->wait(120s), 0) << zerk.process->output();
     const Json summary = readJson(zerk.summary);
@@ -94,7 +96,26 @@ TEST(ZerkProcess, ASeedRepeatsAnOfflineRun) {
     ASSERT_EQ(second.process->wait(120s), 0) << second.process->output();
     const Json one = readJson(first.summary);
     ASSERT_EQ(one["matches"].size(), 2u) << one.dump(1);
+    for (const Json& match : one["matches"])
+        EXPECT_GT(totalKills(match), 0) << "two runs without kills agree on nothing";
     EXPECT_EQ(readJson(second.summary), one);
+}
+
+// The checks above fail a match in which nobody killed: here one player alone in a Deathmatch
+// room without bots, whose match ends in a draw at its time limit.
+TEST(ZerkProcess, TheWinnerCheckFailsAMatchWithoutKills) {
+    TempDir dir;
+    Zerk zerk(dir, "alone",
+              {"--create", "r1", "--mode", "Deathmatch", "--bots", "off", "--duration", "0",
+               "--players-needed", "0", "--team", "0", "--autopilot", "--time-scale", "max",
+               "--matches", "1", "--quit-after", "600"},
+              shortMatchContent(dir));
+    ASSERT_EQ(zerk.process->wait(120s), 0) << zerk.process->output();
+    const Json summary = readJson(zerk.summary);
+    ASSERT_EQ(summary["matches"].size(), 1u) << summary.dump(1);
+    const Json& match = summary["matches"][0];
+    ASSERT_EQ(totalKills(match), 0) << match.dump(1);
+    EXPECT_NONFATAL_FAILURE(expectWinnerFollowsKills(match), "a match with no kills");
 }
 
 // With no room option, a headless zerk plays the offline team match against bots, the local

@@ -52,6 +52,8 @@ Zerk::Zerk(const TempDir& dir, const std::string& profile, std::vector<std::stri
                                  content.string(), "--summary",         summary.string()};
     if (std::find(args.begin(), args.end(), "--name") == args.end())
         all.insert(all.end(), {"--name", profile});
+    if (std::find(args.begin(), args.end(), "--seed") == args.end())
+        all.insert(all.end(), {"--seed", "1"});
     all.insert(all.end(), args.begin(), args.end());
     process = std::make_unique<ChildProcess>(ZERK_PATH, all, dir / (profile + ".log"));
 }
@@ -108,8 +110,16 @@ void expectEachKillCountedOnce(const Json& match) {
     EXPECT_LE(kills, deaths);
 }
 
+int totalKills(const Json& match) {
+    int kills = 0;
+    for (const Json& p : match["players"])
+        kills += p["kills"].get<int>();
+    return kills;
+}
+
 void expectWinnerFollowsKills(const Json& match) {
     SCOPED_TRACE(match.dump());
+    EXPECT_GT(totalKills(match), 0) << "a match with no kills: its winner follows from nothing";
     expectEachKillCountedOnce(match);
     const Json& winner = match["winner"];
     if (match["mode"] == "Team Deathmatch") {
@@ -130,11 +140,13 @@ void expectWinnerFollowsKills(const Json& match) {
         EXPECT_TRUE(kills.count(top) != 1 || top == 0);
         return;
     }
-    for (const Json& p : match["players"])
-        if (p["bot"] == winner["bot"] && p["id"] == winner["id"]) {
-            EXPECT_EQ(p["kills"], top);
-            EXPECT_EQ(kills.count(top), 1u);
-        }
+    const auto isWinner = [&winner](const Json& p) {
+        return p["bot"] == winner["bot"] && p["id"] == winner["id"];
+    };
+    const auto won = std::find_if(match["players"].begin(), match["players"].end(), isWinner);
+    ASSERT_NE(won, match["players"].end()) << "the winner is none of the match's combatants";
+    EXPECT_EQ((*won)["kills"], top);
+    EXPECT_EQ(kills.count(top), 1u);
 }
 
 } // namespace Zerk::Testing

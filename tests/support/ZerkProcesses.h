@@ -19,7 +19,8 @@ std::filesystem::path shortMatchContent(const TempDir& dir);
 nlohmann::json readJson(const std::filesystem::path& file);
 
 // One headless zerk client: its own profile in `dir`, its log in dir/<profile>.log and its match
-// summary in dir/<profile>.json. It plays under the profile's name unless args name it.
+// summary in dir/<profile>.json. It plays under the profile's name and on seed 1 unless args say
+// otherwise.
 struct Zerk {
     Zerk(const TempDir& dir, const std::string& profile, std::vector<std::string> args,
          const std::filesystem::path& content = sourceDir() / "content");
@@ -42,8 +43,11 @@ struct Server {
 std::pair<int, int> teamKills(const nlohmann::json& match);
 // No combatant is listed twice, and no kill is counted without a death to go with it.
 void expectEachKillCountedOnce(const nlohmann::json& match);
+// Every combatant's kills, summed.
+int totalKills(const nlohmann::json& match);
 // A team win goes to the team with more kills (a draw when even) and its scores are the kills;
-// a player win to the one combatant with the most kills (a tie at the top is a draw).
+// a player win to the one combatant with the most kills (a tie at the top is a draw). A match
+// without kills is a draw whoever plays: it shows nothing, and fails.
 void expectWinnerFollowsKills(const nlohmann::json& match);
 
 } // namespace Zerk::Testing
