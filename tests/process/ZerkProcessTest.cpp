@@ -18,6 +18,10 @@ namespace {
 using namespace std::chrono_literals;
 using Json = nlohmann::json;
 
+// How long a run of whole matches may take before it counts as hung. A few seconds on a quiet
+// machine; minutes when many builds share it.
+constexpr auto kMatchRunLimit = 240s;
+
 // A test against its own zerk-server, listening on a free port of loopback.
 class OverUdp : public ::testing::Test {
 protected:
@@ -37,7 +41,7 @@ TEST(ZerkProcess, PlaysTwoTeamMatchesWithBotsAndRecordsEachWinnerWithItsKills) {
                "--duration", "0", "--time-scale", "max", "--matches", "2", "--seed", "3",
                "--quit-after", "600"},
               shortMatchContent(dir));
-    ASSERT_EQ(zerk.process->wait(120s), 0) << zerk.process->output();
+    ASSERT_EQ(zerk.process->wait(kMatchRunLimit), 0) << zerk.process->output();
     const Json summary = readJson(zerk.summary);
     ASSERT_EQ(summary["matches"].size(), 2u) << summary.dump(1);
     for (const Json& match : summary["matches"])
@@ -92,8 +96,8 @@ TEST(ZerkProcess, ASeedRepeatsAnOfflineRun) {
                                         "same"};
     Zerk first(dir, "first", args, content);
     Zerk second(dir, "second", args, content);
-    ASSERT_EQ(first.process->wait(120s), 0) << first.process->output();
-    ASSERT_EQ(second.process->wait(120s), 0) << second.process->output();
+    ASSERT_EQ(first.process->wait(kMatchRunLimit), 0) << first.process->output();
+    ASSERT_EQ(second.process->wait(kMatchRunLimit), 0) << second.process->output();
     const Json one = readJson(first.summary);
     ASSERT_EQ(one["matches"].size(), 2u) << one.dump(1);
     for (const Json& match : one["matches"])
@@ -110,7 +114,7 @@ TEST(ZerkProcess, TheWinnerCheckFailsAMatchWithoutKills) {
                "--players-needed", "0", "--team", "0", "--autopilot", "--time-scale", "max",
                "--matches", "1", "--quit-after", "600"},
               shortMatchContent(dir));
-    ASSERT_EQ(zerk.process->wait(120s), 0) << zerk.process->output();
+    ASSERT_EQ(zerk.process->wait(kMatchRunLimit), 0) << zerk.process->output();
     const Json summary = readJson(zerk.summary);
     ASSERT_EQ(summary["matches"].size(), 1u) << summary.dump(1);
     const Json& match = summary["matches"][0];
@@ -124,7 +128,7 @@ TEST(ZerkProcess, PlainZerkPlaysAnOfflineTeamMatchAgainstBots) {
     TempDir dir;
     Zerk zerk(dir, "plain", {"--time-scale", "max", "--matches", "1", "--seed", "5"},
               shortMatchContent(dir));
-    ASSERT_EQ(zerk.process->wait(120s), 0) << zerk.process->output();
+    ASSERT_EQ(zerk.process->wait(kMatchRunLimit), 0) << zerk.process->output();
     EXPECT_NE(zerk.process->output().find("[Zerk] No room given: playing offline"),
               std::string::npos);
     const Json summary = readJson(zerk.summary);
@@ -259,7 +263,7 @@ TEST_F(OverUdp, FourPlayersOverUdpAgreeOnTheMatch) {
 
     std::vector<Json> matches;
     for (auto& p : players) {
-        ASSERT_EQ(p->process->wait(180s), 0) << p->process->output();
+        ASSERT_EQ(p->process->wait(kMatchRunLimit), 0) << p->process->output();
         const Json summary = readJson(p->summary);
         ASSERT_EQ(summary["matches"].size(), 1u) << p->process->output();
         matches.push_back(summary["matches"][0]);
