@@ -1,7 +1,8 @@
 # Helpers that keep every folder's CMakeLists.txt to a line or two.
 #
-# Each folder of src/ is one static library, so the linker itself enforces the layering of DESIGN.md:
-# a module can only use what it lists in DEPS. `zerk::zerk` gathers them all for programs and tests.
+# Each folder of src/ is one static library that lists the layers it uses in DEPS. The `layers` test
+# (cmake/CheckLayers.cmake) holds every include of a module to those layers and every listed layer
+# to an include. `zerk::zerk` gathers them all for programs and tests.
 
 set(ZERK_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
     -Wcast-align -Woverloaded-virtual -Wnull-dereference -Wimplicit-fallthrough)
@@ -30,11 +31,33 @@ function(zerk_coroutine_workaround srcs)
   endforeach()
 endfunction()
 
+# The layer graph as the modules declare it, for the layer check: one entry per module with its
+# folder below src/ and the modules it lists.
+function(zerk_declare_layer name deps)
+  file(RELATIVE_PATH dir ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+  set(layers "")
+  foreach(dep ${deps})
+    if(dep MATCHES "^zerk_(.+)$")
+      list(APPEND layers ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  string(REPLACE ";" " " layers "${layers}")
+  set_property(GLOBAL APPEND_STRING PROPERTY ZERK_LAYER_GRAPH
+    "list(APPEND ZERK_LAYERS ${name})\nset(ZERK_LAYER_${name}_DIR \"${dir}\")\nset(ZERK_LAYER_${name}_DEPS ${layers})\n")
+endfunction()
+
 # zerk_module(NAME [DEPS target...])
-# Builds every .cpp below the calling folder into the static library zerk_NAME.
+# Builds every .cpp below the calling folder into the static library zerk_NAME; a sub-folder with a
+# CMakeLists.txt of its own is another module and is left out.
 function(zerk_module name)
   cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
+  zerk_declare_layer(${name} "${M_DEPS}")
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB_RECURSE nested LIST_DIRECTORIES false ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(list ${nested})
+    get_filename_component(dir ${list} DIRECTORY)
+    list(FILTER srcs EXCLUDE REGEX "^${dir}/")
+  endforeach()
   if(NOT srcs)
     # A folder with headers only (or one just begun) is an interface library.
     add_library(zerk_${name} INTERFACE)

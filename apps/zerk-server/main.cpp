@@ -2,8 +2,8 @@
 // friends look-up all live in the server core (platform/net/RoomServer); this file is the loop
 // around it: the socket, the clock, the stats line and a clean stop on SIGINT or SIGTERM.
 #include "platform/core/Log.h"
-#include "platform/net/EnetLink.h"
-#include "platform/net/RoomServer.h"
+#include "platform/net/link/EnetLink.h"
+#include "platform/net/server/RoomServer.h"
 
 #include <CLI/CLI.hpp>
 #include <chrono>

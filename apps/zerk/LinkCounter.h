@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/net/Link.h"
+#include "platform/net/link/Link.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,9 +1,9 @@
 #include "RoomSettings.h"
 
-#include "match/NetworkKeys.h"
-#include "match/Zerk_GameInformation.h"
-#include "match/Zerk_GameModeBase.h"
-#include "match/Zerk_MapInformation.h"
+#include "contracts/NetworkKeys.h"
+#include "contracts/Zerk_GameInformation.h"
+#include "contracts/Zerk_GameModeBase.h"
+#include "contracts/Zerk_MapInformation.h"
 
 #include <algorithm>
 #include <cctype>

@@ -2,7 +2,7 @@
 
 #include "CommandLine.h"
 #include "platform/core/Random.h"
-#include "platform/net/Client.h"
+#include "platform/net/client/Client.h"
 
 #include <optional>
 #include <string>

@@ -1,20 +1,20 @@
 #include "Session.h"
 
 #include "bots/Autopilot.h"
+#include "contracts/NetworkKeys.h"
+#include "contracts/Zerk_GameInformation.h"
+#include "contracts/Zerk_GameModeBase.h"
+#include "contracts/Zerk_GameSettings.h"
+#include "contracts/Zerk_MapInformation.h"
+#include "contracts/Zerk_PlayerBehaviourBase.h"
+#include "hud/Zerk_KillFeedManager.h"
 #include "match/MatchObjectData.h"
-#include "match/NetworkKeys.h"
-#include "match/Zerk_GameInformation.h"
-#include "match/Zerk_GameModeBase.h"
-#include "match/Zerk_GameSettings.h"
 #include "match/Zerk_IngameMain.h"
-#include "match/Zerk_MapInformation.h"
 #include "match/Zerk_MapVotingBehaviour.h"
 #include "match/Zerk_NetPlayerExtensions.h"
-#include "match/Zerk_PlayerBehaviourBase.h"
 #include "match/Zerk_SceneSyncer.h"
 #include "platform/core/Runtime.h"
 #include "platform/ui/UiReader.h"
-#include "ui/Zerk_KillFeedManager.h"
 
 namespace Zerk {
 

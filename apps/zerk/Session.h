@@ -4,7 +4,7 @@
 #include "RoomSettings.h"
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
-#include "platform/net/Client.h"
+#include "platform/net/client/Client.h"
 
 #include <map>
 #include <optional>

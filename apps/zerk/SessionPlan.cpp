@@ -1,11 +1,11 @@
 #include "SessionPlan.h"
 
-#include "match/Zerk_GameInformation.h"
-#include "match/Zerk_GameModeBase.h"
-#include "match/Zerk_MapInformation.h"
+#include "contracts/Zerk_GameInformation.h"
+#include "contracts/Zerk_GameModeBase.h"
+#include "contracts/Zerk_MapInformation.h"
 #include "platform/content/Content.h"
 #include "platform/core/Log.h"
-#include "platform/net/EnetLink.h"
+#include "platform/net/link/EnetLink.h"
 #include "platform/prefs/PrefStore.h"
 
 #include <algorithm>

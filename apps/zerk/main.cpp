@@ -8,6 +8,7 @@
 #include "LinkCounter.h"
 #include "Session.h"
 #include "SessionPlan.h"
+#include "hud/MatchInputFromDevices.h"
 #include "match/NetworkObjects.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/ClipLibrary.h"
@@ -24,7 +25,6 @@
 #include "platform/prefs/PrefsPath.h"
 #include "platform/render/RunWindowed.h"
 #include "shell/ContentTypes.h"
-#include "ui/MatchInputFromDevices.h"
 
 #include <CLI/CLI.hpp>
 #include <chrono>

@@ -4,9 +4,9 @@
 // frame work). Impacts are measured by bench_weaponfx.
 
 #include "BenchContent.h"
+#include "contracts/Zerk_GameInformation.h"
 #include "match/SpawnData.h"
 #include "match/ZerkScreen.h"
-#include "match/Zerk_GameInformation.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/PrimitiveColliders.h"

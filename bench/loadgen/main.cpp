@@ -5,8 +5,8 @@
 // counts missing deliveries. Runs for --seconds, drains, prints progress to stderr and one JSON
 // object as its last line on stdout.
 #include "platform/core/Log.h"
-#include "platform/net/Client.h"
-#include "platform/net/EnetLink.h"
+#include "platform/net/client/Client.h"
+#include "platform/net/link/EnetLink.h"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>

@@ -1,8 +1,8 @@
 // The room service's own cost, without sockets: the codec, and the server core relaying state in
 // 10-client rooms through a link that only counts what it is given.
 #include "platform/core/Log.h"
-#include "platform/net/Codec.h"
-#include "platform/net/RoomServer.h"
+#include "platform/net/server/RoomServer.h"
+#include "platform/net/wire/Codec.h"
 
 #include <benchmark/benchmark.h>
 

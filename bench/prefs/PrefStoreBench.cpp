@@ -1,6 +1,6 @@
 // What a committed preference write costs, alone and in the batches the game makes (the options
 // page writes all its keys on every change), and what reading a stored array costs.
-#include "progression/PrefsExtended.h"
+#include "platform/prefs/PrefsExtended.h"
 
 #include <cstdlib>
 #include <filesystem>

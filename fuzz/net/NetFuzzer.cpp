@@ -3,10 +3,10 @@
 // never equal to itself), the server core as a datagram from a client
 // that is in a room, and a client as a datagram from its server. The first byte picks the reader.
 #include "platform/core/Log.h"
-#include "platform/net/Client.h"
-#include "platform/net/Codec.h"
-#include "platform/net/MemoryLink.h"
-#include "platform/net/RoomServer.h"
+#include "platform/net/client/Client.h"
+#include "platform/net/link/MemoryLink.h"
+#include "platform/net/server/RoomServer.h"
+#include "platform/net/wire/Codec.h"
 
 #include <cstdlib>
 

@@ -2,7 +2,7 @@
 // must refuse what is wrong without reading out of bounds, and what they accept must come back
 // unchanged when written again.
 #include "platform/core/Base64.h"
-#include "progression/PrefsArrayCodec.h"
+#include "platform/prefs/PrefsArrayCodec.h"
 
 #include <cstdlib>
 
@@ -24,9 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (const auto bytes = decodeBase64(stored))
         check(encodeBase64(*bytes) == stored);
 
-    for (const PrefsArrayType type : {PrefsArrayType::Float, PrefsArrayType::Int32,
-                                      PrefsArrayType::Vector2, PrefsArrayType::Vector3,
-                                      PrefsArrayType::Quaternion, PrefsArrayType::Color}) {
+    for (const PrefsArrayType type :
+         {PrefsArrayType::Float, PrefsArrayType::Int32, PrefsArrayType::Vector2,
+          PrefsArrayType::Vector3, PrefsArrayType::Quaternion, PrefsArrayType::Color}) {
         std::vector<std::uint32_t> words;
         if (decodeWordArray(stored, type, words) == PrefsDecodeResult::Ok) {
             check(words.size() % componentsPerElement(type) == 0);

@@ -1,7 +1,7 @@
 #include "bots/Zerk_BotGameModeFillup.h"
 
 #include "bots/Zerk_BotManager.h"
-#include "match/Zerk_GameModeBase.h"
+#include "contracts/Zerk_GameModeBase.h"
 #include "match/Zerk_IngameMain.h"
 
 #include <limits>

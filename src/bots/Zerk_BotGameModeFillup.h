@@ -1,6 +1,6 @@
 #pragma once
 
-#include "match/Zerk_BotManagerBase.h"
+#include "contracts/Zerk_BotManagerBase.h"
 
 namespace Zerk {
 

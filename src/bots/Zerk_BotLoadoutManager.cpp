@@ -1,8 +1,8 @@
 #include "bots/Zerk_BotLoadoutManager.h"
 
-#include "match/RuntimeRecord.h"
+#include "contracts/RuntimeRecord.h"
+#include "contracts/Zerk_WeaponBase.h"
 #include "match/Zerk_IngameMain.h"
-#include "match/Zerk_WeaponBase.h"
 
 #include <string>
 #include <vector>

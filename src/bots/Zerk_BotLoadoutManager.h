@@ -1,6 +1,6 @@
 #pragma once
 
-#include "match/Loadout.h"
+#include "contracts/Loadout.h"
 #include "platform/content/ModuleAsset.h"
 
 namespace Zerk {

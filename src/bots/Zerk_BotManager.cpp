@@ -2,14 +2,14 @@
 
 #include "bots/Zerk_BotLoadoutManager.h"
 #include "bots/Zerk_BotNameManager.h"
+#include "contracts/NetworkKeys.h"
+#include "contracts/Zerk_GameModeBase.h"
+#include "contracts/Zerk_PlayerBehaviourBase.h"
+#include "contracts/Zerk_Plugin.h"
 #include "match/ChatSending.h"
-#include "match/NetworkKeys.h"
 #include "match/SpawnData.h"
-#include "match/Zerk_GameModeBase.h"
 #include "match/Zerk_IngameMain.h"
 #include "match/Zerk_NetPlayerExtensions.h"
-#include "match/Zerk_PlayerBehaviourBase.h"
-#include "match/Zerk_Plugin.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Transform.h"
 

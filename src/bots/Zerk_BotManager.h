@@ -1,7 +1,7 @@
 #pragma once
 
+#include "contracts/Zerk_BotManagerBase.h"
 #include "match/NetworkObjects.h"
-#include "match/Zerk_BotManagerBase.h"
 #include "platform/content/ModuleAsset.h"
 #include "platform/core/Ref.h"
 

@@ -1,8 +1,8 @@
 #include "bots/Zerk_PlayerDefaultBotControl.h"
 
 #include "bots/SceneNavMesh.h"
+#include "contracts/Zerk_BotNavPoint.h"
 #include "match/NetworkObjects.h"
-#include "match/Zerk_BotNavPoint.h"
 #include "match/Zerk_IngameMain.h"
 #include "platform/core/Math.h"
 #include "platform/core/Runtime.h"

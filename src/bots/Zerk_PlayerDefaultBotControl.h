@@ -1,6 +1,6 @@
 #pragma once
 
-#include "match/Zerk_PlayerBotControlBase.h"
+#include "contracts/Zerk_PlayerBotControlBase.h"
 #include "platform/content/RuntimeData.h"
 #include "platform/core/Ref.h"
 #include "player/Spotting.h"

@@ -1,8 +1,8 @@
 #include "gamemodes/Zerk_GMB_Deathmatch.h"
 
-#include "match/NetworkKeys.h"
+#include "contracts/NetworkKeys.h"
+#include "contracts/Zerk_SpawnSystemBase.h"
 #include "match/Zerk_NetPlayerExtensions.h"
-#include "match/Zerk_SpawnSystemBase.h"
 #include "platform/core/Runtime.h"
 
 namespace Zerk {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "contracts/Zerk_Player.h"
 #include "gamemodes/Zerk_StagedGameModeBase.h"
-#include "match/Zerk_Player.h"
 
 #include <optional>
 #include <vector>

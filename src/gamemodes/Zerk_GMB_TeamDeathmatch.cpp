@@ -1,9 +1,9 @@
 #include "gamemodes/Zerk_GMB_TeamDeathmatch.h"
 
-#include "match/NetworkKeys.h"
+#include "contracts/NetworkKeys.h"
+#include "contracts/Zerk_PlayerBehaviourBase.h"
+#include "contracts/Zerk_SpawnSystemBase.h"
 #include "match/Zerk_NetPlayerExtensions.h"
-#include "match/Zerk_PlayerBehaviourBase.h"
-#include "match/Zerk_SpawnSystemBase.h"
 
 namespace Zerk {
 

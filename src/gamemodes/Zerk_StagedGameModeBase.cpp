@@ -1,12 +1,12 @@
 #include "gamemodes/Zerk_StagedGameModeBase.h"
 
-#include "match/NetworkKeys.h"
-#include "match/RuntimeRecord.h"
-#include "match/Zerk_GameInformation.h"
-#include "match/Zerk_MapInformation.h"
+#include "contracts/NetworkKeys.h"
+#include "contracts/RuntimeRecord.h"
+#include "contracts/Zerk_GameInformation.h"
+#include "contracts/Zerk_MapInformation.h"
+#include "contracts/Zerk_SceneLoaderBase.h"
 #include "match/Zerk_MapVoting.h"
 #include "match/Zerk_NetPlayerExtensions.h"
-#include "match/Zerk_SceneLoaderBase.h"
 #include "platform/core/Runtime.h"
 
 namespace Zerk {

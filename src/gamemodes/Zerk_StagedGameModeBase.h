@@ -1,6 +1,6 @@
 #pragma once
 
-#include "match/Zerk_GameModeBase.h"
+#include "contracts/Zerk_GameModeBase.h"
 #include "platform/content/RuntimeData.h"
 
 #include <memory>

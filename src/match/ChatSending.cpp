@@ -1,7 +1,7 @@
 #include "match/ChatSending.h"
 
+#include "contracts/NetworkKeys.h"
 #include "match/MatchEvents.h"
-#include "match/NetworkKeys.h"
 
 namespace Zerk {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/net/Client.h"
+#include "platform/net/client/Client.h"
 
 #include <cstddef>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/net/Value.h"
+#include "platform/net/wire/Value.h"
 
 #include <cstdint>
 #include <optional>

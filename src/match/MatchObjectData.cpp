@@ -1,7 +1,7 @@
 #include "match/MatchObjectData.h"
 
-#include "match/Zerk_GameInformation.h"
-#include "match/Zerk_GameModeBase.h"
+#include "contracts/Zerk_GameInformation.h"
+#include "contracts/Zerk_GameModeBase.h"
 
 namespace Zerk {
 

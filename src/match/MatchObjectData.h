@@ -1,9 +1,9 @@
 #pragma once
 
-#include "match/Loadout.h"
-#include "match/Zerk_GameSettings.h"
-#include "match/Zerk_Player.h"
-#include "platform/net/Value.h"
+#include "contracts/Loadout.h"
+#include "contracts/Zerk_GameSettings.h"
+#include "contracts/Zerk_Player.h"
+#include "platform/net/wire/Value.h"
 
 #include <optional>
 #include <string>

@@ -4,7 +4,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
-#include "platform/net/Client.h"
+#include "platform/net/client/Client.h"
 
 #include <cstdint>
 #include <glm/gtc/quaternion.hpp>

@@ -1,7 +1,7 @@
 #include "match/SenderRights.h"
 
+#include "contracts/NetworkKeys.h"
 #include "match/MatchEvents.h"
-#include "match/NetworkKeys.h"
 
 #include <algorithm>
 #include <array>

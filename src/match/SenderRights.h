@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/core/Log.h"
-#include "platform/net/Client.h"
+#include "platform/net/client/Client.h"
 
 #include <cstdint>
 #include <span>

@@ -1,6 +1,6 @@
 #include "match/SpawnData.h"
 
-#include "match/Zerk_GameInformation.h"
+#include "contracts/Zerk_GameInformation.h"
 
 #include <fmt/format.h>
 

@@ -1,6 +1,6 @@
 #include "match/ZerkScreen.h"
 
-#include "match/RuntimeRecord.h"
+#include "contracts/RuntimeRecord.h"
 #include "match/Zerk_IngameMain.h"
 #include "platform/input/Input.h"
 

@@ -1,9 +1,9 @@
 #include "match/Zerk_AfkLimitSimple.h"
 
-#include "match/ClientState.h"
+#include "contracts/ClientState.h"
+#include "contracts/Zerk_MatchInput.h"
 #include "match/Zerk_IngameMain.h"
 #include "match/Zerk_LimitWarningUI.h"
-#include "match/Zerk_MatchInput.h"
 
 #include <limits>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "match/Zerk_Limits.h"
+#include "contracts/Zerk_Limits.h"
 
 namespace Zerk {
 

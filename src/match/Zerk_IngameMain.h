@@ -1,17 +1,17 @@
 #pragma once
 
+#include "contracts/Zerk_BotManagerBase.h"
+#include "contracts/Zerk_GameInformation.h"
+#include "contracts/Zerk_Limits.h"
+#include "contracts/Zerk_Player.h"
+#include "contracts/Zerk_PlayerSpawn.h"
 #include "match/NetworkObjects.h"
-#include "match/Zerk_BotManagerBase.h"
-#include "match/Zerk_GameInformation.h"
-#include "match/Zerk_Limits.h"
-#include "match/Zerk_Player.h"
-#include "match/Zerk_PlayerSpawn.h"
 #include "platform/content/RuntimeData.h"
 #include "platform/content/TemplateRef.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
-#include "platform/net/Client.h"
+#include "platform/net/client/Client.h"
 
 #include <optional>
 #include <string>

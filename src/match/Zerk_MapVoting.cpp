@@ -1,7 +1,7 @@
 #include "match/Zerk_MapVoting.h"
 
-#include "match/Zerk_GameInformation.h"
-#include "match/Zerk_GameModeBase.h"
+#include "contracts/Zerk_GameInformation.h"
+#include "contracts/Zerk_GameModeBase.h"
 #include "platform/core/Random.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "match/Loadout.h"
-#include "match/Zerk_GameSettings.h"
+#include "contracts/Loadout.h"
+#include "contracts/Zerk_GameSettings.h"
 #include "platform/core/Component.h"
 
 #include <optional>

@@ -1,6 +1,6 @@
 #include "match/Zerk_MapVotingBehaviour.h"
 
-#include "match/NetworkKeys.h"
+#include "contracts/NetworkKeys.h"
 #include "match/Zerk_IngameMain.h"
 #include "match/Zerk_MapVoting.h"
 #include "match/Zerk_NetPlayerExtensions.h"

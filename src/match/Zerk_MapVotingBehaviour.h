@@ -1,10 +1,10 @@
 #pragma once
 
-#include "match/Loadout.h"
+#include "contracts/Loadout.h"
 #include "match/NetworkObjects.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "platform/net/Client.h"
+#include "platform/net/client/Client.h"
 
 #include <optional>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "match/Zerk_ModernAutoSpawnSystem.h"
 
-#include "match/Zerk_GameModeBase.h"
+#include "contracts/Zerk_GameModeBase.h"
 #include "match/Zerk_IngameMain.h"
 #include "platform/core/Runtime.h"
 #include "platform/input/Input.h"

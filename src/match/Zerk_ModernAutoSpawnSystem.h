@@ -1,6 +1,6 @@
 #pragma once
 
-#include "match/Zerk_AutoSpawnSystemBase.h"
+#include "contracts/Zerk_AutoSpawnSystemBase.h"
 #include "platform/core/Ref.h"
 
 namespace Zerk {

@@ -1,6 +1,6 @@
 #include "match/Zerk_NetPlayerExtensions.h"
 
-#include "match/NetworkKeys.h"
+#include "contracts/NetworkKeys.h"
 
 namespace Zerk {
 

@@ -1,6 +1,6 @@
 #include "match/Zerk_PingLimiterSimple.h"
 
-#include "match/ClientState.h"
+#include "contracts/ClientState.h"
 #include "match/Zerk_IngameMain.h"
 #include "match/Zerk_LimitWarningUI.h"
 

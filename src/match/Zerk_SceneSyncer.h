@@ -1,11 +1,11 @@
 #pragma once
 
-#include "match/Zerk_SceneLoaderBase.h"
+#include "contracts/Zerk_SceneLoaderBase.h"
 #include "platform/content/ModuleAsset.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
-#include "platform/net/Client.h"
+#include "platform/net/client/Client.h"
 
 #include <string>
 

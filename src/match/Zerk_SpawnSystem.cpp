@@ -1,7 +1,7 @@
-#include "match/Zerk_GameModeBase.h"
+#include "contracts/Zerk_GameModeBase.h"
+#include "contracts/Zerk_PlayerSpawn.h"
+#include "contracts/Zerk_SpawnSystemBase.h"
 #include "match/Zerk_IngameMain.h"
-#include "match/Zerk_PlayerSpawn.h"
-#include "match/Zerk_SpawnSystemBase.h"
 #include "platform/core/Error.h"
 #include "platform/core/Runtime.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "match/Zerk_SpawnSystemBase.h"
+#include "contracts/Zerk_SpawnSystemBase.h"
 #include "platform/core/Layers.h"
 
 namespace Zerk {

@@ -1,11 +1,11 @@
 #include "match/Zerk_VictoryScreen.h"
 
+#include "contracts/Zerk_VictoryScreenUI.h"
 #include "match/MatchObjectData.h"
 #include "match/NetworkObjects.h"
 #include "match/ZerkScreen.h"
 #include "match/Zerk_IngameMain.h"
 #include "match/Zerk_NetPlayerExtensions.h"
-#include "match/Zerk_VictoryScreenUI.h"
 #include "platform/core/Runtime.h"
 
 namespace Zerk {

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "contracts/Zerk_VotingBase.h"
 #include "match/NetworkObjects.h"
-#include "match/Zerk_VotingBase.h"
 #include "platform/core/Ref.h"
-#include "platform/net/Client.h"
+#include "platform/net/client/Client.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 #include "player/PlayerModuleTypes.h"
 
-#include "match/Zerk_WeaponBase.h"
+#include "contracts/Zerk_WeaponBase.h"
 #include "platform/content/TypeRegistry.h"
 #include "player/Zerk_BasicMouseLook.h"
 #include "player/Zerk_CameraTrigger.h"

@@ -1,6 +1,6 @@
 #include "player/Spotting.h"
 
-#include "match/Zerk_GameModeBase.h"
+#include "contracts/Zerk_GameModeBase.h"
 #include "match/Zerk_IngameMain.h"
 #include "platform/core/Math.h"
 #include "platform/core/SceneObject.h"

@@ -1,7 +1,7 @@
 #include "player/WeaponInjectionSlots.h"
 
-#include "match/Zerk_GameInformation.h"
-#include "match/Zerk_Plugin.h"
+#include "contracts/Zerk_GameInformation.h"
+#include "contracts/Zerk_Plugin.h"
 #include "player/Zerk_PlayerBehaviour.h"
 #include "player/Zerk_PlayerModules.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "match/Zerk_WeaponInjection.h"
+#include "contracts/Zerk_WeaponInjection.h"
 
 #include <vector>
 

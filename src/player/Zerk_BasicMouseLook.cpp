@@ -1,9 +1,9 @@
 #include "player/Zerk_BasicMouseLook.h"
 
+#include "contracts/Zerk_GameSettings.h"
+#include "contracts/Zerk_PlayerHUDBase.h"
 #include "match/ZerkScreen.h"
-#include "match/Zerk_GameSettings.h"
 #include "match/Zerk_IngameMain.h"
-#include "match/Zerk_PlayerHUDBase.h"
 #include "platform/core/Math.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneObject.h"

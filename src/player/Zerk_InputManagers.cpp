@@ -1,7 +1,7 @@
 #include "player/Zerk_InputManagers.h"
 
-#include "match/Zerk_GameModeBase.h"
-#include "match/Zerk_GameSettings.h"
+#include "contracts/Zerk_GameModeBase.h"
+#include "contracts/Zerk_GameSettings.h"
 #include "match/Zerk_IngameMain.h"
 #include "platform/core/Math.h"
 #include "platform/core/Runtime.h"

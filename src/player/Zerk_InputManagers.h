@@ -1,6 +1,6 @@
 #pragma once
 
-#include "match/Zerk_TouchscreenBase.h"
+#include "contracts/Zerk_TouchscreenBase.h"
 #include "platform/content/RuntimeData.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Ref.h"

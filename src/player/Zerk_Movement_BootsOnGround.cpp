@@ -1,9 +1,9 @@
 #include "player/Zerk_Movement_BootsOnGround.h"
 
-#include "match/Zerk_GameSettings.h"
+#include "contracts/Zerk_GameSettings.h"
+#include "contracts/Zerk_PlayerHUDBase.h"
 #include "match/Zerk_IngameMain.h"
 #include "match/Zerk_ModuleRoutineHelper.h"
-#include "match/Zerk_PlayerHUDBase.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"

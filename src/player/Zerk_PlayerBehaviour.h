@@ -1,7 +1,7 @@
 #pragma once
 
+#include "contracts/Zerk_PlayerBehaviourBase.h"
 #include "match/NetworkObjects.h"
-#include "match/Zerk_PlayerBehaviourBase.h"
 #include "platform/content/ModuleAsset.h"
 #include "platform/content/RuntimeData.h"
 #include "platform/core/Layers.h"

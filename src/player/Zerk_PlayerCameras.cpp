@@ -1,6 +1,6 @@
 #include "player/Zerk_PlayerCameras.h"
 
-#include "match/Zerk_GameSettings.h"
+#include "contracts/Zerk_GameSettings.h"
 #include "match/Zerk_IngameMain.h"
 #include "platform/core/Math.h"
 #include "platform/core/Runtime.h"

@@ -5,11 +5,11 @@
 // concrete modules live with their subsystems; every operation here defaults to doing nothing,
 // so a module overrides what it takes part in.
 
-#include "match/Zerk_GameInformation.h"
-#include "match/Zerk_PlayerBotControlBase.h"
-#include "match/Zerk_WeaponInjection.h"
+#include "contracts/Zerk_GameInformation.h"
+#include "contracts/Zerk_PlayerBotControlBase.h"
+#include "contracts/Zerk_WeaponInjection.h"
 #include "platform/content/ModuleAsset.h"
-#include "platform/net/View.h"
+#include "platform/net/client/View.h"
 
 #include <array>
 #include <glm/gtc/quaternion.hpp>

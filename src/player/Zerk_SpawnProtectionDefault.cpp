@@ -1,8 +1,8 @@
 #include "player/Zerk_SpawnProtectionDefault.h"
 
-#include "match/Zerk_GameModeBase.h"
+#include "contracts/Zerk_GameModeBase.h"
+#include "contracts/Zerk_PlayerHUDBase.h"
 #include "match/Zerk_IngameMain.h"
-#include "match/Zerk_PlayerHUDBase.h"
 #include "platform/core/Runtime.h"
 #include "player/Zerk_PlayerBehaviour.h"
 

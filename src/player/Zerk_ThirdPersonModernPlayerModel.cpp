@@ -1,7 +1,7 @@
 #include "player/Zerk_ThirdPersonModernPlayerModel.h"
 
-#include "match/Loadout.h"
-#include "match/Zerk_GameInformation.h"
+#include "contracts/Loadout.h"
+#include "contracts/Zerk_GameInformation.h"
 #include "match/Zerk_IngameMain.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioSource.h"

@@ -1,8 +1,8 @@
 #include "player/Zerk_Vitals.h"
 
+#include "contracts/Zerk_PlayerHUDBase.h"
 #include "match/Zerk_IngameMain.h"
 #include "match/Zerk_ModuleRoutineHelper.h"
-#include "match/Zerk_PlayerHUDBase.h"
 #include "platform/core/Math.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneObject.h"

@@ -1,6 +1,6 @@
 #include "progression/Zerk_LoadoutDefault.h"
 
-#include "match/Zerk_GameInformation.h"
+#include "contracts/Zerk_GameInformation.h"
 #include "match/Zerk_IngameMain.h"
 #include "platform/core/Log.h"
 

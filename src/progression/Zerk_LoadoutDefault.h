@@ -1,6 +1,6 @@
 #pragma once
 
-#include "match/Zerk_LoadoutBase.h"
+#include "contracts/Zerk_LoadoutBase.h"
 #include "platform/core/Ref.h"
 
 namespace Zerk {

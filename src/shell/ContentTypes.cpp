@@ -2,6 +2,10 @@
 
 #include "bots/BotTypes.h"
 #include "gamemodes/GameModeTypes.h"
+#include "hud/GameUiTypes.h"
+#include "hud/HudTypes.h"
+#include "hud/ScoreUiTypes.h"
+#include "hud/VictoryUiTypes.h"
 #include "match/MatchServiceTypes.h"
 #include "match/MatchTypes.h"
 #include "platform/animation/AnimationTypes.h"
@@ -14,10 +18,6 @@
 #include "player/PlayerModuleTypes.h"
 #include "player/PlayerTypes.h"
 #include "progression/ProgressionTypes.h"
-#include "ui/GameUiTypes.h"
-#include "ui/HudTypes.h"
-#include "ui/ScoreUiTypes.h"
-#include "ui/VictoryUiTypes.h"
 #include "weapons/WeaponTypes.h"
 #include "weapons/WeaponVisualTypes.h"
 

@@ -1,7 +1,7 @@
 // Reloading: when a reload starts, its phases for the magazine kinds and shell by shell, how
 // cartridges move between the reserve and the magazine, and the remote copies' replay of it.
 
-#include "match/Zerk_GameInformation.h"
+#include "contracts/Zerk_GameInformation.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Time.h"
 #include "player/Zerk_PlayerBehaviour.h"

@@ -2,10 +2,10 @@
 // with its field of view and full-screen scope, drawing and putting away, the perspective switch,
 // the gun's share of the state stream and the queries the weapon manager relays.
 
+#include "contracts/Zerk_GameSettings.h"
+#include "contracts/Zerk_PlayerHUDBase.h"
 #include "match/ZerkScreen.h"
-#include "match/Zerk_GameSettings.h"
 #include "match/Zerk_IngameMain.h"
-#include "match/Zerk_PlayerHUDBase.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Math.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "match/Loadout.h"
-#include "platform/net/Value.h"
+#include "contracts/Loadout.h"
+#include "platform/net/wire/Value.h"
 
 #include <cstddef>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "match/WeaponRecords.h"
+#include "contracts/WeaponRecords.h"
 #include "platform/content/RuntimeData.h"
 #include "platform/physics/PhysicsTypes.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "match/WeaponRecords.h"
-#include "match/Zerk_GameInformation.h"
+#include "contracts/WeaponRecords.h"
+#include "contracts/Zerk_GameInformation.h"
 #include "platform/content/TemplateRef.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Ref.h"

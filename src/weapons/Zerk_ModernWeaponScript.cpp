@@ -1,9 +1,9 @@
 #include "weapons/Zerk_ModernWeaponScript.h"
 
+#include "contracts/Zerk_GameInformation.h"
+#include "contracts/Zerk_MinimapBase.h"
 #include "match/NetworkObjects.h"
-#include "match/Zerk_GameInformation.h"
 #include "match/Zerk_IngameMain.h"
-#include "match/Zerk_MinimapBase.h"
 #include "match/Zerk_ModuleRoutineHelper.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"

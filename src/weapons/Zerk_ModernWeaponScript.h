@@ -1,6 +1,6 @@
 #pragma once
 
-#include "match/Zerk_WeaponBase.h"
+#include "contracts/Zerk_WeaponBase.h"
 #include "platform/audio/AudioClipRef.h"
 #include "platform/content/Curve.h"
 #include "platform/content/TemplateRef.h"

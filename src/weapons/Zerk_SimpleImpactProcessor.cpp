@@ -1,6 +1,6 @@
 #include "weapons/Zerk_SimpleImpactProcessor.h"
 
-#include "match/ClientState.h"
+#include "contracts/ClientState.h"
 #include "platform/core/Math.h"
 #include "platform/core/Runtime.h"
 #include "weapons/Zerk_BulletMarks.h"

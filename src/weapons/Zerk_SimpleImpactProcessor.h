@@ -1,6 +1,6 @@
 #pragma once
 
-#include "match/Zerk_ImpactParticleProcessor.h"
+#include "contracts/Zerk_ImpactParticleProcessor.h"
 #include "platform/content/TemplateRef.h"
 #include "platform/render/Renderers.h"
 

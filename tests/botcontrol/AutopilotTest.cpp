@@ -2,7 +2,7 @@
 
 #include "gamemodes/Zerk_GMB_Deathmatch.h"
 #include "match/Zerk_IngameMain.h"
-#include "p1game/RoomFixture.h"
+#include "player/RoomFixture.h"
 
 namespace Zerk::Testing {
 namespace {

@@ -1,7 +1,7 @@
 #include "BotRig.h"
 #include "bots/Zerk_BotNavMesh.h"
 #include "platform/nav/NavMesh.h"
-#include "platform/net/View.h"
+#include "platform/net/client/View.h"
 
 namespace Zerk::Testing {
 namespace {

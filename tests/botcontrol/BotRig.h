@@ -1,11 +1,11 @@
 #pragma once
 
 #include "bots/Zerk_PlayerDefaultBotControl.h"
+#include "contracts/Zerk_BotNavPoint.h"
 #include "gamemodes/Zerk_GMB_Deathmatch.h"
-#include "match/Zerk_BotNavPoint.h"
 #include "match/Zerk_IngameMain.h"
-#include "p1game/PlayerRig.h"
 #include "platform/nav/NavAgent.h"
+#include "player/PlayerRig.h"
 
 namespace Zerk::Testing {
 

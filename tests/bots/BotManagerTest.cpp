@@ -2,8 +2,8 @@
 #include "bots/Zerk_BotGameModeFillup.h"
 #include "bots/Zerk_BotLoadoutManager.h"
 #include "bots/Zerk_BotNameManager.h"
+#include "contracts/NetworkKeys.h"
 #include "match/MatchEvents.h"
-#include "match/NetworkKeys.h"
 #include "match/NetworkObjects.h"
 #include "player/Zerk_PlayerBehaviour.h"
 

@@ -2,6 +2,7 @@
 
 #include "bots/BotTypes.h"
 #include "gamemodes/GameModeTypes.h"
+#include "hud/ScoreUiTypes.h"
 #include "match/Zerk_SceneSyncer.h"
 #include "platform/animation/AnimationTypes.h"
 #include "platform/audio/Audio.h"
@@ -13,7 +14,6 @@
 #include "shell/ContentTypes.h"
 #include "support/GameRoom.h"
 #include "support/ScoreboardRows.h"
-#include "ui/ScoreUiTypes.h"
 
 #include <algorithm>
 #include <filesystem>

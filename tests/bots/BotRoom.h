@@ -1,10 +1,10 @@
 #pragma once
 
 #include "bots/Zerk_BotManager.h"
-#include "match/Loadout.h"
+#include "contracts/Loadout.h"
+#include "contracts/Zerk_LoadoutBase.h"
+#include "contracts/Zerk_WeaponBase.h"
 #include "match/Zerk_IngameMain.h"
-#include "match/Zerk_LoadoutBase.h"
-#include "match/Zerk_WeaponBase.h"
 #include "support/RoomHarness.h"
 #include "support/TempDir.h"
 

@@ -1,6 +1,6 @@
 #include "match/Zerk_MapVotingBehaviour.h"
 #include "platform/core/Runtime.h"
-#include "platform/net/View.h"
+#include "platform/net/client/View.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 #include "ModeRoom.h"
+#include "contracts/NetworkKeys.h"
+#include "contracts/Zerk_GameInformation.h"
+#include "contracts/Zerk_MapInformation.h"
 #include "gamemodes/Zerk_GMB_TeamDeathmatch.h"
-#include "match/NetworkKeys.h"
-#include "match/Zerk_GameInformation.h"
-#include "match/Zerk_MapInformation.h"
+#include "hud/Zerk_MapVotingUI.h"
 #include "match/Zerk_MapVoting.h"
 #include "match/Zerk_NetPlayerExtensions.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
-#include "ui/Zerk_MapVotingUI.h"
 
 namespace Zerk::Testing {
 namespace {

@@ -1,8 +1,11 @@
 #include "ModeRoom.h"
 
+#include "contracts/NetworkKeys.h"
 #include "gamemodes/GameModeTypes.h"
+#include "hud/GameUiTypes.h"
+#include "hud/ScoreUiTypes.h"
+#include "hud/VictoryUiTypes.h"
 #include "match/MatchServiceTypes.h"
-#include "match/NetworkKeys.h"
 #include "match/Zerk_SceneSyncer.h"
 #include "platform/animation/AnimationTypes.h"
 #include "platform/audio/Audio.h"
@@ -10,9 +13,6 @@
 #include "player/PlayerModuleTypes.h"
 #include "player/PlayerTypes.h"
 #include "support/GameRoom.h"
-#include "ui/GameUiTypes.h"
-#include "ui/ScoreUiTypes.h"
-#include "ui/VictoryUiTypes.h"
 
 namespace Zerk::Testing {
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "contracts/Zerk_LoadoutBase.h"
+#include "contracts/Zerk_PlayerBehaviourBase.h"
 #include "match/Zerk_IngameMain.h"
-#include "match/Zerk_LoadoutBase.h"
-#include "match/Zerk_PlayerBehaviourBase.h"
 #include "support/RoomHarness.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #include "ModeRoom.h"
-#include "match/Zerk_GameModeBase.h"
-#include "match/Zerk_MapInformation.h"
+#include "contracts/Zerk_GameModeBase.h"
+#include "contracts/Zerk_MapInformation.h"
 #include "match/Zerk_MapVoting.h"
 #include "shell/ContentTypes.h"
 

@@ -1,6 +1,6 @@
 #include "ModeRoom.h"
+#include "contracts/NetworkKeys.h"
 #include "match/MatchObjectData.h"
-#include "match/NetworkKeys.h"
 #include "match/NetworkObjects.h"
 #include "match/Zerk_MapVoting.h"
 

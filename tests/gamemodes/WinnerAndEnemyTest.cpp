@@ -1,6 +1,6 @@
 #include "ModeRoom.h"
-#include "match/NetworkKeys.h"
-#include "match/Zerk_GameModeBase.h"
+#include "contracts/NetworkKeys.h"
+#include "contracts/Zerk_GameModeBase.h"
 
 namespace Zerk::Testing {
 namespace {

@@ -1,5 +1,6 @@
 #include "HudFixture.h"
 
+#include "hud/HudTypes.h"
 #include "match/MatchTypes.h"
 #include "platform/audio/Audio.h"
 #include "platform/content/LoadContent.h"
@@ -8,7 +9,6 @@
 #include "platform/render/RenderTypes.h"
 #include "platform/ui/UiTypes.h"
 #include "player/PlayerTypes.h"
-#include "ui/HudTypes.h"
 
 #include <filesystem>
 

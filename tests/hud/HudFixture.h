@@ -1,8 +1,10 @@
 #pragma once
 
-#include "match/Zerk_GameInformation.h"
+#include "contracts/Zerk_GameInformation.h"
+#include "contracts/Zerk_PlayerBehaviourBase.h"
+#include "hud/Zerk_MinimapDefault.h"
+#include "hud/Zerk_PlayerHUD.h"
 #include "match/Zerk_IngameMain.h"
-#include "match/Zerk_PlayerBehaviourBase.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/ClipLibrary.h"
 #include "platform/audio/NullAudioDevice.h"
@@ -12,8 +14,6 @@
 #include "platform/ui/UiReader.h"
 #include "support/IdleGameMode.h"
 #include "support/TempDir.h"
-#include "ui/Zerk_MinimapDefault.h"
-#include "ui/Zerk_PlayerHUD.h"
 
 #include <memory>
 #include <set>

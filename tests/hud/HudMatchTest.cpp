@@ -1,12 +1,12 @@
-#include "match/NetworkKeys.h"
+#include "contracts/NetworkKeys.h"
+#include "hud/Zerk_MinimapDefault.h"
+#include "hud/Zerk_PlayerHUD.h"
 #include "match/Zerk_IngameMain.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "player/Zerk_PlayerBehaviour.h"
 #include "support/GameRoom.h"
-#include "ui/Zerk_MinimapDefault.h"
-#include "ui/Zerk_PlayerHUD.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <string>

@@ -1,6 +1,6 @@
 #include "HudFixture.h"
-#include "match/WeaponRecords.h"
-#include "match/Zerk_WeaponBase.h"
+#include "contracts/WeaponRecords.h"
+#include "contracts/Zerk_WeaponBase.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Graphics.h"

@@ -1,9 +1,9 @@
 #include "HudFixture.h"
-#include "match/Zerk_BotManagerBase.h"
+#include "contracts/Zerk_BotManagerBase.h"
+#include "hud/Zerk_PlayerNameDefault.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "player/Zerk_PlayerBehaviour.h"
-#include "ui/Zerk_PlayerNameDefault.h"
 
 namespace Zerk::Testing {
 namespace {

@@ -1,8 +1,8 @@
 #include "MatchFixture.h"
+#include "contracts/NetworkKeys.h"
+#include "contracts/Zerk_Events.h"
+#include "contracts/Zerk_SceneLoaderBase.h"
 #include "match/MatchObjectData.h"
-#include "match/NetworkKeys.h"
-#include "match/Zerk_Events.h"
-#include "match/Zerk_SceneLoaderBase.h"
 
 namespace Zerk::Testing {
 namespace {

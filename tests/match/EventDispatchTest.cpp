@@ -1,7 +1,7 @@
 #include "MatchFixture.h"
+#include "contracts/NetworkKeys.h"
 #include "match/MatchEvents.h"
 #include "match/MatchObjectData.h"
-#include "match/NetworkKeys.h"
 
 namespace Zerk::Testing {
 namespace {

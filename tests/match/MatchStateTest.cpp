@@ -1,5 +1,5 @@
 #include "MatchFixture.h"
-#include "match/NetworkKeys.h"
+#include "contracts/NetworkKeys.h"
 
 #include <limits>
 

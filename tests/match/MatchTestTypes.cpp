@@ -1,6 +1,6 @@
 #include "MatchTestTypes.h"
 
-#include "match/NetworkKeys.h"
+#include "contracts/NetworkKeys.h"
 #include "match/Zerk_IngameMain.h"
 #include "match/Zerk_NetPlayerExtensions.h"
 #include "platform/content/TypeRegistry.h"

@@ -3,19 +3,19 @@
 // Small stand-ins for the modules of later subsystems, registered only in these tests. Each one
 // writes a "[Test...]" log line per call, so a test reads what happened from the client's log.
 
+#include "contracts/Zerk_BotManagerBase.h"
+#include "contracts/Zerk_ChatBase.h"
+#include "contracts/Zerk_GameModeBase.h"
+#include "contracts/Zerk_KillFeedBase.h"
+#include "contracts/Zerk_LoadoutBase.h"
+#include "contracts/Zerk_PlayerBehaviourBase.h"
+#include "contracts/Zerk_PlayerHUDBase.h"
+#include "contracts/Zerk_PointsUIBase.h"
+#include "contracts/Zerk_VotingBase.h"
+#include "contracts/Zerk_WeaponBase.h"
 #include "match/NetworkObjects.h"
 #include "match/SpawnData.h"
-#include "match/Zerk_BotManagerBase.h"
-#include "match/Zerk_ChatBase.h"
-#include "match/Zerk_GameModeBase.h"
-#include "match/Zerk_KillFeedBase.h"
-#include "match/Zerk_LoadoutBase.h"
 #include "match/Zerk_MapVoting.h"
-#include "match/Zerk_PlayerBehaviourBase.h"
-#include "match/Zerk_PlayerHUDBase.h"
-#include "match/Zerk_PointsUIBase.h"
-#include "match/Zerk_VotingBase.h"
-#include "match/Zerk_WeaponBase.h"
 
 #include <optional>
 

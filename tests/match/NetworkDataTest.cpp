@@ -1,10 +1,10 @@
 #include "MatchTestTypes.h"
+#include "contracts/Zerk_GameInformation.h"
+#include "contracts/Zerk_MapInformation.h"
 #include "match/MatchEvents.h"
 #include "match/MatchObjectData.h"
 #include "match/SenderRights.h"
 #include "match/SpawnData.h"
-#include "match/Zerk_GameInformation.h"
-#include "match/Zerk_MapInformation.h"
 #include "match/Zerk_NetPlayerExtensions.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 #include "MatchFixture.h"
-#include "match/NetworkKeys.h"
-#include "match/Zerk_GameSettings.h"
+#include "contracts/NetworkKeys.h"
+#include "contracts/Zerk_GameSettings.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Graphic.h"
 

@@ -1,6 +1,6 @@
 #include "MatchFixture.h"
+#include "contracts/NetworkKeys.h"
 #include "match/MatchEvents.h"
-#include "match/NetworkKeys.h"
 #include "platform/ui/Graphic.h"
 
 namespace Zerk::Testing {

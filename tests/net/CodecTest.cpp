@@ -1,6 +1,6 @@
-#include "platform/net/Codec.h"
+#include "platform/net/wire/Codec.h"
 
-#include "platform/net/Protocol.h"
+#include "platform/net/wire/Protocol.h"
 
 #include <limits>
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "platform/core/Log.h"
-#include "platform/net/Client.h"
-#include "platform/net/MemoryLink.h"
-#include "platform/net/RoomServer.h"
+#include "platform/net/client/Client.h"
+#include "platform/net/link/MemoryLink.h"
+#include "platform/net/server/RoomServer.h"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
 // zerk-server as its own process and three clients over UDP on loopback.
 #include "NetHarness.h"
-#include "platform/net/EnetLink.h"
+#include "platform/net/link/EnetLink.h"
 
 #include <chrono>
 #include <csignal>

@@ -1,9 +1,9 @@
 // The game's own match scene in the window: the screens a player meets first and most (choosing a
 // team, the scoreboard) drawn from the repository's content and read back from the screenshot.
 #include "PictureShot.h"
+#include "contracts/Zerk_PlayerHUDBase.h"
 #include "gamemodes/Zerk_GMB_TeamDeathmatch.h"
 #include "match/Zerk_IngameMain.h"
-#include "match/Zerk_PlayerHUDBase.h"
 #include "platform/input/Input.h"
 #include "platform/physics/PrimitiveColliders.h"
 #include "platform/render/Camera.h"

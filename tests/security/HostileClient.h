@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/net/EnetLink.h"
-#include "platform/net/Protocol.h"
+#include "platform/net/link/EnetLink.h"
+#include "platform/net/wire/Protocol.h"
 
 #include <chrono>
 #include <functional>

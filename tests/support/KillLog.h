@@ -1,8 +1,8 @@
 #pragma once
 
+#include "contracts/NetworkKeys.h"
 #include "match/MatchEvents.h"
-#include "match/NetworkKeys.h"
-#include "platform/net/Client.h"
+#include "platform/net/client/Client.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #include "support/RoomHarness.h"
 
+#include "contracts/NetworkKeys.h"
 #include "match/MatchTypes.h"
-#include "match/NetworkKeys.h"
 #include "match/NetworkObjects.h"
 #include "platform/content/LoadContent.h"
 #include "platform/core/Error.h"

@@ -4,9 +4,9 @@
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
-#include "platform/net/Client.h"
-#include "platform/net/MemoryLink.h"
-#include "platform/net/RoomServer.h"
+#include "platform/net/client/Client.h"
+#include "platform/net/link/MemoryLink.h"
+#include "platform/net/server/RoomServer.h"
 #include "platform/ui/UiReader.h"
 
 #include <filesystem>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "hud/Zerk_ScoreboardMain.h"
 #include "platform/ui/Graphic.h"
 #include "support/RoomHarness.h"
-#include "ui/Zerk_ScoreboardMain.h"
 
 #include <string>
 #include <vector>

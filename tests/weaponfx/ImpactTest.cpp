@@ -1,5 +1,5 @@
 #include "RepositoryContent.h"
-#include "match/Zerk_ImpactParticleProcessor.h"
+#include "contracts/Zerk_ImpactParticleProcessor.h"
 #include "platform/core/Math.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/ParticleSystem.h"

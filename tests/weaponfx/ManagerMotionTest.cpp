@@ -1,5 +1,5 @@
 #include "player/Zerk_PlayerModules.h"
-#include "w1/WeaponTestKit.h"
+#include "weapons/WeaponTestKit.h"
 
 namespace Zerk::Testing {
 namespace {

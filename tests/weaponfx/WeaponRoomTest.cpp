@@ -1,12 +1,12 @@
+#include "contracts/Zerk_ImpactParticleProcessor.h"
 #include "match/NetworkObjects.h"
-#include "match/Zerk_ImpactParticleProcessor.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
 #include "platform/render/Renderers.h"
 #include "player/Zerk_PlayerBehaviour.h"
 #include "player/Zerk_ThirdPersonPlayerModel.h"
 #include "support/GameRoom.h"
-#include "w1/RoomPlayers.h"
+#include "weapons/RoomPlayers.h"
 #include "weapons/Zerk_WeaponRenderer.h"
 
 #include <algorithm>

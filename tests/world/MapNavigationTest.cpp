@@ -1,6 +1,6 @@
 #include "bots/SceneNavMesh.h"
-#include "match/Zerk_BotNavPoint.h"
-#include "match/Zerk_PlayerSpawn.h"
+#include "contracts/Zerk_BotNavPoint.h"
+#include "contracts/Zerk_PlayerSpawn.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/nav/NavMesh.h"

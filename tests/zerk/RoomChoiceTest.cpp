@@ -1,8 +1,8 @@
 #include "RoomSettings.h"
+#include "contracts/NetworkKeys.h"
+#include "contracts/Zerk_GameInformation.h"
+#include "contracts/Zerk_MapInformation.h"
 #include "gamemodes/Zerk_GMB_Deathmatch.h"
-#include "match/NetworkKeys.h"
-#include "match/Zerk_GameInformation.h"
-#include "match/Zerk_MapInformation.h"
 
 #include <set>
 

@@ -1,0 +1,331 @@
+#pragma once
+
+#include "platform/core/Log.h"
+#include "platform/net/client/View.h"
+#include "platform/net/link/Link.h"
+#include "platform/net/wire/Protocol.h"
+#include "platform/net/wire/Value.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Zerk::Net {
+
+// Opens a link to the server that serves a region token (UDP for online play, the in-memory
+// link to the embedded server offline). Returns null when no link can be opened.
+using Connector = std::function<std::unique_ptr<ClientLink>(const std::string& region)>;
+
+struct ServiceSettings {
+    std::string appId;
+    std::string appVersion = "1";
+    std::string fixedRegion; // used by connectUsingSettings()
+};
+
+struct RoomOptions {
+    uint8_t maxPlayers = 0; // 0: no limit
+    bool isOpen = true;
+    bool isVisible = true;
+    Table customRoomProperties;
+    std::vector<std::string> customRoomPropertiesForLobby; // keys shown in the room list, in order
+    // Checked by the server on every join and never sent to anyone; the room list shows only
+    // whether there is one (RoomInfo::hasPassword), and a property holding it reads "*".
+    std::string password;
+    // When an event with this code is added to the room cache, objects and buffered calls cached
+    // before it are no longer replayed to joiners (a new scene starts). -1: none.
+    int32_t cacheResetEventCode = -1;
+};
+
+struct RoomInfo {
+    std::string name;
+    bool isOpen = true;
+    bool isVisible = true;
+    bool removedFromList = false;
+    int32_t playerCount = 0;
+    uint8_t maxPlayers = 0;
+    bool hasPassword = false;
+    Table customProperties; // only the lobby-listed keys
+};
+
+struct FriendInfo {
+    std::string userId;
+    bool isOnline = false;
+    bool isInRoom = false;
+    std::string roomName;
+};
+
+struct Player {
+    int32_t actorNumber = 0;
+    std::string nickname;
+    std::string userId;
+    Table customProperties;
+    bool isLocal = false;
+    bool isInactive = false;
+};
+
+struct Room {
+    std::string name;
+    uint8_t maxPlayers = 0;
+    bool isOpen = true;
+    bool isVisible = true;
+    bool hasPassword = false;
+    Table customProperties;
+    int32_t masterClient = 0;
+    std::map<int32_t, Player> players; // by actor number: the same order on every client
+
+    int playerCount() const { return static_cast<int>(players.size()); }
+    const Player* findPlayer(int32_t actor) const;
+    std::vector<const Player*> playerList() const;
+};
+
+struct RaiseOptions {
+    Receivers receivers = Receivers::Others;
+    IntArray targetActors; // non-empty: deliver to these actors only
+    EventCaching caching = EventCaching::DoNotCache;
+    uint8_t interestGroup = 0; // 0: everyone
+};
+
+// The callbacks of the service. Register with Client::addCallbackTarget; every method has an
+// empty default, so a target overrides only what it needs. They run inside Client::dispatch()
+// (the runtime's "deliver network messages" step), in the order the server sent them, except
+// for the effects of the client's own calls (instantiate, destroy, calls to itself), which run
+// at once inside that call.
+class ClientListener {
+public:
+    virtual ~ClientListener() = default;
+
+    virtual void onConnectedToMaster() {}
+    virtual void onDisconnected(DisconnectCause) {}
+    virtual void onJoinedLobby() {}
+    virtual void onLeftLobby() {}
+    virtual void onRoomListUpdate(const std::vector<RoomInfo>&) {}
+    virtual void onCreatedRoom() {}
+    virtual void onCreateRoomFailed(ErrorCode, const std::string&) {}
+    virtual void onJoinedRoom() {}
+    virtual void onJoinRoomFailed(ErrorCode, const std::string&) {}
+    virtual void onJoinRandomFailed(ErrorCode, const std::string&) {}
+    virtual void onLeftRoom(DisconnectCause) {}
+    virtual void onPlayerEnteredRoom(const Player&) {}
+    virtual void onPlayerLeftRoom(const Player&) {}
+    virtual void onMasterClientSwitched(const Player&) {}
+    virtual void onPlayerPropertiesUpdate(const Player&, const Table&) {}
+    virtual void onRoomPropertiesUpdate(const Table&) {}
+    virtual void onEvent(uint8_t, const Value&, int32_t) {}
+    virtual void onInstantiate(const ViewInfo&, const MessageInfo&) {}
+    virtual void onViewDestroyed(int32_t, const MessageInfo&) {}
+    virtual void onFriendListUpdate(const std::vector<FriendInfo>&) {}
+    virtual void onVoiceFrame(int32_t, uint8_t, const Bytes&) {}
+};
+
+// What the game lets each sender do. The client asks it about every raised event and every remote
+// call (the true sender stamped by the server) before any listener or receiver sees it; what it
+// refuses is dropped, and the gate says why in the log. A call on a view that is not bound yet
+// is asked about when it runs, so the view's owner is known by then.
+class SenderGate {
+public:
+    virtual ~SenderGate() = default;
+    virtual bool admitsEvent(const Room& room, uint8_t code, const Value& content,
+                             int32_t sender) = 0;
+    virtual bool admitsCall(const Room& room, const ViewInfo& view, const std::string& name,
+                            const ValueList& args, int32_t sender) = 0;
+};
+
+// The room service as the game sees it. One per runtime; everything runs on the runtime's
+// thread. Each frame the runtime calls dispatch(now) first (reads the link and delivers the
+// callbacks) and sendOutgoing(now) last (state serialization at its rate, then the batched send).
+class Client {
+public:
+    Client(Log& log, Connector connector, ServiceSettings settings = {});
+    ~Client();
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
+
+    // Switches between servers (the embedded one offline, a remote one online). Only while
+    // disconnected.
+    bool setConnector(Connector connector);
+    void setSettings(ServiceSettings settings) { settings_ = std::move(settings); }
+    const ServiceSettings& settings() const { return settings_; }
+
+    // ---- connection
+    bool connectToRegion(const std::string& region); // false when already connected
+    bool connectUsingSettings() { return connectToRegion(settings_.fixedRegion); }
+    void disconnect();
+    bool isConnected() const { return state_ != State::Disconnected; }
+    bool isConnectedAndReady() const;
+    bool inLobby() const { return inLobby_; }
+    bool inRoom() const { return state_ == State::Joined; }
+    const char* stateName() const;
+    const std::string& region() const { return region_; }
+
+    void setLocalNickname(std::string nickname) { nickname_ = std::move(nickname); }
+    const std::string& localNickname() const { return nickname_; }
+    // The id friends look players up by; the nickname when left empty.
+    void setUserId(std::string userId) { userId_ = std::move(userId); }
+
+    // Send ticks a second (default 40): sendOutgoing() sends only on a tick, everything queued
+    // since the last one in as few datagrams as fit.
+    void setSendRate(int perSecond);
+    // How often views this client drives write their state (default 40); state is written on a
+    // send tick, so a rate above the send rate acts as the send rate.
+    void setSerializationRate(int perSecond);
+    // Pausing takes effect at once, also in the middle of a dispatch: nothing more is delivered
+    // (calls, state, instantiation, properties, room changes) until it is resumed, then
+    // everything follows in arrival order. Outgoing traffic continues.
+    void setMessageQueueRunning(bool running) { running_ = running; }
+    bool isMessageQueueRunning() const { return running_; }
+
+    int ping() const { return pingMs_; }
+    // Seconds on the server's clock, the same on every client within the ping; never goes back.
+    double networkTime() const;
+
+    // ---- frame
+    void dispatch(uint64_t nowMs);
+    void sendOutgoing(uint64_t nowMs);
+    void service(uint64_t nowMs) {
+        dispatch(nowMs);
+        sendOutgoing(nowMs);
+    }
+
+    void addCallbackTarget(ClientListener* target);
+    void removeCallbackTarget(ClientListener* target);
+    // Null: every event and call is delivered. The gate must outlive its use.
+    void setSenderGate(SenderGate* gate) { gate_ = gate; }
+
+    // ---- lobby, rooms, friends
+    bool joinLobby();
+    bool leaveLobby();
+    const std::map<std::string, RoomInfo>& roomList() const { return roomList_; }
+    bool createRoom(const std::string& name, const RoomOptions& options);
+    bool joinRoom(const std::string& name, const std::string& password = "");
+    bool joinRandomRoom(const Table& expectedProperties = {}, uint8_t maxPlayers = 0);
+    bool leaveRoom();
+    bool findFriends(const std::vector<std::string>& userIds);
+
+    // ---- room, players, roles
+    const Room* room() const { return inRoom() ? &room_ : nullptr; }
+    const Player* localPlayer() const;
+    int32_t localActorNumber() const { return localActor_; }
+    bool isMasterClient() const { return inRoom() && room_.masterClient == localActor_; }
+    // The local player's properties: applied locally at once (two quick writes both count),
+    // then echoed by the server to every client, this one included. Before joining, they are
+    // kept and sent with the join.
+    bool setLocalPlayerProperties(const Table& changes);
+    // Master client only; applied when the server's echo arrives.
+    bool setRoomProperties(const Table& changes);
+    bool setRoomFlags(bool isOpen, bool isVisible);
+    bool setMasterClient(int32_t actor);
+    // Master client only: removes that player from the room (it gets onLeftRoom(Kicked)).
+    bool closeConnection(int32_t actor);
+
+    // ---- views
+    // Player-owned object; returns its view id (0 on failure). onInstantiate runs here at once.
+    int32_t netInstantiate(const std::string& prefab, Vec3 pos, Quat rot, uint8_t group,
+                           ValueList data);
+    // Room object (driven by whoever is master); only the master client may create one, on any
+    // other client this returns 0 and does nothing.
+    int32_t netInstantiateRoomObject(const std::string& prefab, Vec3 pos, Quat rot, uint8_t group,
+                                     ValueList data);
+    // Sends the view's last state (reliably), then destroys it everywhere; onViewDestroyed runs
+    // here at once. Only the owner, or the master for room objects.
+    bool netDestroy(int32_t viewId);
+    // Every object of a player; the player itself or the master client.
+    bool destroyPlayerObjects(int32_t actor);
+    // A view placed in the scene: the same id (below 1000) on every client, driven by the master.
+    void registerSceneView(int32_t viewId, ViewHandler* handler);
+    // Binds the game's handler; calls that arrived before are delivered now, in order.
+    void bindView(int32_t viewId, ViewHandler* handler);
+    void unbindView(int32_t viewId);
+    const ViewInfo* findView(int32_t viewId) const;
+    bool isMine(int32_t viewId) const;
+
+    bool rpc(int32_t viewId, const std::string& name, RpcTarget target, ValueList args,
+             int32_t targetActor = 0);
+    bool raiseEvent(uint8_t code, const Value& content, const RaiseOptions& options,
+                    bool reliable = true);
+
+    // ---- interest groups and voice
+    // Removal before addition; group 0 is always received.
+    bool setInterestGroups(const std::vector<uint8_t>& remove, const std::vector<uint8_t>& add);
+    bool sendVoice(uint8_t group, const Bytes& frame);
+
+private:
+    enum class State { Disconnected, Connecting, ConnectedToMaster, Joining, Joined, Leaving };
+    struct ViewRecord;
+    struct Incoming {
+        uint8_t op = 0;
+        Bytes fields;
+        bool disconnected = false;
+        DisconnectCause cause = DisconnectCause::None;
+    };
+
+    template <class F>
+    void each(F&& f);
+    template <class... Fields>
+    bool send(Channel channel, ClientOp op, const Fields&... fields);
+    void receive(const LinkEvent& event);
+    void apply(const Incoming& message);
+    void applyMessage(ServerOp op, MessageReader& in);
+    void onJoinedRoom(MessageReader& in);
+    void onRoomList(MessageReader& in);
+    void onPropertiesChanged(MessageReader& in);
+    void onInstantiateMessage(MessageReader& in);
+    void onDestroyMessage(MessageReader& in);
+    void onRpcMessage(MessageReader& in);
+    void onStateMessage(MessageReader& in);
+    void onFriendList(MessageReader& in);
+    void onPong(MessageReader& in);
+    void endSession(DisconnectCause cause);
+    void leaveRoomLocally();
+    int32_t instantiate(const std::string& prefab, Vec3 pos, Quat rot, uint8_t group,
+                        ValueList data, bool roomObject);
+    void destroyLocally(int32_t viewId, int32_t sender);
+    void runRpc(ViewRecord& view, const std::string& name, const ValueList& args,
+                const MessageInfo& info);
+    bool sendState(ViewRecord& view, Channel channel);
+    void serializeViews();
+    MessageInfo info(int32_t sender, int32_t viewId = 0) const;
+
+    Log& log_;
+    Connector connector_;
+    ServiceSettings settings_;
+    Limits limits_;
+    Limits serverLimits_;
+    std::unique_ptr<ClientLink> link_;
+    State state_ = State::Disconnected;
+    std::string region_;
+    std::string nickname_;
+    std::string userId_;
+    bool inLobby_ = false;
+    bool running_ = true;
+    std::vector<ClientListener*> listeners_;
+    SenderGate* gate_ = nullptr;
+    std::deque<Incoming> inbox_;
+    Outbox outbox_;
+    Bytes scratch_;
+
+    uint64_t nowMs_ = 0;
+    uint64_t connectStartMs_ = 0;
+    uint64_t lastSendMs_ = 0;
+    uint64_t lastSerializeMs_ = 0;
+    uint64_t lastPingMs_ = 0;
+    int sendIntervalMs_ = 25;
+    int serializeIntervalMs_ = 25;
+    int pingMs_ = 0;
+    double clockOffset_ = 0; // server time minus local time, seconds
+    mutable double lastNetworkTime_ = 0;
+    bool clockSynced_ = false;
+
+    std::map<std::string, RoomInfo> roomList_;
+    Room room_;
+    Table pendingLocalProps_;
+    int32_t localActor_ = 0;
+    std::map<int32_t, std::unique_ptr<ViewRecord>> views_;
+    std::deque<std::pair<int32_t, int32_t>> freeViewIds_; // [first, end) blocks from the server
+    bool viewIdsRequested_ = false;
+};
+
+} // namespace Zerk::Net

@@ -1,0 +1,262 @@
+#include "platform/net/link/EnetLink.h"
+
+#include <charconv>
+
+#include <enet/enet.h>
+#include <fmt/format.h>
+
+namespace Zerk::Net {
+
+namespace {
+
+constexpr uint32_t kClosedByServer = 1;
+constexpr int kSocketBufferBytes = 4 * 1024 * 1024;
+
+bool resolve(const Endpoint& e, ENetAddress& out, std::string* error) {
+    if (enet_initialize() != 0) {
+        if (error)
+            *error = "the network layer could not start";
+        return false;
+    }
+    if (enet_address_set_host_ip(&out, e.host.c_str()) != 0 &&
+        enet_address_set_host(&out, e.host.c_str()) != 0) {
+        if (error)
+            *error = fmt::format("unknown host '{}'", e.host);
+        return false;
+    }
+    out.port = e.port;
+    return true;
+}
+
+ENetPacket* packet(Channel channel, std::span<const uint8_t> datagram) {
+    enet_uint32 flags = channel == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0;
+    return enet_packet_create(datagram.data(), datagram.size(), flags);
+}
+
+void received(ENetEvent& e, PeerId peer, LinkEvent& out) {
+    out.kind = LinkEvent::Kind::Received;
+    out.peer = peer;
+    out.channel = e.channelID < kChannelCount ? static_cast<Channel>(e.channelID) : Channel::Voice;
+    out.data.assign(e.packet->data, e.packet->data + e.packet->dataLength);
+    enet_packet_destroy(e.packet);
+}
+
+} // namespace
+
+bool parseEndpoint(const std::string& text, Endpoint& out, std::string* error) {
+    auto colon = text.rfind(':');
+    std::string host = colon == std::string::npos ? text : text.substr(0, colon);
+    if (host.empty()) {
+        if (error)
+            *error = fmt::format("'{}' names no host", text);
+        return false;
+    }
+    uint16_t port = out.port;
+    if (colon != std::string::npos) {
+        const char* first = text.data() + colon + 1;
+        const char* last = text.data() + text.size();
+        unsigned value = 0;
+        auto [end, ec] = std::from_chars(first, last, value);
+        if (ec != std::errc() || end != last || first == last || value > 65535) {
+            if (error)
+                *error = fmt::format("'{}' has no valid port (0-65535)", text);
+            return false;
+        }
+        port = static_cast<uint16_t>(value);
+    }
+    out.host = host;
+    out.port = port;
+    return true;
+}
+
+// ---- server -------------------------------------------------------------------------------------
+
+EnetServerLink::EnetServerLink(ENetHost* host) : host_(host) {
+    ENetAddress bound;
+    if (enet_socket_get_address(host_->socket, &bound) == 0)
+        port_ = bound.port;
+}
+
+std::unique_ptr<EnetServerLink> EnetServerLink::listen(const Endpoint& at, size_t maxPeers,
+                                                       std::string* error) {
+    ENetAddress address;
+    if (!resolve(at, address, error))
+        return nullptr;
+    size_t peers = std::min<size_t>(maxPeers, ENET_PROTOCOL_MAXIMUM_PEER_ID);
+    ENetHost* host = enet_host_create(&address, peers, kChannelCount, 0, 0);
+    if (!host) {
+        if (error)
+            *error = fmt::format("cannot listen on {}:{} (in use, or not an address here)", at.host,
+                                 at.port);
+        return nullptr;
+    }
+    enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, kSocketBufferBytes);
+    enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, kSocketBufferBytes);
+    return std::unique_ptr<EnetServerLink>(new EnetServerLink(host));
+}
+
+EnetServerLink::~EnetServerLink() {
+    for (auto& [id, peer] : peers_)
+        enet_peer_disconnect_now(peer, kClosedByServer);
+    enet_host_destroy(host_);
+}
+
+bool EnetServerLink::poll(LinkEvent& event) {
+    return service(event, 0);
+}
+
+bool EnetServerLink::wait(LinkEvent& event, uint32_t timeoutMs) {
+    return service(event, timeoutMs);
+}
+
+bool EnetServerLink::service(LinkEvent& out, uint32_t timeoutMs) {
+    ENetEvent e;
+    // enet_host_check_events first: it hands out what an earlier service already read.
+    int got = enet_host_check_events(host_, &e);
+    if (got == 0)
+        got = enet_host_service(host_, &e, timeoutMs);
+    if (got <= 0)
+        return false;
+    switch (e.type) {
+    case ENET_EVENT_TYPE_CONNECT: {
+        PeerId id = nextPeer_++;
+        e.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
+        peers_[id] = e.peer;
+        out = LinkEvent{LinkEvent::Kind::Connected, id, Channel::Reliable, {}, {}};
+        return true;
+    }
+    case ENET_EVENT_TYPE_DISCONNECT: {
+        PeerId id = static_cast<PeerId>(reinterpret_cast<uintptr_t>(e.peer->data));
+        peers_.erase(id);
+        out = LinkEvent{LinkEvent::Kind::Disconnected,
+                        id,
+                        Channel::Reliable,
+                        {},
+                        e.data == 0 ? DisconnectCause::Timeout : DisconnectCause::ClientDisconnect};
+        return id != 0;
+    }
+    case ENET_EVENT_TYPE_RECEIVE:
+        received(e, static_cast<PeerId>(reinterpret_cast<uintptr_t>(e.peer->data)), out);
+        return true;
+    case ENET_EVENT_TYPE_NONE:
+        break;
+    }
+    return false;
+}
+
+void EnetServerLink::send(PeerId peer, Channel channel, std::span<const uint8_t> datagram) {
+    auto it = peers_.find(peer);
+    if (it == peers_.end())
+        return;
+    ENetPacket* p = packet(channel, datagram);
+    if (enet_peer_send(it->second, static_cast<enet_uint8>(channel), p) != 0)
+        enet_packet_destroy(p);
+}
+
+void EnetServerLink::disconnect(PeerId peer) {
+    auto it = peers_.find(peer);
+    if (it != peers_.end())
+        enet_peer_disconnect_later(it->second, kClosedByServer);
+}
+
+void EnetServerLink::flush() {
+    enet_host_flush(host_);
+}
+
+// ---- client -------------------------------------------------------------------------------------
+
+std::unique_ptr<EnetClientLink> EnetClientLink::connect(const Endpoint& to, uint32_t timeoutMs,
+                                                        std::string* error) {
+    ENetAddress address;
+    if (!resolve(to, address, error))
+        return nullptr;
+    ENetHost* host = enet_host_create(nullptr, 1, kChannelCount, 0, 0);
+    if (!host) {
+        if (error)
+            *error = "cannot open a UDP socket";
+        return nullptr;
+    }
+    ENetPeer* peer = enet_host_connect(host, &address, kChannelCount, 0);
+    if (!peer) {
+        enet_host_destroy(host);
+        if (error)
+            *error = "no connection slot";
+        return nullptr;
+    }
+    enet_peer_timeout(peer, 0, timeoutMs, timeoutMs);
+    return std::unique_ptr<EnetClientLink>(new EnetClientLink(host, peer));
+}
+
+EnetClientLink::~EnetClientLink() {
+    disconnect();
+    enet_host_destroy(host_);
+}
+
+bool EnetClientLink::poll(LinkEvent& out) {
+    if (closed_)
+        return false;
+    ENetEvent e;
+    int got = enet_host_check_events(host_, &e);
+    if (got == 0)
+        got = enet_host_service(host_, &e, 0);
+    if (got <= 0)
+        return false;
+    switch (e.type) {
+    case ENET_EVENT_TYPE_CONNECT:
+        connected_ = true;
+        out = LinkEvent{LinkEvent::Kind::Connected, 0, Channel::Reliable, {}, {}};
+        return true;
+    case ENET_EVENT_TYPE_DISCONNECT: {
+        DisconnectCause cause = !connected_                 ? DisconnectCause::ConnectFailed
+                                : e.data == kClosedByServer ? DisconnectCause::ServerShutdown
+                                                            : DisconnectCause::Timeout;
+        closed_ = true;
+        out = LinkEvent{LinkEvent::Kind::Disconnected, 0, Channel::Reliable, {}, cause};
+        return true;
+    }
+    case ENET_EVENT_TYPE_RECEIVE:
+        received(e, 0, out);
+        return true;
+    case ENET_EVENT_TYPE_NONE:
+        break;
+    }
+    return false;
+}
+
+void EnetClientLink::send(Channel channel, std::span<const uint8_t> datagram) {
+    if (closed_ || !connected_)
+        return;
+    ENetPacket* p = packet(channel, datagram);
+    if (enet_peer_send(peer_, static_cast<enet_uint8>(channel), p) != 0)
+        enet_packet_destroy(p);
+}
+
+void EnetClientLink::disconnect() {
+    if (closed_)
+        return;
+    closed_ = true;
+    if (!connected_) {
+        enet_peer_reset(peer_);
+        return;
+    }
+    enet_peer_disconnect(peer_, 0);
+    // A short, bounded wait for the acknowledgement, so the server hears of it at once.
+    ENetEvent e;
+    for (int i = 0; i < 10 && enet_host_service(host_, &e, 10) >= 0; ++i) {
+        if (e.type == ENET_EVENT_TYPE_RECEIVE)
+            enet_packet_destroy(e.packet);
+        if (e.type == ENET_EVENT_TYPE_DISCONNECT)
+            return;
+    }
+    enet_peer_reset(peer_);
+}
+
+void EnetClientLink::flush() {
+    enet_host_flush(host_);
+}
+
+int EnetClientLink::socket() const {
+    return static_cast<int>(host_->socket);
+}
+
+} // namespace Zerk::Net

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/net/link/Link.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+struct _ENetHost;
+struct _ENetPeer;
+
+namespace Zerk::Net {
+
+struct Endpoint {
+    std::string host = "127.0.0.1";
+    uint16_t port = 27500;
+};
+
+// "HOST:PORT" (or "HOST", keeping the default port). False, with the reason, for anything else.
+bool parseEndpoint(const std::string& text, Endpoint& out, std::string* error);
+
+// The server's end over UDP. Channels map one to one: reliable-ordered, unreliable-sequenced,
+// voice (unreliable-sequenced on its own channel, so voice never holds back state).
+class EnetServerLink final : public ServerLink {
+public:
+    // Binds the address; port 0 picks a free one (see port()). Null, with the reason, on failure.
+    static std::unique_ptr<EnetServerLink> listen(const Endpoint& at, size_t maxPeers,
+                                                  std::string* error);
+    ~EnetServerLink() override;
+
+    bool poll(LinkEvent& event) override;
+    // Like poll, but waits up to `timeoutMs` for the first event.
+    bool wait(LinkEvent& event, uint32_t timeoutMs);
+    void send(PeerId peer, Channel channel, std::span<const uint8_t> datagram) override;
+    void disconnect(PeerId peer) override;
+    void flush() override;
+    uint16_t port() const { return port_; }
+
+private:
+    explicit EnetServerLink(_ENetHost* host);
+    bool service(LinkEvent& event, uint32_t timeoutMs);
+
+    _ENetHost* host_;
+    uint16_t port_ = 0;
+    PeerId nextPeer_ = 1;
+    std::unordered_map<PeerId, _ENetPeer*> peers_;
+};
+
+// A client's connection over UDP. Connected arrives once the handshake is done; a server that
+// does not answer within `timeoutMs` gives Disconnected(ConnectFailed).
+class EnetClientLink final : public ClientLink {
+public:
+    static std::unique_ptr<EnetClientLink> connect(const Endpoint& to, uint32_t timeoutMs,
+                                                   std::string* error);
+    ~EnetClientLink() override;
+
+    bool poll(LinkEvent& event) override;
+    void send(Channel channel, std::span<const uint8_t> datagram) override;
+    // Tells the server at once and waits briefly for its acknowledgement.
+    void disconnect() override;
+    void flush() override;
+    // The UDP socket, for a caller that waits on many connections at once.
+    int socket() const;
+
+private:
+    EnetClientLink(_ENetHost* host, _ENetPeer* peer) : host_(host), peer_(peer) {}
+
+    _ENetHost* host_;
+    _ENetPeer* peer_;
+    bool connected_ = false;
+    bool closed_ = false;
+};
+
+} // namespace Zerk::Net

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "platform/net/wire/Protocol.h"
+#include "platform/net/wire/Value.h"
+
+#include <cstdint>
+#include <span>
+
+namespace Zerk::Net {
+
+using PeerId = uint32_t;
+
+struct LinkEvent {
+    enum class Kind { Connected, Disconnected, Received };
+    Kind kind = Kind::Received;
+    PeerId peer = 0;
+    Channel channel = Channel::Reliable;
+    Bytes data;
+    DisconnectCause cause = DisconnectCause::None;
+};
+
+// The server's side of a transport: many peers, datagrams on channels. The room server never
+// sees a socket; the same core runs over the in-memory link and over UDP.
+class ServerLink {
+public:
+    virtual ~ServerLink() = default;
+    // Takes the next event; false when there is none right now.
+    virtual bool poll(LinkEvent& event) = 0;
+    virtual void send(PeerId peer, Channel channel, std::span<const uint8_t> datagram) = 0;
+    // Closes the connection after what was sent before it has been delivered.
+    virtual void disconnect(PeerId peer) = 0;
+    virtual void flush() = 0;
+};
+
+// A client's side: one connection to the server. The Connected event arrives once the
+// connection is up; Disconnected once it is gone (with the cause).
+class ClientLink {
+public:
+    virtual ~ClientLink() = default;
+    virtual bool poll(LinkEvent& event) = 0;
+    virtual void send(Channel channel, std::span<const uint8_t> datagram) = 0;
+    virtual void disconnect() = 0;
+    virtual void flush() = 0;
+};
+
+// Collects the framed messages due to one destination and hands them to the link in as few
+// datagrams as fit the payload size: a relay is bound by datagrams, not bytes.
+class Outbox {
+public:
+    template <class SendFn>
+    void append(Channel channel, std::span<const uint8_t> message, SendFn&& send) {
+        Bytes& pending = pending_[static_cast<int>(channel)];
+        if (!pending.empty() && pending.size() + message.size() > kDatagramPayload) {
+            send(channel, std::span<const uint8_t>(pending));
+            pending.clear();
+        }
+        pending.insert(pending.end(), message.begin(), message.end());
+    }
+
+    template <class SendFn>
+    void flush(SendFn&& send) {
+        for (int c = 0; c < kChannelCount; ++c) {
+            if (!pending_[c].empty()) {
+                send(static_cast<Channel>(c), std::span<const uint8_t>(pending_[c]));
+                pending_[c].clear();
+            }
+        }
+    }
+
+    bool empty() const { return pending_[0].empty() && pending_[1].empty() && pending_[2].empty(); }
+
+private:
+    Bytes pending_[kChannelCount];
+};
+
+} // namespace Zerk::Net

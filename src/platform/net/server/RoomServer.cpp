@@ -1,0 +1,1064 @@
+#include "platform/net/server/RoomServer.h"
+
+#include <algorithm>
+#include <set>
+#include <utility>
+
+namespace Zerk::Net {
+
+struct RoomServer::Member {
+    PeerId peer = 0;
+    int32_t actor = 0;
+    std::string nickname;
+    std::string userId;
+    Table props;
+    std::vector<std::pair<int32_t, int32_t>> viewBlocks; // [first, end)
+};
+
+struct RoomServer::View {
+    int32_t id = 0;
+    int32_t owner = 0; // actor number; 0 for a room object, which the master client drives
+    uint8_t group = 0;
+    bool roomObject = false;
+};
+
+struct RoomServer::CacheEntry {
+    enum class Kind { Event, Instantiate, Rpc };
+    Kind kind = Kind::Event;
+    int32_t sender = 0;
+    bool global = false; // survives its sender leaving
+    uint8_t code = 0;
+    int32_t viewId = 0;
+    Bytes message; // the framed message exactly as relayed
+};
+
+struct RoomServer::Room {
+    std::string name;
+    Space* space = nullptr;
+    uint64_t serial = 0;
+    uint8_t maxPlayers = 0; // 0: no limit
+    bool open = true;
+    bool visible = true;
+    Table props;
+    std::vector<std::string> lobbyKeys;
+    std::string password;
+    int32_t cacheResetCode = -1;
+    std::map<int32_t, Member> members; // ordered by actor number: the player-list order
+    int32_t nextActor = 1;
+    int32_t master = 0;
+    int32_t nextViewId = kFirstAllocatedViewId;
+    std::map<int32_t, View> views;
+    std::vector<CacheEntry> cache; // in the order it was cached
+    size_t cacheBytes = 0;
+};
+
+// Clients of one region and application version see only each other's rooms.
+struct RoomServer::Space {
+    std::string key;
+    std::map<std::string, std::unique_ptr<Room>> rooms;
+    std::vector<PeerId> lobby;
+    std::set<std::string> changed; // rooms whose list entry lobby members have not seen yet
+};
+
+struct RoomServer::Peer {
+    PeerId id = 0;
+    bool ready = false;
+    bool closing = false;
+    bool inLobby = false;
+    std::string nickname;
+    std::string userId;
+    std::string spaceKey;
+    Room* room = nullptr;
+    int32_t actor = 0;
+    std::bitset<256> groups{1};
+    Outbox outbox;
+    double messageTokens = 0;
+    double byteTokens = 0;
+    uint32_t dropped = 0;
+    uint32_t strikes = 0;
+};
+
+namespace {
+
+constexpr uint64_t kStrikeDecayMs = 10000;
+constexpr uint64_t kRefillIntervalMs = 10;
+
+template <class... Fields>
+void build(Bytes& out, ServerOp op, const Limits& limits, const Fields&... fields) {
+    out.clear();
+    MessageWriter w(out, static_cast<uint8_t>(op), limits);
+    (w.field(Value(fields)), ...);
+}
+
+// The room password never leaves the server: a property that holds it verbatim carries the
+// marker instead, so lobby members only learn that a password exists.
+void hidePassword(Table& props, const std::string& password) {
+    if (password.empty())
+        return;
+    Table masked;
+    for (const auto& [key, value] : props) {
+        const std::string* s = value.asString();
+        if (s && *s == password)
+            masked.set(key, Value("*"));
+    }
+    props.merge(masked);
+}
+
+} // namespace
+
+RoomServer::RoomServer(ServerLink& link, Log& log, ServerConfig config)
+    : link_(link), log_(log), config_(std::move(config)) {}
+
+RoomServer::~RoomServer() = default;
+
+void RoomServer::pump() {
+    LinkEvent event;
+    while (link_.poll(event)) {
+        switch (event.kind) {
+        case LinkEvent::Kind::Connected:
+            onConnected(event.peer);
+            break;
+        case LinkEvent::Kind::Disconnected:
+            onDisconnected(event.peer);
+            break;
+        case LinkEvent::Kind::Received:
+            onReceived(event.peer, event.channel, event.data);
+            break;
+        }
+    }
+}
+
+void RoomServer::update(uint64_t nowMs) {
+    nowMs_ = std::max(nowMs_, nowMs);
+    if (nowMs_ - lastRefillMs_ >= kRefillIntervalMs)
+        refill();
+    pushRoomLists();
+    for (PeerId id : dirty_)
+        if (auto it = peers_.find(id); it != peers_.end())
+            flushPeer(*it->second);
+    dirty_.clear();
+    link_.flush();
+}
+
+void RoomServer::refill() {
+    double dt = static_cast<double>(nowMs_ - lastRefillMs_) / 1000.0;
+    bool secondPassed = nowMs_ / 1000 != lastRefillMs_ / 1000;
+    bool decay = nowMs_ / kStrikeDecayMs != lastRefillMs_ / kStrikeDecayMs;
+    lastRefillMs_ = nowMs_;
+    std::vector<Peer*> flooding;
+    for (auto& [id, peer] : peers_) {
+        peer->messageTokens =
+            std::min(config_.messageBurst, peer->messageTokens + dt * config_.maxMessagesPerSecond);
+        peer->byteTokens =
+            std::min(config_.byteBurst, peer->byteTokens + dt * config_.maxBytesPerSecond);
+        if (decay && peer->strikes > 0)
+            --peer->strikes;
+        if (secondPassed && peer->dropped > 0)
+            flooding.push_back(peer.get());
+    }
+    for (Peer* peer : flooding) {
+        uint32_t dropped = std::exchange(peer->dropped, 0);
+        strike(*peer, fmt::format("flooding: dropped {} messages over the rate limit", dropped));
+    }
+}
+
+void RoomServer::shutdown() {
+    std::vector<Peer*> all;
+    for (auto& [id, peer] : peers_)
+        all.push_back(peer.get());
+    for (Peer* peer : all)
+        if (!peer->closing)
+            refuse(*peer, DisconnectCause::ServerShutdown, "server shutting down", false);
+    link_.flush();
+}
+
+ServerStats RoomServer::stats() const {
+    ServerStats s = stats_;
+    s.clients = peers_.size();
+    s.rooms = roomCount_;
+    return s;
+}
+
+void RoomServer::onConnected(PeerId id) {
+    auto peer = std::make_unique<Peer>();
+    peer->id = id;
+    peer->messageTokens = config_.messageBurst;
+    peer->byteTokens = config_.byteBurst;
+    Peer& p = *peer;
+    peers_[id] = std::move(peer);
+    if (peers_.size() > config_.maxClients)
+        refuse(p, DisconnectCause::ServerFull,
+               fmt::format("server full ({} clients)", config_.maxClients));
+}
+
+void RoomServer::onDisconnected(PeerId id) {
+    auto it = peers_.find(id);
+    if (it == peers_.end())
+        return;
+    Peer& peer = *it->second;
+    if (peer.room)
+        removeMember(*peer.room, peer.actor, DisconnectCause::ClientDisconnect);
+    if (peer.inLobby)
+        std::erase(space(peer).lobby, id);
+    if (peer.ready && !peer.closing)
+        log_.info("[Room Server] client {} ('{}') disconnected", id, peer.nickname);
+    auto [first, last] = byUserId_.equal_range(peer.userId);
+    for (auto u = first; u != last; ++u) {
+        if (u->second == id) {
+            byUserId_.erase(u);
+            break;
+        }
+    }
+    peers_.erase(it);
+}
+
+bool RoomServer::spend(Peer& peer, size_t bytes) {
+    if (peer.messageTokens < 1 || peer.byteTokens < static_cast<double>(bytes)) {
+        ++peer.dropped;
+        return false;
+    }
+    peer.messageTokens -= 1;
+    peer.byteTokens -= static_cast<double>(bytes);
+    return true;
+}
+
+void RoomServer::onReceived(PeerId id, Channel channel, std::span<const uint8_t> datagram) {
+    auto it = peers_.find(id);
+    if (it == peers_.end() || it->second->closing)
+        return;
+    Peer& peer = *it->second;
+    stats_.bytesIn += datagram.size();
+    if (datagram.size() > config_.maxDatagramBytes) {
+        strike(peer, fmt::format("datagram of {} bytes over the limit", datagram.size()));
+        return;
+    }
+    FrameIterator frames(datagram);
+    uint8_t op;
+    std::span<const uint8_t> fields;
+    while (!peer.closing && frames.next(op, fields)) {
+        ++stats_.messagesIn;
+        if (!spend(peer, fields.size() + 3))
+            continue;
+        if (fields.size() + 1 > config_.limits.maxBytes) {
+            strike(peer, fmt::format("message of {} bytes over the limit", fields.size() + 1));
+            continue;
+        }
+        MessageReader in(fields, config_.limits);
+        handle(peer, channel, op, in);
+    }
+    if (frames.broken() && !peer.closing)
+        strike(peer, "broken message framing");
+}
+
+void RoomServer::handle(Peer& peer, Channel channel, uint8_t rawOp, MessageReader& in) {
+    auto op = static_cast<ClientOp>(rawOp);
+    if (op == ClientOp::Hello)
+        return onHello(peer, in);
+    if (!peer.ready)
+        return strike(peer, fmt::format("message {} before the hello", rawOp));
+    switch (op) {
+    case ClientOp::JoinLobby:
+        return onJoinLobby(peer);
+    case ClientOp::LeaveLobby:
+        if (peer.inLobby) {
+            std::erase(space(peer).lobby, peer.id);
+            peer.inLobby = false;
+            build(scratch_, ServerOp::LobbyLeft, kDefaultLimits);
+            send(peer, Channel::Reliable, scratch_);
+        }
+        return;
+    case ClientOp::CreateRoom:
+        return onCreateRoom(peer, in);
+    case ClientOp::JoinRoom:
+        return onJoinRoom(peer, in);
+    case ClientOp::JoinRandomRoom:
+        return onJoinRandomRoom(peer, in);
+    case ClientOp::Ping:
+        return onPing(peer, in);
+    case ClientOp::FindFriends:
+        return onFindFriends(peer, in);
+    case ClientOp::SetInterestGroups:
+        return onSetInterestGroups(peer, in);
+    default:
+        break;
+    }
+    if (rawOp < static_cast<uint8_t>(ClientOp::LeaveRoom) ||
+        rawOp > static_cast<uint8_t>(ClientOp::Voice))
+        return strike(peer, fmt::format("unknown message {}", rawOp));
+    // Room traffic still in flight after a leave or a kick is dropped quietly.
+    Room* r = room(peer);
+    if (!r)
+        return;
+    switch (op) {
+    case ClientOp::LeaveRoom:
+        return removeMember(*r, peer.actor, DisconnectCause::None);
+    case ClientOp::SetProperties:
+        return onSetProperties(peer, *r, in);
+    case ClientOp::SetRoomFlags:
+        return onSetRoomFlags(peer, *r, in);
+    case ClientOp::SetMaster:
+        return onSetMaster(peer, *r, in);
+    case ClientOp::Kick:
+        return onKick(peer, *r, in);
+    case ClientOp::RequestViewIds:
+        return onRequestViewIds(peer, *r);
+    case ClientOp::Instantiate:
+        return onInstantiate(peer, *r, in);
+    case ClientOp::Destroy:
+        return onDestroy(peer, *r, in);
+    case ClientOp::DestroyPlayerObjects:
+        return onDestroyPlayerObjects(peer, *r, in);
+    case ClientOp::Rpc:
+        return onRpc(peer, *r, in);
+    case ClientOp::RaiseEvent:
+        return onRaiseEvent(peer, *r, channel, in);
+    case ClientOp::State:
+        return onState(peer, *r, channel, in);
+    case ClientOp::Voice:
+        return onVoice(peer, *r, in);
+    default:
+        return;
+    }
+}
+
+// ---- connection and lobby -------------------------------------------------------------------
+
+void RoomServer::onHello(Peer& peer, MessageReader& in) {
+    std::string version = in.str();
+    std::string region = in.str();
+    std::string nickname = in.str();
+    std::string userId = in.str();
+    if (!in.ok())
+        return strike(peer, "malformed hello: " + in.error());
+    if (peer.ready)
+        return strike(peer, "second hello");
+    if (version.empty())
+        return refuse(peer, DisconnectCause::VersionOrRegionRefused, "no application version");
+    const auto& regions = config_.regions;
+    if (!regions.empty() && std::find(regions.begin(), regions.end(), region) == regions.end())
+        return refuse(peer, DisconnectCause::VersionOrRegionRefused,
+                      fmt::format("region '{}' is not served here", region));
+    peer.ready = true;
+    peer.nickname = nickname;
+    peer.userId = userId.empty() ? nickname : userId;
+    peer.spaceKey = region + "/" + version;
+    byUserId_.emplace(peer.userId, peer.id);
+    log_.info("[Room Server] client {} connected as '{}' (region {}, version {})", peer.id,
+              nickname, region, version);
+    build(scratch_, ServerOp::Welcome, kDefaultLimits, static_cast<double>(nowMs_) / 1000.0);
+    send(peer, Channel::Reliable, scratch_);
+}
+
+RoomServer::Space& RoomServer::space(const Peer& peer) {
+    auto& s = spaces_[peer.spaceKey];
+    if (!s) {
+        s = std::make_unique<Space>();
+        s->key = peer.spaceKey;
+    }
+    return *s;
+}
+
+RoomServer::Room* RoomServer::room(const Peer& peer) {
+    return peer.room;
+}
+
+void RoomServer::onJoinLobby(Peer& peer) {
+    if (peer.room)
+        return;
+    Space& s = space(peer);
+    if (!peer.inLobby) {
+        peer.inLobby = true;
+        s.lobby.push_back(peer.id);
+    }
+    build(scratch_, ServerOp::LobbyJoined, kDefaultLimits);
+    send(peer, Channel::Reliable, scratch_);
+    ValueList entries;
+    Limits limits = serverMessageLimits(config_.limits);
+    auto sendEntries = [&] {
+        build(scratch_, ServerOp::RoomListEntry, limits, entries);
+        send(peer, Channel::Reliable, scratch_);
+        entries.clear();
+    };
+    for (const auto& [name, r] : s.rooms) {
+        if (!r->visible)
+            continue;
+        writeRoomEntry(entries, *r, false);
+        if (entries.size() == 32)
+            sendEntries();
+    }
+    sendEntries();
+}
+
+void RoomServer::writeRoomEntry(ValueList& entries, const Room& r, bool removed) const {
+    Table listed;
+    for (const auto& key : r.lobbyKeys)
+        if (const Value* v = r.props.find(key))
+            listed.set(key, *v);
+    entries.emplace_back(
+        ValueList{Value(r.name), Value(r.open), Value(r.visible), Value(removed || !r.visible),
+                  Value(static_cast<int32_t>(r.members.size())), Value(r.maxPlayers),
+                  Value(!r.password.empty()), Value(std::move(listed))});
+}
+
+void RoomServer::markListed(Room& r) {
+    r.space->changed.insert(r.name);
+}
+
+void RoomServer::pushRoomLists() {
+    Limits limits = serverMessageLimits(config_.limits);
+    for (auto& entry : spaces_) {
+        Space* s = entry.second.get();
+        if (s->changed.empty())
+            continue;
+        if (s->lobby.empty()) {
+            s->changed.clear();
+            continue;
+        }
+        ValueList entries;
+        auto sendEntries = [&] {
+            build(scratch_, ServerOp::RoomListEntry, limits, entries);
+            for (PeerId id : s->lobby)
+                send(*peers_.at(id), Channel::Reliable, scratch_);
+            entries.clear();
+        };
+        for (const auto& name : s->changed) {
+            auto it = s->rooms.find(name);
+            if (it != s->rooms.end())
+                writeRoomEntry(entries, *it->second, false);
+            else
+                entries.emplace_back(ValueList{Value(name), Value(false), Value(false), Value(true),
+                                               Value(0), Value(uint8_t{0}), Value(false),
+                                               Value(Table{})});
+            if (entries.size() == 32)
+                sendEntries();
+        }
+        if (!entries.empty())
+            sendEntries();
+        s->changed.clear();
+    }
+}
+
+// ---- create and join --------------------------------------------------------------------------
+
+void RoomServer::fail(Peer& peer, ClientOp op, ErrorCode code) {
+    build(scratch_, ServerOp::OperationFailed, kDefaultLimits, static_cast<uint8_t>(op),
+          static_cast<uint8_t>(code), std::string(toString(code)));
+    send(peer, Channel::Reliable, scratch_);
+}
+
+bool RoomServer::canEnter(Peer& peer, ClientOp op) {
+    if (!peer.room)
+        return true;
+    fail(peer, op, ErrorCode::InvalidOperation);
+    return false;
+}
+
+void RoomServer::onCreateRoom(Peer& peer, MessageReader& in) {
+    std::string name = in.str();
+    uint8_t maxPlayers = in.u8();
+    bool open = in.b();
+    bool visible = in.b();
+    Table props = in.table();
+    ValueList lobbyKeys = in.list();
+    std::string password = in.str();
+    Table playerProps = in.table();
+    int32_t cacheResetCode = in.i32();
+    if (!in.ok())
+        return strike(peer, "malformed create-room: " + in.error());
+    if (!canEnter(peer, ClientOp::CreateRoom))
+        return;
+    Space& s = space(peer);
+    if (name.empty()) {
+        do
+            name = fmt::format("room-{}", ++roomSerial_);
+        while (s.rooms.count(name));
+    }
+    if (s.rooms.count(name)) {
+        log_.info("[Room Server] refused room '{}' for '{}': name taken", name, peer.nickname);
+        return fail(peer, ClientOp::CreateRoom, ErrorCode::NameTaken);
+    }
+    if (roomCount_ >= config_.maxRooms) {
+        log_.warning("[Room Server] refused room '{}' for '{}': {} rooms open", name, peer.nickname,
+                     roomCount_);
+        return fail(peer, ClientOp::CreateRoom, ErrorCode::ServerFull);
+    }
+    auto r = std::make_unique<Room>();
+    r->name = name;
+    r->space = &s;
+    r->serial = ++roomSerial_;
+    r->maxPlayers = maxPlayers;
+    r->open = open;
+    r->visible = visible;
+    r->password = password;
+    hidePassword(props, password);
+    r->props = std::move(props);
+    for (const Value& key : lobbyKeys)
+        if (const std::string* k = key.asString())
+            r->lobbyKeys.push_back(*k);
+    r->cacheResetCode = cacheResetCode;
+    Room& created = *r;
+    s.rooms[name] = std::move(r);
+    ++roomCount_;
+    log_.info("[Room Server] room '{}' created by '{}' ({}){}", name, peer.nickname, s.key,
+              password.empty() ? "" : " with a password");
+    enterRoom(peer, created, std::move(playerProps), true);
+}
+
+void RoomServer::onJoinRoom(Peer& peer, MessageReader& in) {
+    std::string name = in.str();
+    std::string password = in.str();
+    Table playerProps = in.table();
+    if (!in.ok())
+        return strike(peer, "malformed join-room: " + in.error());
+    if (!canEnter(peer, ClientOp::JoinRoom))
+        return;
+    Space& s = space(peer);
+    auto it = s.rooms.find(name);
+    ErrorCode code = ErrorCode::Ok;
+    if (it == s.rooms.end())
+        code = ErrorCode::GameDoesNotExist;
+    else if (!it->second->open)
+        code = ErrorCode::GameClosed;
+    else if (it->second->maxPlayers > 0 && it->second->members.size() >= it->second->maxPlayers)
+        code = ErrorCode::GameFull;
+    else if (it->second->password != password)
+        code = ErrorCode::WrongPassword;
+    if (code != ErrorCode::Ok) {
+        log_.info("[Room Server] refused '{}' joining room '{}': {}", peer.nickname, name,
+                  toString(code));
+        return fail(peer, ClientOp::JoinRoom, code);
+    }
+    enterRoom(peer, *it->second, std::move(playerProps), false);
+}
+
+void RoomServer::onJoinRandomRoom(Peer& peer, MessageReader& in) {
+    Table expected = in.table();
+    uint8_t maxPlayers = in.u8();
+    Table playerProps = in.table();
+    if (!in.ok())
+        return strike(peer, "malformed join-random: " + in.error());
+    if (!canEnter(peer, ClientOp::JoinRandomRoom))
+        return;
+    Room* best = nullptr;
+    for (auto& entry : space(peer).rooms) {
+        Room* r = entry.second.get();
+        bool full = r->maxPlayers > 0 && r->members.size() >= r->maxPlayers;
+        if (!r->open || !r->visible || full || !r->password.empty())
+            continue;
+        if (maxPlayers != 0 && r->maxPlayers != maxPlayers)
+            continue;
+        bool matches = std::all_of(expected.begin(), expected.end(), [&](const auto& e) {
+            if (!e.first.isString())
+                return false;
+            const auto& keys = r->lobbyKeys;
+            if (std::find(keys.begin(), keys.end(), e.first.string()) == keys.end())
+                return false;
+            const Value* v = r->props.find(e.first);
+            return v && *v == e.second;
+        });
+        if (matches && (!best || r->serial < best->serial))
+            best = r;
+    }
+    if (!best)
+        return fail(peer, ClientOp::JoinRandomRoom, ErrorCode::NoMatchFound);
+    enterRoom(peer, *best, std::move(playerProps), false);
+}
+
+void RoomServer::enterRoom(Peer& peer, Room& r, Table playerProps, bool created) {
+    if (peer.inLobby) {
+        std::erase(r.space->lobby, peer.id);
+        peer.inLobby = false;
+    }
+    Member m;
+    m.peer = peer.id;
+    m.actor = r.nextActor++;
+    m.nickname = peer.nickname;
+    m.userId = peer.userId;
+    m.props = std::move(playerProps);
+    int32_t actor = m.actor;
+    r.members[actor] = std::move(m);
+    if (r.master == 0)
+        r.master = actor;
+    peer.room = &r;
+    peer.actor = actor;
+    peer.groups.reset();
+    peer.groups.set(0);
+
+    ValueList players;
+    for (const auto& [a, member] : r.members)
+        players.emplace_back(
+            ValueList{Value(a), Value(member.nickname), Value(member.userId), Value(member.props)});
+    Limits limits = serverMessageLimits(config_.limits);
+    build(scratch_, ServerOp::JoinedRoom, limits, created, r.name, r.maxPlayers, r.open, r.visible,
+          r.props, !r.password.empty(), actor, r.master, players,
+          static_cast<double>(nowMs_) / 1000.0);
+    send(peer, Channel::Reliable, scratch_);
+    grantViewIds(peer, r, r.members[actor]);
+    for (const CacheEntry& e : r.cache)
+        send(peer, Channel::Reliable, e.message);
+
+    const Member& self = r.members[actor];
+    build(scratch_, ServerOp::PlayerEntered, limits, actor, self.nickname, self.userId, self.props);
+    broadcast(r, Channel::Reliable, scratch_, actor);
+    markListed(r);
+    log_.debug("[Room Server] '{}' joined room '{}' as actor {}", peer.nickname, r.name, actor);
+}
+
+void RoomServer::removeMember(Room& r, int32_t actor, DisconnectCause cause) {
+    auto it = r.members.find(actor);
+    if (it == r.members.end())
+        return;
+    PeerId peerId = it->second.peer;
+    r.members.erase(it);
+    if (auto p = peers_.find(peerId); p != peers_.end()) {
+        Peer& peer = *p->second;
+        peer.room = nullptr;
+        peer.actor = 0;
+        if (cause != DisconnectCause::ClientDisconnect) {
+            build(scratch_, ServerOp::LeftRoom, kDefaultLimits, static_cast<uint8_t>(cause));
+            send(peer, Channel::Reliable, scratch_);
+        }
+    }
+    // The new master is in place before anyone hears of the leave, so it can clean up after it.
+    if (r.master == actor && !r.members.empty())
+        setMaster(r, r.members.begin()->first);
+    std::vector<int32_t> owned;
+    for (const auto& [id, view] : r.views)
+        if (!view.roomObject && view.owner == actor)
+            owned.push_back(id);
+    for (int32_t id : owned)
+        destroyView(r, id, 0);
+    eraseFromCache(r, [&](const CacheEntry& e) {
+        return e.kind == CacheEntry::Kind::Event && e.sender == actor && !e.global;
+    });
+    build(scratch_, ServerOp::PlayerLeft, kDefaultLimits, actor);
+    broadcast(r, Channel::Reliable, scratch_);
+    if (r.members.empty())
+        return closeRoom(r);
+    markListed(r);
+}
+
+void RoomServer::closeRoom(Room& r) {
+    log_.info("[Room Server] room '{}' closed", r.name);
+    Space& s = *r.space;
+    s.changed.insert(r.name);
+    s.rooms.erase(r.name);
+    --roomCount_;
+}
+
+void RoomServer::setMaster(Room& r, int32_t actor) {
+    r.master = actor;
+    build(scratch_, ServerOp::MasterChanged, kDefaultLimits, actor);
+    broadcast(r, Channel::Reliable, scratch_);
+}
+
+// ---- room state -------------------------------------------------------------------------------
+
+void RoomServer::onSetProperties(Peer& peer, Room& r, MessageReader& in) {
+    int32_t target = in.i32();
+    Table changes = in.table();
+    if (!in.ok())
+        return strike(peer, "malformed property change: " + in.error());
+    Table* props = nullptr;
+    if (target == 0 && peer.actor == r.master)
+        props = &r.props;
+    else if (target == peer.actor)
+        props = &r.members[peer.actor].props;
+    if (!props) {
+        log_.warning("[Room Server] refused property change by actor {} in '{}': {}", peer.actor,
+                     r.name,
+                     target == 0 ? "only the master client writes room properties"
+                                 : "a client writes only its own player's properties");
+        return;
+    }
+    if (target == 0)
+        hidePassword(changes, r.password);
+    Table merged = *props;
+    merged.merge(changes);
+    if (merged.size() > config_.limits.maxElements ||
+        encode(Value(merged), config_.limits).empty()) {
+        log_.warning("[Room Server] refused property change by actor {}: table too large",
+                     peer.actor);
+        return;
+    }
+    *props = std::move(merged);
+    build(scratch_, ServerOp::PropertiesChanged, serverMessageLimits(config_.limits), target,
+          changes, peer.actor);
+    broadcast(r, Channel::Reliable, scratch_);
+    if (target == 0)
+        markListed(r);
+}
+
+void RoomServer::onSetRoomFlags(Peer& peer, Room& r, MessageReader& in) {
+    bool open = in.b();
+    bool visible = in.b();
+    if (!in.ok())
+        return strike(peer, "malformed room flags: " + in.error());
+    if (peer.actor != r.master)
+        return log_.warning("[Room Server] refused room flags from actor {}: not the master",
+                            peer.actor);
+    r.open = open;
+    r.visible = visible;
+    build(scratch_, ServerOp::RoomFlags, kDefaultLimits, open, visible);
+    broadcast(r, Channel::Reliable, scratch_);
+    markListed(r);
+}
+
+void RoomServer::onSetMaster(Peer& peer, Room& r, MessageReader& in) {
+    int32_t actor = in.i32();
+    if (!in.ok())
+        return strike(peer, "malformed master hand-over: " + in.error());
+    if (peer.actor != r.master || !r.members.count(actor))
+        return log_.warning("[Room Server] refused hand-over to {} by actor {}", actor, peer.actor);
+    if (actor != r.master)
+        setMaster(r, actor);
+}
+
+void RoomServer::onKick(Peer& peer, Room& r, MessageReader& in) {
+    int32_t actor = in.i32();
+    if (!in.ok())
+        return strike(peer, "malformed kick: " + in.error());
+    if (peer.actor != r.master || actor == peer.actor || !r.members.count(actor))
+        return log_.warning("[Room Server] refused kick of {} by actor {}", actor, peer.actor);
+    log_.info("[Room Server] actor {} removed from room '{}' by the master client", actor, r.name);
+    removeMember(r, actor, DisconnectCause::Kicked);
+}
+
+// ---- views --------------------------------------------------------------------------------------
+
+void RoomServer::grantViewIds(Peer& peer, Room& r, Member& member) {
+    if (member.viewBlocks.size() >= config_.maxViewBlocksPerPlayer)
+        return log_.warning("[Room Server] actor {} has used all its view ids", member.actor);
+    int32_t first = r.nextViewId;
+    r.nextViewId += config_.viewIdBlock;
+    member.viewBlocks.emplace_back(first, r.nextViewId);
+    build(scratch_, ServerOp::ViewIds, kDefaultLimits, first, config_.viewIdBlock);
+    send(peer, Channel::Reliable, scratch_);
+}
+
+void RoomServer::onRequestViewIds(Peer& peer, Room& r) {
+    grantViewIds(peer, r, r.members[peer.actor]);
+}
+
+bool RoomServer::controls(const Room& r, int32_t actor, int32_t viewId) const {
+    if (viewId > 0 && viewId < kFirstAllocatedViewId)
+        return actor == r.master;
+    auto it = r.views.find(viewId);
+    if (it == r.views.end())
+        return false;
+    return it->second.roomObject ? actor == r.master : it->second.owner == actor;
+}
+
+void RoomServer::onInstantiate(Peer& peer, Room& r, MessageReader& in) {
+    int32_t viewId = in.i32();
+    std::string prefab = in.str();
+    Vec3 pos = in.vec3();
+    Quat rot = in.quat();
+    uint8_t group = in.u8();
+    ValueList data = in.list();
+    bool roomObject = in.b();
+    if (!in.ok())
+        return strike(peer, "malformed instantiation: " + in.error());
+    const auto& blocks = r.members[peer.actor].viewBlocks;
+    bool granted = std::any_of(blocks.begin(), blocks.end(), [&](const auto& b) {
+        return viewId >= b.first && viewId < b.second;
+    });
+    if (!granted || r.views.count(viewId))
+        return strike(peer, fmt::format("instantiation with view id {} not granted", viewId));
+    if (roomObject && peer.actor != r.master)
+        return log_.warning("[Room Server] refused room object '{}' from actor {}: not the master",
+                            prefab, peer.actor);
+    int32_t owner = roomObject ? 0 : peer.actor;
+    r.views[viewId] = View{viewId, owner, group, roomObject};
+    CacheEntry e;
+    e.kind = CacheEntry::Kind::Instantiate;
+    e.sender = peer.actor;
+    e.viewId = viewId;
+    build(e.message, ServerOp::Instantiate, serverMessageLimits(config_.limits), viewId, prefab,
+          pos, rot, group, data, roomObject, owner, peer.actor);
+    broadcast(r, Channel::Reliable, e.message, peer.actor);
+    addToCache(r, std::move(e));
+}
+
+void RoomServer::destroyView(Room& r, int32_t viewId, int32_t sender) {
+    r.views.erase(viewId);
+    eraseFromCache(r, [&](const CacheEntry& e) {
+        return e.kind != CacheEntry::Kind::Event && e.viewId == viewId;
+    });
+    build(scratch_, ServerOp::Destroy, kDefaultLimits, viewId, sender);
+    broadcast(r, Channel::Reliable, scratch_, sender);
+}
+
+void RoomServer::onDestroy(Peer& peer, Room& r, MessageReader& in) {
+    int32_t viewId = in.i32();
+    if (!in.ok())
+        return strike(peer, "malformed destroy: " + in.error());
+    if (!r.views.count(viewId))
+        return; // already gone: destroys are idempotent
+    if (!controls(r, peer.actor, viewId))
+        return log_.warning("[Room Server] refused destroy of view {} by actor {}: not its owner",
+                            viewId, peer.actor);
+    destroyView(r, viewId, peer.actor);
+}
+
+void RoomServer::onDestroyPlayerObjects(Peer& peer, Room& r, MessageReader& in) {
+    int32_t actor = in.i32();
+    if (!in.ok())
+        return strike(peer, "malformed destroy-all: " + in.error());
+    if (actor != peer.actor && peer.actor != r.master)
+        return log_.warning("[Room Server] refused destroying actor {}'s objects by actor {}",
+                            actor, peer.actor);
+    std::vector<int32_t> owned;
+    for (const auto& [id, view] : r.views)
+        if (!view.roomObject && view.owner == actor)
+            owned.push_back(id);
+    for (int32_t id : owned)
+        destroyView(r, id, peer.actor);
+}
+
+void RoomServer::addToCache(Room& r, CacheEntry entry) {
+    if (r.cache.size() >= config_.maxCachedPerRoom ||
+        r.cacheBytes + entry.message.size() > config_.maxCachedBytesPerRoom) {
+        log_.warning("[Room Server] room '{}' cache full ({} entries, {} bytes): entry not cached",
+                     r.name, r.cache.size(), r.cacheBytes);
+        return;
+    }
+    r.cacheBytes += entry.message.size();
+    r.cache.push_back(std::move(entry));
+}
+
+template <class Pred>
+void RoomServer::eraseFromCache(Room& r, Pred pred) {
+    std::erase_if(r.cache, pred);
+    r.cacheBytes = 0;
+    for (const CacheEntry& e : r.cache)
+        r.cacheBytes += e.message.size();
+}
+
+void RoomServer::onRpc(Peer& peer, Room& r, MessageReader& in) {
+    int32_t viewId = in.i32();
+    std::string name = in.str();
+    uint8_t rawTarget = in.u8();
+    int32_t targetActor = in.i32();
+    ValueList args = in.list();
+    if (!in.ok())
+        return strike(peer, "malformed remote call: " + in.error());
+    if (rawTarget > static_cast<uint8_t>(RpcTarget::OthersBuffered))
+        return strike(peer, fmt::format("remote call target {}", rawTarget));
+    bool sceneView = viewId > 0 && viewId < kFirstAllocatedViewId;
+    if (!sceneView && !r.views.count(viewId))
+        return log_.debug("[Room Server] remote call '{}' on unknown view {}", name, viewId);
+    CacheEntry e;
+    e.kind = CacheEntry::Kind::Rpc;
+    e.sender = peer.actor;
+    e.viewId = viewId;
+    build(e.message, ServerOp::Rpc, serverMessageLimits(config_.limits), viewId, name, args,
+          peer.actor);
+    switch (static_cast<RpcTarget>(rawTarget)) {
+    case RpcTarget::All:
+    case RpcTarget::Others:
+        return broadcast(r, Channel::Reliable, e.message, peer.actor);
+    case RpcTarget::MasterClient:
+        if (r.master != peer.actor)
+            sendToActor(r, r.master, Channel::Reliable, e.message);
+        return;
+    case RpcTarget::Player:
+        if (targetActor != peer.actor)
+            sendToActor(r, targetActor, Channel::Reliable, e.message);
+        return;
+    case RpcTarget::AllBuffered:
+    case RpcTarget::OthersBuffered:
+        broadcast(r, Channel::Reliable, e.message, peer.actor);
+        return addToCache(r, std::move(e));
+    }
+}
+
+void RoomServer::onRaiseEvent(Peer& peer, Room& r, Channel channel, MessageReader& in) {
+    uint8_t code = in.u8();
+    Value content = in.value();
+    uint8_t receivers = in.u8();
+    IntArray actors = in.intArray();
+    uint8_t caching = in.u8();
+    uint8_t group = in.u8();
+    if (!in.ok())
+        return strike(peer, "malformed event: " + in.error());
+    if (receivers > static_cast<uint8_t>(Receivers::Actors) ||
+        caching > static_cast<uint8_t>(EventCaching::RemoveFromRoomCache))
+        return strike(peer, fmt::format("event options {}/{}", receivers, caching));
+    auto cacheOption = static_cast<EventCaching>(caching);
+    if (cacheOption == EventCaching::RemoveFromRoomCache) {
+        eraseFromCache(r, [&](const CacheEntry& e) {
+            return e.kind == CacheEntry::Kind::Event && e.code == code;
+        });
+        return;
+    }
+    CacheEntry e;
+    e.kind = CacheEntry::Kind::Event;
+    e.sender = peer.actor;
+    e.code = code;
+    e.global = cacheOption == EventCaching::AddToRoomCacheGlobal;
+    build(e.message, ServerOp::Event, serverMessageLimits(config_.limits), code, content,
+          peer.actor);
+    Channel out = channel == Channel::Reliable ? Channel::Reliable : Channel::Unreliable;
+    switch (static_cast<Receivers>(receivers)) {
+    case Receivers::Others:
+        broadcast(r, out, e.message, peer.actor, group);
+        break;
+    case Receivers::All:
+        broadcast(r, out, e.message, 0, group);
+        break;
+    case Receivers::MasterClient:
+        sendToActor(r, r.master, out, e.message);
+        break;
+    case Receivers::Actors:
+        for (int32_t a : std::set<int32_t>(actors.begin(), actors.end()))
+            sendToActor(r, a, out, e.message);
+        break;
+    }
+    if (cacheOption == EventCaching::DoNotCache)
+        return;
+    // A cached event with the room's reset code starts a new chapter for joiners (a new map):
+    // objects and buffered calls cached before it are not replayed any more.
+    if (r.cacheResetCode == code)
+        eraseFromCache(r, [](const CacheEntry& c) { return c.kind != CacheEntry::Kind::Event; });
+    addToCache(r, std::move(e));
+}
+
+void RoomServer::onState(Peer& peer, Room& r, Channel channel, MessageReader& in) {
+    int32_t viewId = in.i32();
+    int32_t seq = in.i32();
+    Bytes payload = in.bytes();
+    if (!in.ok())
+        return strike(peer, "malformed state: " + in.error());
+    if (!controls(r, peer.actor, viewId))
+        return log_.debug("[Room Server] dropped state of view {} from actor {}: not its owner",
+                          viewId, peer.actor);
+    auto it = r.views.find(viewId);
+    uint8_t group = it == r.views.end() ? 0 : it->second.group;
+    build(scratch_, ServerOp::State, config_.limits, viewId, seq, payload, peer.actor);
+    broadcast(r, channel == Channel::Reliable ? Channel::Reliable : Channel::Unreliable, scratch_,
+              peer.actor, group);
+}
+
+void RoomServer::onVoice(Peer& peer, Room& r, MessageReader& in) {
+    uint8_t group = in.u8();
+    Bytes frame = in.bytes();
+    if (!in.ok())
+        return strike(peer, "malformed voice frame: " + in.error());
+    build(scratch_, ServerOp::Voice, config_.limits, peer.actor, group, frame);
+    broadcast(r, Channel::Voice, scratch_, peer.actor, group);
+}
+
+// ---- services -----------------------------------------------------------------------------------
+
+void RoomServer::onPing(Peer& peer, MessageReader& in) {
+    double clientTime = in.f64();
+    if (!in.ok())
+        return strike(peer, "malformed ping: " + in.error());
+    build(scratch_, ServerOp::Pong, kDefaultLimits, clientTime,
+          static_cast<double>(nowMs_) / 1000.0);
+    send(peer, Channel::Unreliable, scratch_);
+}
+
+void RoomServer::onFindFriends(Peer& peer, MessageReader& in) {
+    ValueList ids = in.list();
+    if (!in.ok())
+        return strike(peer, "malformed friends look-up: " + in.error());
+    ValueList found;
+    for (const Value& id : ids) {
+        const std::string* userId = id.asString();
+        if (!userId)
+            continue;
+        const Peer* online = nullptr;
+        auto [first, last] = byUserId_.equal_range(*userId);
+        for (auto u = first; u != last; ++u) {
+            const Peer& other = *peers_.at(u->second);
+            if (!other.closing)
+                online = &other;
+        }
+        std::string roomName = online && online->room ? online->room->name : "";
+        found.emplace_back(ValueList{Value(*userId), Value(online != nullptr), Value(roomName)});
+    }
+    build(scratch_, ServerOp::FriendList, serverMessageLimits(config_.limits), found);
+    send(peer, Channel::Reliable, scratch_);
+}
+
+void RoomServer::onSetInterestGroups(Peer& peer, MessageReader& in) {
+    Bytes remove = in.bytes();
+    Bytes add = in.bytes();
+    if (!in.ok())
+        return strike(peer, "malformed interest groups: " + in.error());
+    for (uint8_t g : remove)
+        if (g != 0)
+            peer.groups.reset(g);
+    for (uint8_t g : add)
+        peer.groups.set(g);
+}
+
+// ---- output and trust ---------------------------------------------------------------------------
+
+void RoomServer::send(Peer& peer, Channel channel, std::span<const uint8_t> message) {
+    if (peer.closing || message.empty())
+        return;
+    ++stats_.messagesOut;
+    if (peer.outbox.empty())
+        dirty_.push_back(peer.id);
+    peer.outbox.append(channel, message, [&](Channel c, std::span<const uint8_t> d) {
+        link_.send(peer.id, c, d);
+        ++stats_.datagramsOut;
+        stats_.bytesOut += d.size();
+    });
+}
+
+void RoomServer::sendToActor(Room& r, int32_t actor, Channel channel,
+                             std::span<const uint8_t> message) {
+    auto it = r.members.find(actor);
+    if (it != r.members.end())
+        send(*peers_.at(it->second.peer), channel, message);
+}
+
+void RoomServer::broadcast(Room& r, Channel channel, std::span<const uint8_t> message,
+                           int32_t except, uint8_t group) {
+    for (auto& [actor, member] : r.members) {
+        if (actor == except)
+            continue;
+        Peer& peer = *peers_.at(member.peer);
+        if (group == 0 || peer.groups.test(group))
+            send(peer, channel, message);
+    }
+}
+
+void RoomServer::flushPeer(Peer& peer) {
+    peer.outbox.flush([&](Channel c, std::span<const uint8_t> d) {
+        link_.send(peer.id, c, d);
+        ++stats_.datagramsOut;
+        stats_.bytesOut += d.size();
+    });
+}
+
+void RoomServer::refuse(Peer& peer, DisconnectCause cause, const std::string& why, bool logIt) {
+    if (logIt)
+        log_.warning("[Room Server] refused client {}{}: {}", peer.id,
+                     peer.nickname.empty() ? "" : fmt::format(" ('{}')", peer.nickname), why);
+    build(scratch_, ServerOp::Refused, kDefaultLimits, static_cast<uint8_t>(cause), why);
+    send(peer, Channel::Reliable, scratch_);
+    if (peer.room)
+        removeMember(*peer.room, peer.actor, DisconnectCause::ClientDisconnect);
+    if (peer.inLobby) {
+        std::erase(space(peer).lobby, peer.id);
+        peer.inLobby = false;
+    }
+    flushPeer(peer);
+    peer.closing = true;
+    link_.disconnect(peer.id);
+}
+
+void RoomServer::strike(Peer& peer, const std::string& why) {
+    ++peer.strikes;
+    log_.warning("[Room Server] client {} ('{}'): {} (strike {} of {})", peer.id, peer.nickname,
+                 why, peer.strikes, config_.strikesBeforeDisconnect);
+    if (peer.strikes >= config_.strikesBeforeDisconnect)
+        refuse(peer, DisconnectCause::ProtocolViolation, "too many bad or excess messages");
+}
+
+} // namespace Zerk::Net

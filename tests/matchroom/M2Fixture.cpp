@@ -1,0 +1,71 @@
+#include "M2Fixture.h"
+
+#include "match/NetworkObjects.h"
+#include "match/SpawnData.h"
+#include "platform/core/Error.h"
+#include "player/PlayerTypes.h"
+#include "player/Zerk_PlayerBehaviour.h"
+
+namespace Zerk::Testing {
+
+void M2Fixture::start(int clients, RoomHarness::RoomValues values, const std::string& scene,
+                      int joined) {
+    RoomHarness::Options o;
+    o.clients = clients;
+    o.content = RoomHarness::Options::sourceDir() / "tests/matchroom/content";
+    o.registerTypes = [](TypeRegistry& r) {
+        registerPlayerTypes(r);
+        registerM2TestTypes(r);
+    };
+    room = std::make_unique<RoomHarness>(std::move(o));
+    ASSERT_TRUE(room->createRoom(0, RoomHarness::roomProperties(values)));
+    for (int i = 1; i < (joined > 0 ? joined : clients); ++i)
+        ASSERT_TRUE(room->join(i));
+    room->loadScene(scene);
+    room->step();
+}
+
+Zerk_IngameMain& M2Fixture::main(int client) const {
+    auto* m = room->runtime(client).findObjectOfType<Zerk_IngameMain>();
+    if (!m)
+        throw Error("no match controller on client " + std::to_string(client));
+    return *m;
+}
+
+Zerk_PlayerBehaviour* M2Fixture::human(int client, int actor) const {
+    for (auto* pb : room->runtime(client).findObjectsOfType<Zerk_PlayerBehaviour>())
+        if (!pb->isBot && pb->view() && pb->view()->info().owner == actor)
+            return pb;
+    return nullptr;
+}
+
+Zerk_PlayerBehaviour* M2Fixture::bot(int client, int botId) const {
+    for (auto* pb : room->runtime(client).findObjectsOfType<Zerk_PlayerBehaviour>())
+        if (pb->isBot && pb->botId == botId)
+            return pb;
+    return nullptr;
+}
+
+void M2Fixture::spawnBot(int botId, int team, glm::vec3 at) {
+    SpawnData data;
+    data.team = team;
+    data.bot = true;
+    data.botId = botId;
+    ASSERT_NE(
+        NetworkObjects::of(room->runtime(0))
+            ->instantiateRoomObject("Player", at, glm::quat(1, 0, 0, 0), 0, writeSpawnData(data)),
+        nullptr);
+}
+
+void M2Fixture::joinTeam(int client, int team) {
+    ASSERT_TRUE(room->stepUntil([&] { return room->ui(client).isActive("ts_root"); }));
+    ASSERT_TRUE(room->press(client, team == 0 ? "ts_teamOne" : "ts_teamTwo"));
+}
+
+void M2Fixture::expectNoErrors() const {
+    for (int i = 0; i < room->clientCount(); ++i)
+        for (const LogEntry& e : room->logs(i).entries())
+            EXPECT_NE(e.level, LogLevel::Error) << "client " << i << ": " << e.text;
+}
+
+} // namespace Zerk::Testing

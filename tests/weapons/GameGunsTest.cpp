@@ -1,0 +1,116 @@
+#include "RoomPlayers.h"
+#include "contracts/Zerk_WeaponBase.h"
+#include "match/Zerk_IngameMain.h"
+#include "platform/animation/Animator.h"
+#include "platform/core/Transform.h"
+#include "platform/input/Input.h"
+#include "player/Zerk_PlayerBehaviour.h"
+#include "player/Zerk_ThirdPersonModernPlayerModel.h"
+#include "support/GameRoom.h"
+#include "support/KillLog.h"
+#include "weapons/WeaponManagerRuntimeData.h"
+
+#include <gtest/gtest.h>
+
+namespace Zerk::Testing {
+namespace {
+
+constexpr int kFramesPerSecond = 50;
+
+// The game's own content: a Team Deathmatch on the greybox, client 0 on team one and client 1 on
+// team two, each spawned with the default loadout.
+class GameGunsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        room = gameRoomHarness();
+        ASSERT_TRUE(openGameRoom(*room, {.gameMode = 1}, "Greybox"));
+        for (int c = 0; c < 2; ++c)
+            room->net(c).addCallbackTarget(&kills[c]);
+    }
+    void TearDown() override {
+        if (!room)
+            return; // the set-up failed
+        for (int c = 0; c < 2; ++c)
+            room->net(c).removeCallbackTarget(&kills[c]);
+        expectNoClientErrors(*room);
+    }
+
+    Zerk_PlayerBehaviour* playerOf(int client, int owner) const {
+        return entityOf(*room, client, owner);
+    }
+    bool join(int client, const char* team) {
+        return pickTeam(*room, client, team) && room->stepUntil([&] {
+            Zerk_PlayerBehaviour* me = playerOf(client, client);
+            return me && me->isController && playerOf(1 - client, client);
+        });
+    }
+    static const Zerk_WeaponBase* weaponInHand(Zerk_PlayerBehaviour& pb) {
+        auto* d = runtimeDataAs<WeaponManagerRuntimeDataBase>(pb.customWeaponManagerData.get());
+        const WeaponReference* hand = d ? d->weaponInHand() : nullptr;
+        return hand ? hand->behaviour : nullptr;
+    }
+    int weaponId(const char* id) const {
+        const auto* game = room->content().asset<Zerk_GameInformation>("game");
+        for (size_t i = 0; i < game->allWeapons.size(); ++i)
+            if (game->allWeapons[i]->id() == id)
+                return static_cast<int>(i);
+        return -1;
+    }
+
+    std::unique_ptr<RoomHarness> room;
+    KillLog kills[2];
+};
+
+// Each player holds the assault rifle from the default loadout. Once play has begun and spawn
+// protection is over, A holds the trigger on B standing in front of it: B dies on its own client,
+// every client hears of the kill by the rifle, B's client sees A's body fire, and A's magazine
+// shows the shots. (The left button
+// fires on the desktop.)
+TEST_F(GameGunsTest, APlayerKillsAnotherWithTheRifleOfTheDefaultLoadout) {
+    ASSERT_TRUE(join(0, "ts_teamOne"));
+    ASSERT_TRUE(join(1, "ts_teamTwo"));
+    Zerk_PlayerBehaviour& a = *playerOf(0, 0);
+    ASSERT_NE(weaponInHand(a), nullptr);
+    EXPECT_EQ(weaponInHand(a)->weaponName, "Assault Rifle");
+    auto& main = *room->runtime(0).activeScene().findObjectOfType<Zerk_IngameMain>();
+    ASSERT_TRUE(room->stepUntil([&] { return main.gameModeStage == 1; }, 25 * kFramesPerSecond));
+    room->step(11 * kFramesPerSecond);
+
+    Zerk_PlayerBehaviour& b = *playerOf(1, 1);
+    const Transform& eye = a.playerCameraTransform->transform();
+    glm::vec3 ahead = eye.forward();
+    ahead.y = 0;
+    b.object().transform().setPosition(a.object().transform().position() +
+                                       glm::normalize(ahead) * 6.0f);
+    room->step(kFramesPerSecond / 2);
+
+    Input& keys = *room->runtime(0).service<Input>();
+    keys.pressKey(Key::Mouse0);
+    // B's client sees A's body fire the rifle while the shots go on.
+    auto* body = dynamic_cast<Zerk_ThirdPersonModernPlayerModel*>(
+        playerOf(1, 0)->thirdPersonPlayerModel.get());
+    ASSERT_TRUE(body && body->anim);
+    bool seenFiring = false;
+    const bool died = room->stepUntil(
+        [&] {
+            seenFiring = seenFiring || body->anim->currentStateInfo(2).isName("Fire Rifle");
+            return !kills[0].kills.empty();
+        },
+        3 * kFramesPerSecond);
+    keys.releaseKey(Key::Mouse0);
+    ASSERT_TRUE(died);
+    EXPECT_TRUE(seenFiring);
+    room->step(5);
+    const int rifle = weaponId("weapon_rifle");
+    for (int c = 0; c < 2; ++c) {
+        ASSERT_EQ(kills[c].kills.size(), 1u) << "client " << c;
+        EXPECT_EQ(kills[c].kills[0].killer, room->actor(0));
+        EXPECT_EQ(kills[c].kills[0].victim, room->actor(1));
+        EXPECT_EQ(std::get<int>(kills[c].kills[0].cause), rifle);
+    }
+    ASSERT_NE(gunInHand(a), nullptr);
+    EXPECT_LT(gunInHand(a)->bulletsLeft, 30);
+}
+
+} // namespace
+} // namespace Zerk::Testing
