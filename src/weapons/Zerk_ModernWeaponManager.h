@@ -99,6 +99,9 @@ public:
 
 private:
     enum class Role { Local, Bot, Others };
+    // The copy of a player a step runs for: the one this client simulates (its own player or a
+    // bot it drives) or a remote copy that follows the owner's state stream.
+    enum class Copy { Simulated, Remote };
 
     void setup(Zerk_PlayerBehaviour& pb, const Net::ValueList& data, Role role) const;
     bool equippable(const WeaponManagerRuntimeDataBase& d, int slot) const;
@@ -110,9 +113,13 @@ private:
     void pickupRay(Zerk_PlayerBehaviour& pb, WeaponManagerControllerRuntimeData& d) const;
     void pickup(Zerk_PlayerBehaviour& pb, WeaponManagerControllerRuntimeData& d,
                 Zerk_DropBehaviour& drop) const;
-    void quickUseStep(Zerk_PlayerBehaviour& pb, WeaponManagerControllerRuntimeData& d) const;
-    void quickUseStepOthers(Zerk_PlayerBehaviour& pb, WeaponManagerRuntimeDataBase& d) const;
-    void switchStepOthers(Zerk_PlayerBehaviour& pb, WeaponManagerRuntimeDataBase& d) const;
+    // One state machine switches weapons and runs quick use on every copy of a player; the copy
+    // picks the weapon's calls and what only the simulating client does (its keys, its HUD, the
+    // choice of what to draw after a quick use).
+    void quickUseStep(Zerk_PlayerBehaviour& pb, WeaponManagerRuntimeDataBase& d, Copy copy) const;
+    bool quickUseHeld(Zerk_PlayerBehaviour& pb, const WeaponManagerRuntimeDataBase& d,
+                      Copy copy) const;
+    void switchStep(Zerk_PlayerBehaviour& pb, WeaponManagerRuntimeDataBase& d, Copy copy) const;
     bool runningAllows(Zerk_PlayerBehaviour& pb, bool allowWhileRunning) const;
     void dropAt(Zerk_PlayerBehaviour& pb, const WeaponIndex& index, const glm::vec3& position,
                 const glm::quat& rotation, bool dead) const;
