@@ -1,3 +1,5 @@
+// The weapon switch and quick use: one state machine each, run for every copy of a player.
+
 #include "contracts/Zerk_WeaponBase.h"
 #include "player/Zerk_PlayerBehaviour.h"
 #include "weapons/ModernWeaponManagerParts.h"

@@ -1,3 +1,5 @@
+// Picking up, replacing and dropping weapons.
+
 #include "contracts/Zerk_GameInformation.h"
 #include "contracts/Zerk_GameModeBase.h"
 #include "contracts/Zerk_PlayerHUDBase.h"

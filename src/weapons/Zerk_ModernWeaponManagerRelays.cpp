@@ -1,3 +1,5 @@
+// Remote calls, callbacks and queries handed on to the weapon in hand.
+
 #include "contracts/Zerk_WeaponBase.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Time.h"

@@ -1,3 +1,6 @@
+// The weapon manager's state stream: the desired weapon and quick use, then the weapon in hand's
+// share.
+
 #include "contracts/Zerk_WeaponBase.h"
 #include "platform/core/Log.h"
 #include "player/Zerk_PlayerBehaviour.h"

@@ -1,0 +1,105 @@
+// Kills and points: the local player's counters, the kill event every client counts, awards.
+
+#include "contracts/NetworkKeys.h"
+#include "contracts/Zerk_GameModeBase.h"
+#include "contracts/Zerk_KillFeedBase.h"
+#include "contracts/Zerk_LevelingBase.h"
+#include "contracts/Zerk_Plugin.h"
+#include "contracts/Zerk_PointsUIBase.h"
+#include "match/IngameMainParts.h"
+#include "match/MatchEvents.h"
+#include "match/Zerk_IngameMain.h"
+#include "match/Zerk_NetPlayerExtensions.h"
+
+namespace Zerk {
+
+using namespace IngameMainParts;
+
+void Zerk_IngameMain::resetLocalProperties(bool withTeam) {
+    Net::Client* c = client();
+    if (!c)
+        return;
+    Net::Table props;
+    if (withTeam)
+        props.set(PlayerKeys::team, int32_t{kNoTeam});
+    props.set(PlayerKeys::kills, int32_t{0});
+    props.set(PlayerKeys::deaths, int32_t{0});
+    props.set(PlayerKeys::assists, int32_t{0});
+    props.set(PlayerKeys::ping, int32_t{c->ping()});
+    props.set(PlayerKeys::vote, int32_t{-1});
+    c->setLocalPlayerProperties(props);
+}
+
+void Zerk_IngameMain::addToLocalProperty(const char* key, int amount) {
+    const Net::Player* me = localPlayer();
+    if (!me)
+        return;
+    int value = Zerk_NetPlayerExtensions::intProperty(*me, key).value_or(0);
+    client()->setLocalPlayerProperties({{key, int32_t{value + amount}}});
+}
+
+void Zerk_IngameMain::ResetStats() {
+    resetLocalProperties(true);
+    pluginOnResetStats.invoke();
+}
+
+void Zerk_IngameMain::onKill(const KillEvent& e, const Net::Table& content) {
+    const int32_t me = client()->localActorNumber();
+    const bool master = isMasterClient();
+    const Zerk_GameInformation* game = gameInformation.get();
+
+    if (!e.victimBot && e.victim == me) {
+        addToLocalProperty(PlayerKeys::deaths, 1);
+        eachPlugin([&](const Zerk_Plugin& p) { p.LocalPlayerWasKilled(*this); });
+    } else if (e.victimBot && master && currentBotManager) {
+        if (Zerk_Bot* bot = currentBotManager->GetBotWithID(e.victim)) {
+            bot->deaths += 1;
+            eachPlugin([&](const Zerk_Plugin& p) { p.BotWasKilled(*this, *bot); });
+        }
+    }
+
+    if (!e.killerBot) {
+        if (e.killer == me && (e.victimBot || e.victim != me)) {
+            addToLocalProperty(PlayerKeys::kills, 1);
+            const int points = game ? game->pointsPerKill : 0;
+            if (pointsUI)
+                pointsUI->DisplayPoints(points, PointType::Kill);
+            if (game && game->leveling)
+                game->leveling->AddXp(*this, points);
+            if (currentGameModeBehaviour)
+                currentGameModeBehaviour->LocalPlayerScoredKill(*this);
+            eachPlugin([&](const Zerk_Plugin& p) { p.LocalPlayerScoredKill(*this, content); });
+        }
+    } else if (!(e.victimBot && e.victim == e.killer) && master && currentBotManager) {
+        if (Zerk_Bot* bot = currentBotManager->GetBotWithID(e.killer)) {
+            bot->kills += 1;
+            if (currentGameModeBehaviour)
+                currentGameModeBehaviour->MasterClientBotScoredKill(*this, *bot);
+            eachPlugin([&](const Zerk_Plugin& p) { p.BotScoredKill(*this, *bot, content); });
+        }
+    }
+
+    if (master && currentGameModeBehaviour)
+        currentGameModeBehaviour->PlayerDied(*this, e.killerBot, e.killer, e.victimBot, e.victim);
+
+    if (!killFeed)
+        return;
+    if (const int* cause = std::get_if<int>(&e.cause))
+        killFeed->Append(e.killerBot, e.killer, e.victimBot, e.victim, *cause);
+    else if (const std::string* named = std::get_if<std::string>(&e.cause))
+        killFeed->Append(e.killerBot, e.killer, e.victimBot, e.victim, *named);
+}
+
+void Zerk_IngameMain::onAwardPoints(const Net::Value& content) {
+    const int32_t* points = content.asInt();
+    if (!points || *points <= 0) {
+        log().warning("[Match] Dropped a points award that is not a positive int.");
+        return;
+    }
+    if (pointsUI)
+        pointsUI->DisplayPoints(*points, PointType::Kill);
+    if (gameInformation && gameInformation->leveling)
+        gameInformation->leveling->AddXp(*this, *points);
+}
+
+} // namespace Zerk

@@ -1,0 +1,44 @@
+// The match controller's state stream: timer, stage and start flag, then the game mode's, the
+// loadout menu's and every plugin's share.
+
+#include "contracts/Zerk_GameModeBase.h"
+#include "contracts/Zerk_LoadoutBase.h"
+#include "contracts/Zerk_Plugin.h"
+#include "match/IngameMainParts.h"
+#include "match/Zerk_IngameMain.h"
+
+#include <cmath>
+
+namespace Zerk {
+
+using namespace IngameMainParts;
+
+void Zerk_IngameMain::OnNetworkSerialize(Net::Stream& stream, const Net::MessageInfo& info) {
+    if (stream.isWriting()) {
+        stream.send(timer);
+        stream.send(int32_t{gameModeStage});
+        stream.send(hasGameModeStarted);
+    } else {
+        float t = stream.receive<float>();
+        int32_t stage = stream.receive<int32_t>();
+        bool started = stream.receive<bool>();
+        if (stream.failed() || !std::isfinite(t)) {
+            log().warning("[Match] Dropped a malformed match state.");
+            return;
+        }
+        timer = t;
+        gameModeStage = stage;
+        hasGameModeStarted = started;
+        // Before its start-up this client cannot read the mode's part, and every part after it
+        // would be read out of step.
+        if (!currentGameModeBehaviour)
+            return;
+    }
+    if (currentGameModeBehaviour)
+        currentGameModeBehaviour->OnNetworkSerialize(*this, stream, info);
+    if (loadoutMenu)
+        loadoutMenu->OnNetworkSerialize(stream, info);
+    eachPlugin([&](const Zerk_Plugin& p) { p.OnNetworkSerialize(*this, stream, info); });
+}
+
+} // namespace Zerk
