@@ -41,46 +41,41 @@ void endQuickUse(Base& d, bool keepButtonFlag = false) {
 // The weapon's calls for one copy of the player: the simulated copy's own, or the remote copy's
 // `...Others`. A missing weapon takes no call.
 struct WeaponCalls {
+    using Call = void (Zerk_WeaponBase::*)(Zerk_PlayerBehaviour&, RuntimeData*) const;
+    using Timed = float (Zerk_WeaponBase::*)(Zerk_PlayerBehaviour&, RuntimeData*) const;
+
     Zerk_PlayerBehaviour& pb;
     bool remote;
 
+    void run(WeaponReference* w, Call own, Call others) const {
+        if (w)
+            (w->behaviour->*(remote ? others : own))(pb, w->runtimeData.get());
+    }
+    float timed(WeaponReference& w, Timed own, Timed others) const {
+        return (w.behaviour->*(remote ? others : own))(pb, w.runtimeData.get());
+    }
+
     void draw(WeaponReference* w) const {
-        if (w && remote)
-            w->behaviour->DrawWeaponOthers(pb, w->runtimeData.get());
-        else if (w)
-            w->behaviour->DrawWeapon(pb, w->runtimeData.get());
+        run(w, &Zerk_WeaponBase::DrawWeapon, &Zerk_WeaponBase::DrawWeaponOthers);
     }
     void putaway(WeaponReference* w) const {
-        if (w && remote)
-            w->behaviour->PutawayWeaponOthers(pb, w->runtimeData.get());
-        else if (w)
-            w->behaviour->PutawayWeapon(pb, w->runtimeData.get());
+        run(w, &Zerk_WeaponBase::PutawayWeapon, &Zerk_WeaponBase::PutawayWeaponOthers);
     }
     void putawayHide(WeaponReference* w) const {
-        if (w && remote)
-            w->behaviour->PutawayWeaponHideOthers(pb, w->runtimeData.get());
-        else if (w)
-            w->behaviour->PutawayWeaponHide(pb, w->runtimeData.get());
+        run(w, &Zerk_WeaponBase::PutawayWeaponHide, &Zerk_WeaponBase::PutawayWeaponHideOthers);
     }
     void update(WeaponReference* w) const {
-        if (w && remote)
-            w->behaviour->CalculateWeaponUpdateOthers(pb, w->runtimeData.get());
-        else if (w)
-            w->behaviour->CalculateWeaponUpdate(pb, w->runtimeData.get());
-    }
-    float beginQuickUse(WeaponReference& q) const {
-        return remote ? q.behaviour->BeginQuickUseOthers(pb, q.runtimeData.get())
-                      : q.behaviour->BeginQuickUse(pb, q.runtimeData.get());
-    }
-    float endQuickUse(WeaponReference& q) const {
-        return remote ? q.behaviour->EndQuickUseOthers(pb, q.runtimeData.get())
-                      : q.behaviour->EndQuickUse(pb, q.runtimeData.get());
+        run(w, &Zerk_WeaponBase::CalculateWeaponUpdate,
+            &Zerk_WeaponBase::CalculateWeaponUpdateOthers);
     }
     void endQuickUseAfter(WeaponReference& q) const {
-        if (remote)
-            q.behaviour->EndQuickUseAfterOthers(pb, q.runtimeData.get());
-        else
-            q.behaviour->EndQuickUseAfter(pb, q.runtimeData.get());
+        run(&q, &Zerk_WeaponBase::EndQuickUseAfter, &Zerk_WeaponBase::EndQuickUseAfterOthers);
+    }
+    float beginQuickUse(WeaponReference& q) const {
+        return timed(q, &Zerk_WeaponBase::BeginQuickUse, &Zerk_WeaponBase::BeginQuickUseOthers);
+    }
+    float endQuickUse(WeaponReference& q) const {
+        return timed(q, &Zerk_WeaponBase::EndQuickUse, &Zerk_WeaponBase::EndQuickUseOthers);
     }
 };
 
