@@ -1,6 +1,7 @@
 // Feeds one document to the content loader beside a few fixed ones it may refer to. The first byte
 // picks what the document is (project, assets, template or scene); the rest is its text. Content
 // that loads is also instantiated and its scenes built, so copying and reference remapping run too.
+// A scene is listed in the project under the name "fuzz".
 
 #include "content/TestTypes.h"
 #include "platform/content/ContentBuilder.h"
@@ -35,7 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
 
     ContentBuilder builder(registry());
-    if (path != "project.json")
+    // A scene document is listed for the build, so that it is loaded into the runtime below.
+    if (path == "scenes/fuzz.json")
+        builder.add("project.json", R"({"layers": ["Default", "Player"], "scenes": ["fuzz"]})",
+                    "project.json");
+    else if (path != "project.json")
         builder.add("project.json", R"({"layers": ["Default", "Player"], "scenes": []})",
                     "project.json");
     builder.add("weapons/ak.json",
