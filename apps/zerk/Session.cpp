@@ -110,7 +110,7 @@ Zerk_IngameMain* Session::match() {
     main_ = Ref<Zerk_IngameMain>(main);
     tally_.reset();
     matchStart_ = runtime_.time().now();
-    lastStage_ = -1;
+    lastStage_.reset();
     votingSeen_ = false;
     teamRefusalShown_ = false;
     return main;
@@ -265,12 +265,12 @@ void Session::frame() {
     if (!main || !main->started())
         return;
     // The match's clock starts with play; the warm-up before it is not part of the match.
-    if (main->gameModeStage == 1 && lastStage_ != 1) {
+    if (main->gameModeStage() == MatchStage::Playing && lastStage_ != MatchStage::Playing) {
         matchStart_ = runtime_.time().now();
         runtime_.log().info("[Match] Play starts: {}",
                             comboName(roomInt(RoomKeys::gameMode), roomInt(RoomKeys::map)));
     }
-    lastStage_ = main->gameModeStage;
+    lastStage_ = main->gameModeStage();
     pickTeam(*main);
 }
 

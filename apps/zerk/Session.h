@@ -2,6 +2,7 @@
 
 #include "MatchRecord.h"
 #include "RoomSettings.h"
+#include "contracts/MatchStage.h"
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
 #include "platform/net/client/Client.h"
@@ -103,7 +104,7 @@ private:
     Ref<Zerk_IngameMain> main_;
     MatchTally tally_;
     double matchStart_ = 0;
-    int lastStage_ = -1;
+    std::optional<MatchStage> lastStage_;
     bool votingSeen_ = false;
     double nextTeamTry_ = 0;
     bool teamRefusalShown_ = false;

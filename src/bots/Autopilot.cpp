@@ -25,7 +25,8 @@ private:
     void frame() {
         auto* main = runtime_.findObjectOfType<Zerk_IngameMain>();
         const bool waiting = main && main->started() && !main->autoSpawnSystem && !main->myPlayer &&
-                             main->assignedTeamID < 2 && main->gameModeStage == 1;
+                             main->assignedTeamID < 2 &&
+                             main->gameModeStage() == MatchStage::Playing;
         if (!waiting) {
             deadSince_.reset();
             return;

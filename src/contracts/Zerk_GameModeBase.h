@@ -25,7 +25,8 @@ class Zerk_SpawnSystemBase;
 struct Zerk_Bot;
 
 // A game mode: the rules of a match. A shared, stateless module asset; its per-match state lives
-// on the match controller (timer, gameModeStage, internalSpawns, currentGameModeRuntimeData).
+// on the match controller (its timer and stage, set through setTimer and setGameModeStage;
+// internalSpawns, currentGameModeRuntimeData).
 class Zerk_GameModeBase : public ModuleAsset {
 public:
     std::string gameModeName;
@@ -58,7 +59,7 @@ public:
     // The map at `index` of that list, or null when the index is outside it.
     const Zerk_MapInformation* mapAt(int index, ZerkNetworkingMode mode) const;
 
-    // Collects the spawn points into internalSpawns, sets gameModeStage 0 and the pre-game timer.
+    // Collects the spawn points into internalSpawns, sets the stage PreGame and the pre-game timer.
     // Runs before the controller's currentGameMode and currentGameModeBehaviour are set.
     virtual void GamemodeSetup(Zerk_IngameMain& main) const = 0;
     // Master client, once, when enough players are there.

@@ -21,8 +21,8 @@ Zerk_PlayerWithKills withKills(bool isBot, int id, int kills) {
 
 void Zerk_GMB_Deathmatch::GamemodeSetup(Zerk_IngameMain& main) const {
     collectSpawnsFreeForAll(main, *this);
-    main.gameModeStage = 0;
-    main.timer = preGameTime;
+    main.setGameModeStage(MatchStage::PreGame);
+    main.setTimer(preGameTime);
 }
 
 void Zerk_GMB_Deathmatch::GameModeUpdate(Zerk_IngameMain& main) const {
@@ -71,7 +71,7 @@ Zerk_GMB_Deathmatch::GetPlayerWithMostKills(Zerk_IngameMain& main) {
 }
 
 void Zerk_GMB_Deathmatch::CheckForWinner(Zerk_IngameMain& main) const {
-    if (main.gameModeStage > 1)
+    if (main.gameModeStage() > MatchStage::Playing)
         return;
     for (const auto& r : winnerRecords(main)) {
         if (r.kills < killLimit)

@@ -27,8 +27,8 @@ void addPoint(TeamDeathmatchRuntimeData& data, int team) {
 
 void Zerk_GMB_TeamDeathmatch::GamemodeSetup(Zerk_IngameMain& main) const {
     collectSpawnsByGroup(main, *this);
-    main.gameModeStage = 0;
-    main.timer = preGameTime;
+    main.setGameModeStage(MatchStage::PreGame);
+    main.setTimer(preGameTime);
 }
 
 void Zerk_GMB_TeamDeathmatch::GameModeBeginMiddle(Zerk_IngameMain& main) const {
@@ -63,7 +63,7 @@ void Zerk_GMB_TeamDeathmatch::PlayerDied(Zerk_IngameMain& main, bool botKiller, 
 }
 
 void Zerk_GMB_TeamDeathmatch::CheckForWinner(Zerk_IngameMain& main) const {
-    if (main.gameModeStage > 1)
+    if (main.gameModeStage() > MatchStage::Playing)
         return;
     const auto& data = runtimeData<TeamDeathmatchRuntimeData>(main);
     if (data.teamOnePoints < killLimit && data.teamTwoPoints < killLimit)
@@ -81,7 +81,7 @@ void Zerk_GMB_TeamDeathmatch::EndPlay(Zerk_IngameMain& main) const {
 }
 
 int Zerk_GMB_TeamDeathmatch::spawnLayer(const Zerk_IngameMain& main, int team) const {
-    if (main.gameModeStage == 0)
+    if (main.gameModeStage() == MatchStage::PreGame)
         return team == 0 ? teamOneInitialSpawnLayer : teamTwoInitialSpawnLayer;
     return team == 0 ? teamOneGameplaySpawnLayer : teamTwoGameplaySpawnLayer;
 }

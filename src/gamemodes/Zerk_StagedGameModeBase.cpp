@@ -42,38 +42,38 @@ void Zerk_StagedGameModeBase::GameModeBeginMiddle(Zerk_IngameMain& main) const {
 
 void Zerk_StagedGameModeBase::TimeRunOut(Zerk_IngameMain& main) const {
     const bool lobby = main.networkingMode() == ZerkNetworkingMode::Lobby;
-    switch (main.gameModeStage) {
-    case 0: {
+    switch (main.gameModeStage()) {
+    case MatchStage::PreGame: {
         const int length = Zerk_GameSettings::of(main.runtime()).gameLength;
         if (lobby) {
-            main.timer = static_cast<float>(lobbyGameDuration);
+            main.setTimer(static_cast<float>(lobbyGameDuration));
         } else if (length >= 0 && static_cast<size_t>(length) < traditionalDurations.size()) {
-            main.timer = static_cast<float>(traditionalDurations[static_cast<size_t>(length)]);
+            main.setTimer(static_cast<float>(traditionalDurations[static_cast<size_t>(length)]));
         } else {
             main.log().error("[Game Mode] {} has no duration {}; the match is played for {} s.",
                              gameModeName, length, lobbyGameDuration);
-            main.timer = static_cast<float>(lobbyGameDuration);
+            main.setTimer(static_cast<float>(lobbyGameDuration));
         }
-        main.gameModeStage = 1;
+        main.setGameModeStage(MatchStage::Playing);
         break;
     }
-    case 1:
+    case MatchStage::Playing:
         enterVictoryScreen(main);
         EndPlay(main);
         break;
-    case 2:
+    case MatchStage::VictoryScreen:
         if (main.currentVictoryScreen && main.network())
             main.network()->destroy(main.currentVictoryScreen->object());
         if (lobby) {
             main.DeleteAllPlayers();
-            main.gameModeStage = 5;
+            main.setGameModeStage(MatchStage::ReturningToMenu);
             loadScene(main, "MainMenu");
         } else {
             openMapVoting(main);
         }
         break;
-    case 3:
-        main.gameModeStage = 4;
+    case MatchStage::MapVoting:
+        main.setGameModeStage(MatchStage::LoadingNextMap);
         loadVotedMap(main);
         break;
     default:
@@ -82,13 +82,13 @@ void Zerk_StagedGameModeBase::TimeRunOut(Zerk_IngameMain& main) const {
 }
 
 void Zerk_StagedGameModeBase::enterVictoryScreen(Zerk_IngameMain& main) const {
-    main.timer = endGameTime;
-    main.gameModeStage = 2;
+    main.setTimer(endGameTime);
+    main.setGameModeStage(MatchStage::VictoryScreen);
 }
 
 void Zerk_StagedGameModeBase::openMapVoting(Zerk_IngameMain& main) const {
-    main.timer = mapVotingTime;
-    main.gameModeStage = 3;
+    main.setTimer(mapVotingTime);
+    main.setGameModeStage(MatchStage::MapVoting);
     main.OpenVotingMenu();
     main.DeleteAllPlayers();
 }
@@ -127,7 +127,7 @@ void Zerk_StagedGameModeBase::loadVotedMap(Zerk_IngameMain& main) const {
 }
 
 bool Zerk_StagedGameModeBase::CanSpawn(Zerk_IngameMain& main, const Net::Player& player) const {
-    if (main.gameModeStage > 1)
+    if (main.gameModeStage() > MatchStage::Playing)
         return false;
     auto team = Zerk_NetPlayerExtensions::intProperty(player, PlayerKeys::team);
     return team && (*team == 0 || *team == 1);
@@ -135,7 +135,7 @@ bool Zerk_StagedGameModeBase::CanSpawn(Zerk_IngameMain& main, const Net::Player&
 
 bool Zerk_StagedGameModeBase::CanControlPlayer(Zerk_IngameMain& main) const {
     if (AreEnoughPlayersThere(main) || main.hasGameModeStarted)
-        return main.gameModeStage == 1;
+        return main.gameModeStage() == MatchStage::Playing;
     // Still waiting for players: everybody moves and fights freely.
     return true;
 }
@@ -166,7 +166,7 @@ bool Zerk_StagedGameModeBase::AreEnoughPlayersThere(Zerk_IngameMain& main) const
 bool Zerk_StagedGameModeBase::CanStartVote(Zerk_IngameMain& main) const {
     if (!AreEnoughPlayersThere(main) && !main.hasGameModeStarted)
         return true;
-    return main.gameModeStage == 1 && main.timer > votingThreshold;
+    return main.gameModeStage() == MatchStage::Playing && main.timer() > votingThreshold;
 }
 
 } // namespace Zerk

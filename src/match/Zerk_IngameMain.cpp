@@ -38,8 +38,8 @@ struct PauseMenuFlag {
 
 Zerk_IngameMain::Zerk_IngameMain(const Zerk_IngameMain& o)
     : Cloneable(o), ui_root(o.ui_root), canvas(o.canvas), gameInformation(o.gameInformation),
-      playerTemplate(o.playerTemplate), mapDeathThreshold(o.mapDeathThreshold), timer(o.timer),
-      ts_root(o.ts_root), ts_after(o.ts_after), ts_changeTeamButtonText(o.ts_changeTeamButtonText),
+      playerTemplate(o.playerTemplate), mapDeathThreshold(o.mapDeathThreshold), ts_root(o.ts_root),
+      ts_after(o.ts_after), ts_changeTeamButtonText(o.ts_changeTeamButtonText),
       ts_cantJoinTeamText(o.ts_cantJoinTeamText), ts_cantJoinTeamTime(o.ts_cantJoinTeamTime),
       pm_root(o.pm_root), pm_main(o.pm_main), pm_options(o.pm_options),
       pm_loadoutButton(o.pm_loadoutButton), sb_pingUpdateRate(o.sb_pingUpdateRate),
@@ -54,7 +54,7 @@ Zerk_IngameMain::Zerk_IngameMain(const Zerk_IngameMain& o)
       pluginButtonTemplate(o.pluginButtonTemplate), pluginModuleGo(o.pluginModuleGo),
       victoryScreen(o.victoryScreen), mapVoting(o.mapVoting),
       playerStartedVoting(o.playerStartedVoting), botManagerTemplate(o.botManagerTemplate),
-      touchScreenTemplate(o.touchScreenTemplate) {}
+      touchScreenTemplate(o.touchScreenTemplate), timer_(o.timer_) {}
 
 void Zerk_IngameMain::remapRefs(const RefRemap& remap) {
     for (Ref<SceneObject>* r : {&ui_root, &ts_root, &pm_root, &pm_main, &pm_options,
@@ -183,9 +183,9 @@ void Zerk_IngameMain::update() {
     const double now = time().now();
     const float dt = static_cast<float>(time().delta());
 
-    if (isMasterClient() && hasGameModeStarted && timer > 0) {
-        timer -= dt;
-        if (timer <= 0 && currentGameModeBehaviour)
+    if (isMasterClient() && hasGameModeStarted && timer_ > 0) {
+        timer_ -= dt;
+        if (timer_ <= 0 && currentGameModeBehaviour)
             currentGameModeBehaviour->TimeRunOut(*this);
     }
 
@@ -207,10 +207,10 @@ void Zerk_IngameMain::update() {
             currentGameModeBehaviour->GameModeUpdateOthers(*this);
     }
 
-    if (gameModeStage != lastGameModeStage) {
-        const int from = lastGameModeStage;
-        lastGameModeStage = gameModeStage;
-        GameModeStageChanged(from, gameModeStage);
+    if (gameModeStage_ != lastGameModeStage_) {
+        const MatchStage from = lastGameModeStage_;
+        lastGameModeStage_ = gameModeStage_;
+        GameModeStageChanged(from, gameModeStage_);
     }
 
     if (isPingLimiterEnabled && pingLimitSystem)
@@ -250,8 +250,8 @@ void Zerk_IngameMain::lateUpdate() {
         eachPlugin([&](const Zerk_Plugin& p) { p.PluginLateUpdate(*this); });
 }
 
-void Zerk_IngameMain::GameModeStageChanged(int from, int to) {
-    if (from != 0 && to == 0)
+void Zerk_IngameMain::GameModeStageChanged(MatchStage from, MatchStage to) {
+    if (from != MatchStage::PreGame && to == MatchStage::PreGame)
         Setup();
 }
 

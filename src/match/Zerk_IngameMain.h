@@ -1,5 +1,6 @@
 #pragma once
 
+#include "contracts/MatchStage.h"
 #include "contracts/Zerk_BotManagerBase.h"
 #include "contracts/Zerk_GameInformation.h"
 #include "contracts/Zerk_Limits.h"
@@ -66,9 +67,6 @@ public:
     AssetRef<Zerk_GameInformation> gameInformation;
     TemplateRef playerTemplate;
     float mapDeathThreshold = -50;
-    float timer = 600;
-    int gameModeStage = 0;
-    int lastGameModeStage = 0;
     int currentGameMode = 0;
     RuntimeDataSlot currentGameModeRuntimeData;
     std::vector<InternalSpawns> internalSpawns;
@@ -200,7 +198,15 @@ public:
     void ResetStats();
     void VictoryScreenOpened();
     void MapVotingOpened();
-    void GameModeStageChanged(int from, int to);
+    void GameModeStageChanged(MatchStage from, MatchStage to);
+
+    // The match's stage and the seconds left in it. The game mode changes both on the master
+    // client; the master counts the timer down once the mode has started and the state stream
+    // copies both to the others.
+    MatchStage gameModeStage() const { return gameModeStage_; }
+    float timer() const { return timer_; }
+    void setGameModeStage(MatchStage stage) { gameModeStage_ = stage; }
+    void setTimer(float seconds) { timer_ = seconds; }
 
     // The start-up; runs on the first frame and again whenever the stage falls back to 0.
     // Returns false when it stopped early.
@@ -254,6 +260,10 @@ private:
     void onCreateRoomObject(const Net::Value& content);
     void onAwardPoints(const Net::Value& content);
 
+    float timer_ = 600;
+    MatchStage gameModeStage_ = MatchStage::PreGame;
+    // The stage the frame step saw last, to notice a change.
+    MatchStage lastGameModeStage_ = MatchStage::PreGame;
     bool listening_ = false;
 };
 

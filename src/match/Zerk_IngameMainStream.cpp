@@ -15,8 +15,8 @@ using namespace IngameMainParts;
 
 void Zerk_IngameMain::OnNetworkSerialize(Net::Stream& stream, const Net::MessageInfo& info) {
     if (stream.isWriting()) {
-        stream.send(timer);
-        stream.send(int32_t{gameModeStage});
+        stream.send(timer_);
+        stream.send(static_cast<int32_t>(gameModeStage_));
         stream.send(hasGameModeStarted);
     } else {
         float t = stream.receive<float>();
@@ -26,8 +26,8 @@ void Zerk_IngameMain::OnNetworkSerialize(Net::Stream& stream, const Net::Message
             log().warning("[Match] Dropped a malformed match state.");
             return;
         }
-        timer = t;
-        gameModeStage = stage;
+        timer_ = t;
+        gameModeStage_ = static_cast<MatchStage>(stage);
         hasGameModeStarted = started;
         // Before its start-up this client cannot read the mode's part, and every part after it
         // would be read out of step.

@@ -146,7 +146,7 @@ bool Zerk_VotingDefault::accept() {
                       refusal);
         return false;
     }
-    if (!(timer < main->timer)) {
+    if (!(timer < main->timer())) {
         log().info("[Voting] Not enough time left in this stage for a vote.");
         return false;
     }

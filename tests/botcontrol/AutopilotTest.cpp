@@ -19,7 +19,7 @@ protected:
         match.setActive(false);
         main = &match.addComponent<Zerk_IngameMain>();
         main->currentGameModeBehaviour = &deathmatch;
-        main->gameModeStage = 1;
+        main->setGameModeStage(MatchStage::Playing);
         SceneObject& point = room->runtime(0).createObject("NavPoint");
         point.transform().setPosition(target);
         main->botNavPoints.emplace_back(point);

@@ -73,8 +73,8 @@ protected:
     // The master's warm-up lasts two seconds at most.
     void cutPreGame() {
         Zerk_IngameMain& m = main();
-        if (m.gameModeStage == 0 && m.timer > 2)
-            m.timer = 2;
+        if (m.gameModeStage() == MatchStage::PreGame && m.timer() > 2)
+            m.setTimer(2);
     }
     static Zerk_BotControlRuntimeData& mind(Zerk_PlayerBehaviour& pb) {
         return *runtimeDataAs<Zerk_BotControlRuntimeData>(pb.botControlsRuntimeData.get());
@@ -101,14 +101,15 @@ TEST_F(BotMatchTest, BotsAloneFindShootAndKillEachOtherAndTheMatchHasAWinner) {
         [&] {
             cutPreGame();
             Zerk_IngameMain& m = main();
-            if (m.gameModeStage == 1) {
+            if (m.gameModeStage() == MatchStage::Playing) {
                 const double now = room->runtime(0).time().now();
                 if (!playFrom)
                     playFrom = now;
                 const auto* p =
                     runtimeDataAs<TeamDeathmatchRuntimeData>(m.currentGameModeRuntimeData.get());
                 const bool leads = p && p->teamOnePoints != p->teamTwoPoints;
-                m.timer = now - *playFrom < 30 || (!leads && now - *playFrom < 60) ? 10.0f : 0.001f;
+                m.setTimer(now - *playFrom < 30 || (!leads && now - *playFrom < 60) ? 10.0f
+                                                                                    : 0.001f);
             }
             for (auto* pb : room->runtime(0).findObjectsOfType<Zerk_PlayerBehaviour>()) {
                 const glm::vec3 at = pb->object().transform().position();
@@ -117,7 +118,7 @@ TEST_F(BotMatchTest, BotsAloneFindShootAndKillEachOtherAndTheMatchHasAWinner) {
                     std::max(it->second.farthest, glm::distance(at, it->second.start));
                 ++it->second.frames;
             }
-            return m.gameModeStage >= 2;
+            return m.gameModeStage() >= MatchStage::VictoryScreen;
         },
         80 * kFramesPerSecond);
     ASSERT_TRUE(ended) << "the match did not reach its end";
@@ -149,7 +150,7 @@ TEST_F(BotMatchTest, WhenTheMasterLeavesTheNewOneDrivesTheBotsOnFromTheirStreame
     ASSERT_TRUE(room->stepUntil(
         [&] {
             cutPreGame();
-            return bots(1).size() == 6 && main(0).gameModeStage == 1;
+            return bots(1).size() == 6 && main(0).gameModeStage() == MatchStage::Playing;
         },
         40 * kFramesPerSecond));
     room->step(5 * kFramesPerSecond);

@@ -22,7 +22,11 @@ protected:
     }
     bool stageEverywhere(int stage) {
         return room->stepUntil(
-            [&] { return onEveryClient([&](int i) { return main(i).gameModeStage == stage; }); },
+            [&] {
+                return onEveryClient([&](int i) {
+                    return main(i).gameModeStage() == static_cast<MatchStage>(stage);
+                });
+            },
             60 * kFramesPerSecond);
     }
     // Presses the entry of `slot` in the client's map vote, as the player does.
@@ -60,7 +64,8 @@ protected:
 
         // The master moves on to the voted map: stage 4, the room's properties, the load.
         ASSERT_TRUE(
-            room->stepUntil([&] { return main(0).gameModeStage == 4; }, 10 * kFramesPerSecond));
+            room->stepUntil([&] { return main(0).gameModeStage() == MatchStage::LoadingNextMap; },
+                            10 * kFramesPerSecond));
         const MapGameModeCombo won = combos[winner];
         const auto& game = *main(0).gameInformation;
         const Zerk_MapInformation* map =
@@ -80,7 +85,7 @@ protected:
         for (int i = 0; i < room->clientCount(); ++i) {
             EXPECT_EQ(room->runtime(i).activeScene().name(), map->sceneName);
             EXPECT_EQ(main(i).currentGameMode, won.gameMode) << "client " << i;
-            EXPECT_EQ(main(i).gameModeStage, 0);
+            EXPECT_EQ(main(i).gameModeStage(), MatchStage::PreGame);
             EXPECT_TRUE(room->ui(i).isActive("ts_root")) << "team selection again";
         }
     }
@@ -92,7 +97,7 @@ TEST_F(MatchRunTest, DeathmatchWarmUpPlayKillLimitVictoryVoteAndTheNextMap) {
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(room->press(i, "ts_teamOne"));
     EXPECT_TRUE(main(0).hasGameModeStarted);
-    EXPECT_EQ(main(0).gameModeStage, 0);
+    EXPECT_EQ(main(0).gameModeStage(), MatchStage::PreGame);
     ASSERT_TRUE(stageEverywhere(1));
 
     kill(1, 2);
@@ -133,7 +138,7 @@ TEST_F(MatchRunTest, TeamDeathmatchEndsByTimeInADrawWithTheTeamScoresOnEveryClie
             runtimeDataAs<TeamDeathmatchRuntimeData>(main(2).currentGameModeRuntimeData.get());
         return d && d->teamOnePoints == 1 && d->teamTwoPoints == 1;
     }));
-    EXPECT_EQ(main(0).gameModeStage, 1) << "the kill limit is 3";
+    EXPECT_EQ(main(0).gameModeStage(), MatchStage::Playing) << "the kill limit is 3";
 
     ASSERT_TRUE(stageEverywhere(2));
     ASSERT_TRUE(room->stepUntil(

@@ -71,7 +71,7 @@ bool ModeRoom::everyClientIn(const std::string& scene) {
             auto* m = room->runtime(i).findObjectOfType<Zerk_IngameMain>();
             // A controller in its end sequence is the previous match's.
             if (room->runtime(i).activeScene().name() != scene || !m || !m->started() ||
-                m->gameModeStage >= 2)
+                m->gameModeStage() >= MatchStage::VictoryScreen)
                 return false;
         }
         return true;

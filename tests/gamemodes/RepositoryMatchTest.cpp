@@ -13,7 +13,8 @@ TEST_F(ModeRoom, TheRepositoryMatchScenePlaysADeathmatchThroughToTheNextMap) {
     content = RoomHarness::Options::sourceDir() / "content";
     registerAllTypes = registerAllContentTypes;
     start(2, {.gameMode = 0}, "Greybox");
-    ASSERT_TRUE(room->stepUntil([&] { return main(0).gameModeStage == 1; }, 25 * kFramesPerSecond));
+    ASSERT_TRUE(room->stepUntil([&] { return main(0).gameModeStage() == MatchStage::Playing; },
+                                25 * kFramesPerSecond));
     const int killLimit = 30;
     for (int k = 0; k < killLimit; ++k)
         kill(1, 0);
@@ -26,7 +27,9 @@ TEST_F(ModeRoom, TheRepositoryMatchScenePlaysADeathmatchThroughToTheNextMap) {
     const auto combos = main(1).currentMapVoting->combos;
     ASSERT_FALSE(combos.empty());
     const MapGameModeCombo won = *main(0).currentMapVoting->GetComboWithMostVotes();
-    ASSERT_TRUE(room->stepUntil([&] { return main(0).gameModeStage == 4; }, 25 * kFramesPerSecond));
+    ASSERT_TRUE(
+        room->stepUntil([&] { return main(0).gameModeStage() == MatchStage::LoadingNextMap; },
+                        25 * kFramesPerSecond));
     const std::string next = gameModeAt(*main(0).gameInformation, won.gameMode)
                                  ->mapAt(won.map, ZerkNetworkingMode::Traditional)
                                  ->sceneName;

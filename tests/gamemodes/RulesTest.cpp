@@ -26,11 +26,14 @@ TEST_F(RulesTest, AFullTeamRefusesTheNextPlayerWhoThenJoinsTheOther) {
 
 TEST_F(RulesTest, ADeathmatchTiedAtTheEndOfTimeHasNoWinner) {
     start(2, {.gameMode = 0});
-    ASSERT_TRUE(room->stepUntil([&] { return main(0).gameModeStage == 1; }, 5 * kFramesPerSecond));
+    ASSERT_TRUE(room->stepUntil([&] { return main(0).gameModeStage() == MatchStage::Playing; },
+                                5 * kFramesPerSecond));
     kill(0, 1);
     kill(1, 0);
     // Thirty seconds of play.
-    ASSERT_TRUE(room->stepUntil([&] { return main(1).gameModeStage == 2; }, 35 * kFramesPerSecond));
+    ASSERT_TRUE(
+        room->stepUntil([&] { return main(1).gameModeStage() == MatchStage::VictoryScreen; },
+                        35 * kFramesPerSecond));
     EXPECT_TRUE(room->logs(0).contains("Deathmatch ended. No winner"));
     ASSERT_TRUE(room->stepUntil([&] { return room->ui(1).isActive("vs_draw"); }));
     EXPECT_FALSE(room->ui(1).isActive("vs_drawScore")) << "a free-for-all draw has no scores";
@@ -71,13 +74,16 @@ TEST_F(RulesTest, MapVoteCandidatesTheDatabaseDoesNotHoldShowAsUnknownAndAreNeve
 
 TEST_F(RulesTest, WithoutAMapVoteAtTheEndOfVotingTheRoomPlaysItsMapAgain) {
     start(2, {.gameMode = 0, .map = 1}, "Yard");
-    ASSERT_TRUE(room->stepUntil([&] { return main(0).gameModeStage == 1; }, 5 * kFramesPerSecond));
+    ASSERT_TRUE(room->stepUntil([&] { return main(0).gameModeStage() == MatchStage::Playing; },
+                                5 * kFramesPerSecond));
     kill(1, 0);
     kill(1, 0);
     ASSERT_TRUE(
         room->stepUntil([&] { return bool(main(0).currentMapVoting); }, 10 * kFramesPerSecond));
     ASSERT_TRUE(main(0).network()->destroy(main(0).currentMapVoting->object()));
-    ASSERT_TRUE(room->stepUntil([&] { return main(0).gameModeStage == 4; }, 5 * kFramesPerSecond));
+    ASSERT_TRUE(
+        room->stepUntil([&] { return main(0).gameModeStage() == MatchStage::LoadingNextMap; },
+                        5 * kFramesPerSecond));
     EXPECT_TRUE(room->logs(0).contains("No map vote result; playing map 1 of game mode 0 again"));
     ASSERT_TRUE(everyClientIn("Yard"));
 }

@@ -9,7 +9,8 @@ using WinnerAndEnemyTest = ModeRoom;
 
 TEST_F(WinnerAndEnemyTest, TwoPlayersAtTheKillLimitInOneCheckGoToTheEarlierInThePlayerList) {
     start(3, {.gameMode = 0});
-    ASSERT_TRUE(room->stepUntil([&] { return main(0).gameModeStage == 1; }, 5 * kFramesPerSecond));
+    ASSERT_TRUE(room->stepUntil([&] { return main(0).gameModeStage() == MatchStage::Playing; },
+                                5 * kFramesPerSecond));
     // Both reach the limit (2) in the same frame; the master sees them in one check.
     room->net(2).setLocalPlayerProperties({{PlayerKeys::kills, int32_t{2}}});
     room->net(1).setLocalPlayerProperties({{PlayerKeys::kills, int32_t{2}}});

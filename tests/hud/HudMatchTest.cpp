@@ -36,8 +36,8 @@ protected:
                     return false;
             return true;
         }));
-        ASSERT_TRUE(
-            room->stepUntil([&] { return main(0).gameModeStage == 1; }, 30 * kFramesPerSecond));
+        ASSERT_TRUE(room->stepUntil([&] { return main(0).gameModeStage() == MatchStage::Playing; },
+                                    30 * kFramesPerSecond));
         // Spawn protection runs out once play begins; its notice shows until then.
         ASSERT_TRUE(room->stepUntil(
             [&] {

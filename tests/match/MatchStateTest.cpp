@@ -18,47 +18,49 @@ protected:
 
 TEST_F(MatchStateTest, OnlyTheMastersTimerCountsDownTheOthersFollowSerialization) {
     ASSERT_TRUE(main(0).hasGameModeStarted); // no players needed: started at start-up
-    const float before = main(0).timer;
+    const float before = main(0).timer();
     room->step(10);
-    EXPECT_NEAR(main(0).timer, before - 10 * 0.02f, 1e-4);
-    EXPECT_NEAR(main(1).timer, main(0).timer, 0.15f);
+    EXPECT_NEAR(main(0).timer(), before - 10 * 0.02f, 1e-4);
+    EXPECT_NEAR(main(1).timer(), main(0).timer(), 0.15f);
 
     // With nothing arriving, a client that is not the master keeps its timer.
     room->net(1).setMessageQueueRunning(false);
-    const float held = main(1).timer;
+    const float held = main(1).timer();
     room->step(20);
-    EXPECT_EQ(main(1).timer, held);
+    EXPECT_EQ(main(1).timer(), held);
     room->net(1).setMessageQueueRunning(true);
     room->step(5);
-    EXPECT_NEAR(main(1).timer, main(0).timer, 0.15f);
+    EXPECT_NEAR(main(1).timer(), main(0).timer(), 0.15f);
 }
 
 TEST_F(MatchStateTest, TheNewMasterContinuesFromTheLastSerializedTimerAndStage) {
     // The pre-game runs out: stage 1 with the room's duration (300 s).
-    ASSERT_TRUE(
-        room->stepUntil([&] { return main(1).gameModeStage == 1 && main(2).gameModeStage == 1; }));
+    ASSERT_TRUE(room->stepUntil([&] {
+        return main(1).gameModeStage() == MatchStage::Playing &&
+               main(2).gameModeStage() == MatchStage::Playing;
+    }));
     room->step(25);
-    const float lastSeen = main(1).timer;
+    const float lastSeen = main(1).timer();
     ASSERT_LT(lastSeen, 300.0f);
     room->net(0).leaveRoom();
     ASSERT_TRUE(room->stepUntil([&] { return room->net(1).isMasterClient(); }));
     EXPECT_TRUE(room->logs(1).contains("We are the new Master Client"));
     room->step(50);
-    EXPECT_EQ(main(1).gameModeStage, 1);
-    EXPECT_LT(main(1).timer, lastSeen - 0.9f);
-    EXPECT_GT(main(1).timer, lastSeen - 1.2f);
+    EXPECT_EQ(main(1).gameModeStage(), MatchStage::Playing);
+    EXPECT_LT(main(1).timer(), lastSeen - 0.9f);
+    EXPECT_GT(main(1).timer(), lastSeen - 1.2f);
     // The remaining client follows the new master.
-    EXPECT_NEAR(main(2).timer, main(1).timer, 0.15f);
-    EXPECT_EQ(main(2).gameModeStage, 1);
+    EXPECT_NEAR(main(2).timer(), main(1).timer(), 0.15f);
+    EXPECT_EQ(main(2).gameModeStage(), MatchStage::Playing);
 }
 
 TEST_F(MatchStateTest, TheStageFallingBackToZeroRunsTheStartUpAgainOnEveryClient) {
     for (int i = 0; i < 3; ++i)
         main(i).JoinTeam(i % 2);
     ASSERT_TRUE(room->stepUntil([&] { return !allInTeamSelection() && bool(main(2).myPlayer); }));
-    main(0).gameModeStage = 1;
+    main(0).setGameModeStage(MatchStage::Playing);
     room->step(10);
-    main(0).gameModeStage = 0;
+    main(0).setGameModeStage(MatchStage::PreGame);
     ASSERT_TRUE(room->stepUntil([&] { return allInTeamSelection(); }));
     room->step(10);
     for (int i = 0; i < 3; ++i) {
@@ -102,14 +104,14 @@ TEST_F(MatchBeginTest, TheMasterBeginsTheModeOnceEnoughPlayersAreThere) {
 }
 
 TEST_F(MatchStateTest, AMalformedStateIsDroppedWhole) {
-    const float timer = main(1).timer;
+    const float timer = main(1).timer();
     for (const Net::ValueList& bad :
          {Net::ValueList{1.5f, "two", true}, Net::ValueList{1.5f, int32_t{2}},
           Net::ValueList{std::numeric_limits<float>::quiet_NaN(), int32_t{2}, true}}) {
         Net::Stream stream = Net::Stream::reader(bad);
         main(1).OnNetworkSerialize(stream, {});
-        EXPECT_EQ(main(1).timer, timer);
-        EXPECT_EQ(main(1).gameModeStage, 0);
+        EXPECT_EQ(main(1).timer(), timer);
+        EXPECT_EQ(main(1).gameModeStage(), MatchStage::PreGame);
     }
     EXPECT_EQ(room->logs(1).count("Dropped a malformed match state"), 3u);
 }

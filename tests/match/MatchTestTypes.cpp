@@ -27,8 +27,8 @@ void TestGameMode::GamemodeSetup(Zerk_IngameMain& main) const {
     main.internalSpawns.assign(1, {});
     for (Zerk_PlayerSpawn* s : main.runtime().findObjectsOfType<Zerk_PlayerSpawn>())
         main.internalSpawns[0].spawns.emplace_back(s);
-    main.gameModeStage = 0;
-    main.timer = kPreGame;
+    main.setGameModeStage(MatchStage::PreGame);
+    main.setTimer(kPreGame);
     logOf(main).info("[TestMode] GamemodeSetup");
 }
 
@@ -46,16 +46,16 @@ void TestGameMode::LocalPlayerScoredKill(Zerk_IngameMain& main) const {
 }
 
 void TestGameMode::TimeRunOut(Zerk_IngameMain& main) const {
-    if (main.gameModeStage == 0) {
-        main.gameModeStage = 1;
+    if (main.gameModeStage() == MatchStage::PreGame) {
+        main.setGameModeStage(MatchStage::Playing);
         const int length = Zerk_GameSettings::of(main.runtime()).gameLength;
-        main.timer = static_cast<float>(traditionalDurations.at(static_cast<size_t>(length)));
-    } else if (main.gameModeStage == 1) {
-        main.gameModeStage = 2;
-        main.timer = kEndGame;
+        main.setTimer(static_cast<float>(traditionalDurations.at(static_cast<size_t>(length))));
+    } else if (main.gameModeStage() == MatchStage::Playing) {
+        main.setGameModeStage(MatchStage::VictoryScreen);
+        main.setTimer(kEndGame);
         main.EndGame(2);
     }
-    logOf(main).info("[TestMode] TimeRunOut, stage {}", main.gameModeStage);
+    logOf(main).info("[TestMode] TimeRunOut, stage {}", static_cast<int>(main.gameModeStage()));
 }
 
 Transform* TestGameMode::GetSpawn(Zerk_IngameMain& main, const Net::Player&) const {
@@ -67,7 +67,7 @@ Transform* TestGameMode::GetSpawn(Zerk_IngameMain& main, const Net::Player&) con
 
 bool TestGameMode::CanSpawn(Zerk_IngameMain& main, const Net::Player& player) const {
     auto team = Zerk_NetPlayerExtensions::intProperty(player, PlayerKeys::team);
-    return main.gameModeStage <= 1 && team && (*team == 0 || *team == 1);
+    return main.gameModeStage() <= MatchStage::Playing && team && (*team == 0 || *team == 1);
 }
 
 bool TestGameMode::CanJoinTeam(Zerk_IngameMain& main, const Net::Player&, int team) const {

@@ -40,8 +40,8 @@ void M2Mode::GamemodeSetup(Zerk_IngameMain& main) const {
         collectSpawnsByGroup(main, *this);
     else
         collectSpawnsFreeForAll(main, *this);
-    main.gameModeStage = 0;
-    main.timer = 1000;
+    main.setGameModeStage(MatchStage::PreGame);
+    main.setTimer(1000);
 }
 
 void M2Mode::PlayerDied(Zerk_IngameMain& main, bool botKiller, int killer, bool botKilled,

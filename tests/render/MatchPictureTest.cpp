@@ -203,7 +203,7 @@ TEST_F(MatchPicture, AShotLeavesItsMarkOnTheWall) {
     start(1);
     ASSERT_TRUE(room->press(0, "ts_teamOne"));
     Zerk_IngameMain& main = *room->runtime(0).findObjectOfType<Zerk_IngameMain>();
-    ASSERT_TRUE(room->stepUntil([&] { return main.gameModeStage == 1; }, 3000));
+    ASSERT_TRUE(room->stepUntil([&] { return main.gameModeStage() == MatchStage::Playing; }, 3000));
     room->step(100); // the rifle is drawn and raised
     Camera* eye = mainCamera(room->runtime(0));
     ASSERT_NE(eye, nullptr);
@@ -243,12 +243,12 @@ TEST_F(MatchPicture, EndOfMatchShowsTheWinnerThenTheVote) {
     start(1);
     ASSERT_TRUE(room->press(0, "ts_teamOne"));
     Zerk_IngameMain& main = *room->runtime(0).findObjectOfType<Zerk_IngameMain>();
-    ASSERT_TRUE(room->stepUntil([&] { return main.gameModeStage == 1; }, 3000));
+    ASSERT_TRUE(room->stepUntil([&] { return main.gameModeStage() == MatchStage::Playing; }, 3000));
     auto* points = runtimeDataAs<TeamDeathmatchRuntimeData>(main.currentGameModeRuntimeData.get());
     ASSERT_NE(points, nullptr);
     points->teamOnePoints = 3;
     points->teamTwoPoints = 1;
-    main.timer = 0.01f;
+    main.setTimer(0.01f);
     ASSERT_TRUE(room->stepUntil([&] { return room->ui(0).isActive("vs_team"); }));
     Shot shot = shoot(0);
     ASSERT_EQ(shot.width, kWindow.x);

@@ -6,8 +6,8 @@
 namespace Zerk::Testing {
 
 void IdleGameMode::GamemodeSetup(Zerk_IngameMain& main) const {
-    main.gameModeStage = startStage;
-    main.timer = matchTime;
+    main.setGameModeStage(static_cast<MatchStage>(startStage));
+    main.setTimer(matchTime);
 }
 
 void registerIdleGameMode(TypeRegistry& registry) {

@@ -73,7 +73,8 @@ TEST_F(GameGunsTest, APlayerKillsAnotherWithTheRifleOfTheDefaultLoadout) {
     ASSERT_NE(weaponInHand(a), nullptr);
     EXPECT_EQ(weaponInHand(a)->weaponName, "Assault Rifle");
     auto& main = *room->runtime(0).activeScene().findObjectOfType<Zerk_IngameMain>();
-    ASSERT_TRUE(room->stepUntil([&] { return main.gameModeStage == 1; }, 25 * kFramesPerSecond));
+    ASSERT_TRUE(room->stepUntil([&] { return main.gameModeStage() == MatchStage::Playing; },
+                                25 * kFramesPerSecond));
     room->step(11 * kFramesPerSecond);
 
     Zerk_PlayerBehaviour& b = *playerOf(1, 1);

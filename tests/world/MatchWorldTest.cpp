@@ -95,7 +95,8 @@ TEST_P(MatchWorld, APlayerSpawnsLandsOnTheFloorAndWalksWhileTheOtherClientFollow
     EXPECT_NEAR(me.object().transform().position().y, landed.y, 0.01f);
 
     // The warm-up holds everyone in place; play begins after it.
-    ASSERT_TRUE(room->stepUntil([&] { return main(0).gameModeStage == 1; }, 25 * kFramesPerSecond));
+    ASSERT_TRUE(room->stepUntil([&] { return main(0).gameModeStage() == MatchStage::Playing; },
+                                25 * kFramesPerSecond));
     const glm::vec3 forward = me.object().transform().forward();
     const glm::vec3 stood = me.object().transform().position();
     room->runtime(0).service<Input>()->pressKey(Key::W);
@@ -219,7 +220,8 @@ TEST_P(MatchWorld, ShotsFindTheMapFromTheSpawnCameraAndAPlayerByItsHitZones) {
 
 TEST_P(MatchWorld, AShotPlayerFallsAsARagdollOnEveryClientWatchedByItsOwnerUntilItIsGone) {
     ASSERT_TRUE(spawnOnTeamOne());
-    ASSERT_TRUE(room->stepUntil([&] { return main(0).gameModeStage == 1; }, 25 * kFramesPerSecond));
+    ASSERT_TRUE(room->stepUntil([&] { return main(0).gameModeStage() == MatchStage::Playing; },
+                                25 * kFramesPerSecond));
     // Spawn protection runs out over the first ten seconds of play. Then client 1 shoots its copy
     // of the player in the chest from the front, hard enough to kill.
     room->step(11 * kFramesPerSecond);
@@ -282,7 +284,8 @@ TEST_P(MatchWorld, AShotPlayerFallsAsARagdollOnEveryClientWatchedByItsOwnerUntil
 // A player who dies sees the respawn countdown and is back on a spawn point when it runs out.
 TEST_P(MatchWorld, ADeadPlayerRespawnsWhenTheCountdownRunsOut) {
     ASSERT_TRUE(spawnOnTeamOne());
-    ASSERT_TRUE(room->stepUntil([&] { return main(0).gameModeStage == 1; }, 25 * kFramesPerSecond));
+    ASSERT_TRUE(room->stepUntil([&] { return main(0).gameModeStage() == MatchStage::Playing; },
+                                25 * kFramesPerSecond));
     playerOf(0, 0)->Die(-3);
     ASSERT_TRUE(room->stepUntil(
         [&] { return room->ui(0).text("autoSpawn_text").starts_with("Auto respawn in "); }));
@@ -303,7 +306,8 @@ TEST_P(MatchWorld, EveryRampAndFlightOfStepsLeadsOntoWhatItClimbsTo) {
                         : std::vector<Climb>{{"container ramp", {-14, 0, -14.5f}, 0, 2.6f},
                                              {"walkway steps", {5.5f, 0, 14}, 90, 1.35f}};
     ASSERT_TRUE(spawnOnTeamOne());
-    ASSERT_TRUE(room->stepUntil([&] { return main(0).gameModeStage == 1; }, 25 * kFramesPerSecond));
+    ASSERT_TRUE(room->stepUntil([&] { return main(0).gameModeStage() == MatchStage::Playing; },
+                                25 * kFramesPerSecond));
     Zerk_PlayerBehaviour& me = *playerOf(0, 0);
     auto* look = runtimeDataAs<BasicMouseLookRuntimeData>(me.customMouseLookData.get());
     ASSERT_NE(look, nullptr);
@@ -329,7 +333,8 @@ using YardWorld = MatchWorld;
 
 TEST_P(YardWorld, APlayerWhoDropsIntoThePoolSwimsAndWalksOutUpItsRamp) {
     ASSERT_TRUE(spawnOnTeamOne());
-    ASSERT_TRUE(room->stepUntil([&] { return main(0).gameModeStage == 1; }, 25 * kFramesPerSecond));
+    ASSERT_TRUE(room->stepUntil([&] { return main(0).gameModeStage() == MatchStage::Playing; },
+                                25 * kFramesPerSecond));
     Zerk_PlayerBehaviour& me = *playerOf(0, 0);
     const float standing = me.cc->height();
     // Into the water at the foot of the ramp up to the north rim, facing it.
