@@ -1,4 +1,4 @@
-#include "M2Fixture.h"
+#include "MatchRoomFixture.h"
 #include "platform/core/Runtime.h"
 #include "platform/input/Input.h"
 #include "player/Zerk_PlayerBehaviour.h"
@@ -9,7 +9,7 @@ namespace Zerk::Testing {
 namespace {
 
 // Client 0 plays alone on the arena; its player spawns, then dies.
-class AutoRespawnTest : public M2Fixture {
+class AutoRespawnTest : public MatchRoomFixture {
 protected:
     void SetUp() override {
         start(1);

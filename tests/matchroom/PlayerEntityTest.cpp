@@ -1,4 +1,4 @@
-#include "M2Fixture.h"
+#include "MatchRoomFixture.h"
 #include "contracts/Zerk_GameSettings.h"
 #include "match/NetworkObjects.h"
 #include "match/SpawnData.h"
@@ -13,7 +13,7 @@ constexpr int kBot = 7;
 
 // Three clients on the arena in the mode without spawn checks: clients 1 and 2 play, the master
 // (client 0) runs bot 7.
-class PlayerEntityTest : public M2Fixture {
+class PlayerEntityTest : public MatchRoomFixture {
 protected:
     void SetUp() override {
         start(3, {.gameMode = 2});
@@ -137,7 +137,8 @@ TEST_F(PlayerEntityTest, AnEventAndACallTheTableDoesNotListAreDroppedEverywhereW
     call(human(2, a(2)), "WeaponReloadNetwork", {int32_t{1}});
     room->step(5);
     const std::string from = " from player " + std::to_string(a(2));
-    const std::string onView = from + " on view " + std::to_string(human(0, a(2))->view()->viewId());
+    const std::string onView =
+        from + " on view " + std::to_string(human(0, a(2))->view()->viewId());
     for (int c = 0; c < 3; ++c) {
         SCOPED_TRACE(c);
         EXPECT_EQ(logged(c, "Dropped event 42" + from + ": no such event."), 1u);

@@ -1,4 +1,4 @@
-#include "M2Fixture.h"
+#include "MatchRoomFixture.h"
 #include "player/Zerk_PlayerBehaviour.h"
 
 #include <vector>
@@ -8,7 +8,7 @@ namespace {
 
 // The three plugins of the test database (A and C hand out a weapon each, B none) on two clients
 // in the mode without spawn checks.
-class PluginTest : public M2Fixture {
+class PluginTest : public MatchRoomFixture {
 protected:
     // The client's log lines that contain one of `fragments`, in the order they were written.
     std::vector<std::string> lines(int client, const std::vector<std::string>& fragments) const {

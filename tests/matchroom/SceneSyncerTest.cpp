@@ -1,4 +1,4 @@
-#include "M2Fixture.h"
+#include "MatchRoomFixture.h"
 #include "contracts/NetworkKeys.h"
 #include "match/NetworkObjects.h"
 #include "match/Zerk_SceneSyncer.h"
@@ -9,7 +9,7 @@ namespace Zerk::Testing {
 namespace {
 
 // Three clients, two of them in the room, all in the menu scene, whose scene loader each keeps.
-class SceneSyncerTest : public M2Fixture {
+class SceneSyncerTest : public MatchRoomFixture {
 protected:
     void SetUp() override {
         start(3, {}, "MainMenu", 2);

@@ -1,4 +1,4 @@
-#include "M2Fixture.h"
+#include "MatchRoomFixture.h"
 #include "contracts/NetworkKeys.h"
 #include "contracts/Zerk_PlayerSpawn.h"
 #include "contracts/Zerk_SpawnSystemBase.h"
@@ -10,7 +10,7 @@
 namespace Zerk::Testing {
 namespace {
 
-class SpawnSystemTest : public M2Fixture {
+class SpawnSystemTest : public MatchRoomFixture {
 protected:
     // Something that counts as a player entity of `team`, standing at `at`.
     void blocker(int team, glm::vec3 at, int layer = kPlayerLayer) {

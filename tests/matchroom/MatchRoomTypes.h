@@ -170,6 +170,6 @@ public:
     void Suicide() override {}
 };
 
-void registerM2TestTypes(TypeRegistry& registry);
+void registerMatchRoomTypes(TypeRegistry& registry);
 
 } // namespace Zerk::Testing

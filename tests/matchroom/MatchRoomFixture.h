@@ -1,6 +1,6 @@
 #pragma once
 
-#include "M2TestTypes.h"
+#include "MatchRoomTypes.h"
 #include "match/Zerk_IngameMain.h"
 #include "support/RoomHarness.h"
 
@@ -15,10 +15,10 @@ class Zerk_PlayerBehaviour;
 
 namespace Zerk::Testing {
 
-// A room on the m2 test content: client 0 creates it (and is master), `joined` clients (all by
-// default) are in it and have loaded `scene`. Game modes: 0 free-for-all and 1 teams with the
+// A room on this folder's test content: client 0 creates it (and is master), `joined` clients (all
+// by default) are in it and have loaded `scene`. Game modes: 0 free-for-all and 1 teams with the
 // distance check, 2 with no check, 3 rejecting every point.
-class M2Fixture : public ::testing::Test {
+class MatchRoomFixture : public ::testing::Test {
 protected:
     static constexpr int kPlayerLayer = 1;
 

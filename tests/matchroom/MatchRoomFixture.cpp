@@ -1,4 +1,4 @@
-#include "M2Fixture.h"
+#include "MatchRoomFixture.h"
 
 #include "match/NetworkObjects.h"
 #include "match/SpawnData.h"
@@ -8,14 +8,14 @@
 
 namespace Zerk::Testing {
 
-void M2Fixture::start(int clients, RoomHarness::RoomValues values, const std::string& scene,
-                      int joined) {
+void MatchRoomFixture::start(int clients, RoomHarness::RoomValues values, const std::string& scene,
+                             int joined) {
     RoomHarness::Options o;
     o.clients = clients;
     o.content = RoomHarness::Options::sourceDir() / "tests/matchroom/content";
     o.registerTypes = [](TypeRegistry& r) {
         registerPlayerTypes(r);
-        registerM2TestTypes(r);
+        registerMatchRoomTypes(r);
     };
     room = std::make_unique<RoomHarness>(std::move(o));
     ASSERT_TRUE(room->createRoom(0, RoomHarness::roomProperties(values)));
@@ -25,28 +25,28 @@ void M2Fixture::start(int clients, RoomHarness::RoomValues values, const std::st
     room->step();
 }
 
-Zerk_IngameMain& M2Fixture::main(int client) const {
+Zerk_IngameMain& MatchRoomFixture::main(int client) const {
     auto* m = room->runtime(client).findObjectOfType<Zerk_IngameMain>();
     if (!m)
         throw Error("no match controller on client " + std::to_string(client));
     return *m;
 }
 
-Zerk_PlayerBehaviour* M2Fixture::human(int client, int actor) const {
+Zerk_PlayerBehaviour* MatchRoomFixture::human(int client, int actor) const {
     for (auto* pb : room->runtime(client).findObjectsOfType<Zerk_PlayerBehaviour>())
         if (!pb->isBot && pb->view() && pb->view()->info().owner == actor)
             return pb;
     return nullptr;
 }
 
-Zerk_PlayerBehaviour* M2Fixture::bot(int client, int botId) const {
+Zerk_PlayerBehaviour* MatchRoomFixture::bot(int client, int botId) const {
     for (auto* pb : room->runtime(client).findObjectsOfType<Zerk_PlayerBehaviour>())
         if (pb->isBot && pb->botId == botId)
             return pb;
     return nullptr;
 }
 
-void M2Fixture::spawnBot(int botId, int team, glm::vec3 at) {
+void MatchRoomFixture::spawnBot(int botId, int team, glm::vec3 at) {
     SpawnData data;
     data.team = team;
     data.bot = true;
@@ -57,12 +57,12 @@ void M2Fixture::spawnBot(int botId, int team, glm::vec3 at) {
         nullptr);
 }
 
-void M2Fixture::joinTeam(int client, int team) {
+void MatchRoomFixture::joinTeam(int client, int team) {
     ASSERT_TRUE(room->stepUntil([&] { return room->ui(client).isActive("ts_root"); }));
     ASSERT_TRUE(room->press(client, team == 0 ? "ts_teamOne" : "ts_teamTwo"));
 }
 
-void M2Fixture::expectNoErrors() const {
+void MatchRoomFixture::expectNoErrors() const {
     for (int i = 0; i < room->clientCount(); ++i)
         for (const LogEntry& e : room->logs(i).entries())
             EXPECT_NE(e.level, LogLevel::Error) << "client " << i << ": " << e.text;

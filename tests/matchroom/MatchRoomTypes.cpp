@@ -1,4 +1,4 @@
-#include "M2TestTypes.h"
+#include "MatchRoomTypes.h"
 
 #include "contracts/NetworkKeys.h"
 #include "contracts/Zerk_Player.h"
@@ -257,7 +257,7 @@ Loadout M2Loadout::GetCurrentLoadout() {
     return l;
 }
 
-void registerM2TestTypes(TypeRegistry& r) {
+void registerMatchRoomTypes(TypeRegistry& r) {
     r.asset<M2Mode, Zerk_GameModeBase>("M2Mode");
     r.asset<M2RejectAll, Zerk_SpawnSystemBase>("M2RejectAll");
     r.asset<M2Weapon, Zerk_WeaponBase>("M2Weapon");
