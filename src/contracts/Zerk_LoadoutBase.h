@@ -14,6 +14,8 @@ public:
     virtual Loadout GetCurrentLoadout() = 0;
     virtual void Initialize() = 0;
     virtual void Open() = 0;
+    // Whether Open() shows a menu to choose in; the pause menu offers its button only then.
+    virtual bool HasMenu() const { return true; }
     virtual void ForceClose() = 0;
     virtual void TeamChanged(int newTeam) { (void)newTeam; }
     // Part of the match controller's state stream, after the game mode's values.

@@ -118,7 +118,8 @@ bool Zerk_IngameMain::Setup() {
             currentGameModeHUD->HUDInitialize(*this);
     }
 
-    setActive(pm_loadoutButton, gm->LoadoutMenuSupported());
+    setActive(pm_loadoutButton,
+              gm->LoadoutMenuSupported() && loadoutMenu && loadoutMenu->HasMenu());
 
     auto duration = roomInt(RoomKeys::duration);
     if (!duration)

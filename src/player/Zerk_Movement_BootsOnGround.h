@@ -99,7 +99,7 @@ public:
     float fallDamageMultiplier = 5;
     float defaultYmove = -2;
 
-    // Read by the footsteps.
+    // Footstep intervals and volumes, authored for footsteps that nothing plays yet.
     float footstepsRunTime = 0.25f;
     float footstepsWalkTime = 0.4f;
     float footstepsCrouchTime = 0.7f;

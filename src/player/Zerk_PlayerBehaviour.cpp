@@ -386,6 +386,7 @@ void Zerk_PlayerBehaviour::update() {
             }
         }
     }
+    // On every copy; no movement plays footsteps yet.
     if (movement)
         movement->CalculateFootstepsUpdate(*this);
 }

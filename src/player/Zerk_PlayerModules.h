@@ -26,7 +26,8 @@ class Collider;
 struct ControllerHit;
 } // namespace Physics
 
-// Moves the character; its footsteps play on every copy. It may also hand the player weapons.
+// Moves the character. It may also hand the player weapons. Its footsteps hook is called on every
+// copy each frame; no movement plays footsteps yet.
 class Zerk_MovementBase : public Zerk_WeaponInjection {
 public:
     virtual void CalculateMovementUpdate(Zerk_PlayerBehaviour&) const {}

@@ -18,7 +18,9 @@ public:
 
     Loadout GetCurrentLoadout() override;
     void Initialize() override;
+    // No screens yet: nothing to open, and the pause menu hides its button.
     void Open() override {}
+    bool HasMenu() const override { return false; }
     void ForceClose() override { isOpen = false; }
 
     void remapRefs(const RefRemap& remap) override;
