@@ -28,6 +28,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 
 #include <SDL.h>
@@ -57,7 +58,10 @@ protected:
     }
 
     // Runs the window until the screenshot of `frame` is written and reads it back.
-    Shot shoot(uint64_t frame = 4, glm::ivec2 window = kWindow, bool fullScreen = false) {
+    // With `ready`, the picture is the first frame from `frame` on at which it holds (a size the
+    // X server applies when it gets to it, say); the run fails, saying so, when it never does.
+    Shot shoot(uint64_t frame = 4, glm::ivec2 window = kWindow, bool fullScreen = false,
+               std::function<bool()> ready = {}) {
         WindowOptions options;
         options.size = window;
         options.fullScreen = fullScreen;
@@ -69,12 +73,26 @@ protected:
         options.screenshot = keep ? std::filesystem::path(keep) / name : dir / name;
         options.screenshotAfter = frame;
         options.spriteFolder = dir / "sprites";
+        options.screenshotReady = ready;
+        options.screenshotAwaits = "the state the test photographs";
+        options.screenshotWait = 600;
         const WindowRun run = runWindowed(runtime, options);
         if (run.status == WindowRun::Status::NoDisplay)
             ADD_FAILURE() << "DISPLAY is set but no window opens: " << run.error;
         EXPECT_EQ(run.status, WindowRun::Status::Done) << run.error;
-        EXPECT_EQ(run.frames, frame);
+        if (ready)
+            EXPECT_GE(run.frames, frame);
+        else
+            EXPECT_EQ(run.frames, frame);
         return readPng(options.screenshot);
+    }
+
+    // Whether the window draws at that size: the X server applies a new size when it gets to it,
+    // a few frames later on a loaded machine.
+    std::function<bool()> drawnAt(int width, int height) {
+        return [this, width, height] {
+            return graphics(runtime).width() == width && graphics(runtime).height() == height;
+        };
     }
 
     // A cloud of still particles that lives through the picture.
@@ -452,7 +470,7 @@ TEST_F(Picture, ResolutionAskedByTheGameResizesTheWindow) {
         if (runtime.time().frameCount() == 2)
             graphics(runtime).setResolution(480, 270, false);
     });
-    const Shot shot = shoot(6);
+    const Shot shot = shoot(6, kWindow, false, drawnAt(480, 270));
     EXPECT_EQ(shot.width, 480);
     EXPECT_EQ(shot.height, 270);
 }
@@ -474,9 +492,9 @@ TEST_F(Picture, FullScreenFillsTheScreenAndSwitchesBack) {
         if (frame == leaveAt)
             graphics(runtime).setResolution(480, 270, false);
     });
-    const Shot full = shoot(6);
-    EXPECT_EQ(full.width, screen.w);
-    EXPECT_EQ(full.height, screen.h);
+    const Shot full = shoot(6, kWindow, false, drawnAt(screen.w, screen.h));
+    ASSERT_EQ(full.width, screen.w);
+    ASSERT_EQ(full.height, screen.h);
     EXPECT_TRUE(near(full.at(full.width - 2, 2), {0x7f, 0xa6, 0xd6}, 3)) << "sky to the far corner";
     const auto yellow = [](glm::ivec3 c) {
         return c.r > 200 && c.g > 170 && c.b < 120;
@@ -488,7 +506,7 @@ TEST_F(Picture, FullScreenFillsTheScreenAndSwitchesBack) {
     EXPECT_EQ(full.count(0, 0, screen.w, top - 2, yellow), 0);
 
     leaveAt = runtime.time().frameCount() + 6;
-    const Shot windowed = shoot(10);
+    const Shot windowed = shoot(10, kWindow, false, drawnAt(480, 270));
     EXPECT_EQ(windowed.width, 480);
     EXPECT_EQ(windowed.height, 270);
 }
@@ -496,7 +514,8 @@ TEST_F(Picture, FullScreenFillsTheScreenAndSwitchesBack) {
 // A window opened in full screen draws the world over all of it, not only over the size it was
 // asked for before it filled the screen.
 TEST_F(Picture, AWindowOpenedInFullScreenDrawsTheWorldOverAllOfIt) {
-    const Shot shot = shoot(3, kWindow, true);
+    const Shot shot =
+        shoot(3, kWindow, true, [this] { return graphics(runtime).width() > kWindow.x; });
     ASSERT_GT(shot.width, kWindow.x);
     const auto black = [](glm::ivec3 c) {
         return c == glm::ivec3(0);
