@@ -91,9 +91,13 @@ protected:
     // a few frames later on a loaded machine.
     std::function<bool()> drawnAt(int width, int height) {
         return [this, width, height] {
-            return graphics(runtime).width() == width && graphics(runtime).height() == height;
+            drawnSize = {graphics(runtime).width(), graphics(runtime).height()};
+            return drawnSize == glm::ivec2(width, height);
         };
     }
+
+    // The size drawnAt saw last.
+    glm::ivec2 drawnSize{0};
 
     // A cloud of still particles that lives through the picture.
     void puff(glm::vec3 at, Color colour, ParticleBlend blend, float size = 0.6f) {
@@ -493,7 +497,7 @@ TEST_F(Picture, FullScreenFillsTheScreenAndSwitchesBack) {
             graphics(runtime).setResolution(480, 270, false);
     });
     const Shot full = shoot(6, kWindow, false, drawnAt(screen.w, screen.h));
-    ASSERT_EQ(full.width, screen.w);
+    ASSERT_EQ(full.width, screen.w) << "the window stayed at " << drawnSize.x << "x" << drawnSize.y;
     ASSERT_EQ(full.height, screen.h);
     EXPECT_TRUE(near(full.at(full.width - 2, 2), {0x7f, 0xa6, 0xd6}, 3)) << "sky to the far corner";
     const auto yellow = [](glm::ivec3 c) {
