@@ -77,18 +77,22 @@ std::string summaryJson(const std::vector<MatchResult>& matches) {
             winner["name"] = m.winner.name;
         }
         nlohmann::ordered_json players = nlohmann::ordered_json::array();
-        for (const CombatantScore& p : m.players)
-            players.push_back({{"name", p.name},
-                               {"bot", p.bot},
-                               {"id", p.id},
-                               {"team", p.team},
-                               {"kills", p.kills},
-                               {"deaths", p.deaths}});
-        list.push_back({{"mode", m.mode},
-                        {"map", m.map},
-                        {"winner", winner},
-                        {"duration_s", std::round(m.durationSeconds * 10) / 10},
-                        {"players", players}});
+        for (const CombatantScore& p : m.players) {
+            nlohmann::ordered_json player{{"name", p.name},   {"bot", p.bot},
+                                          {"id", p.id},       {"team", p.team},
+                                          {"kills", p.kills}, {"deaths", p.deaths}};
+            if (auto place = m.ladder.find({p.bot, p.id}); place != m.ladder.end())
+                player["ladder"] = place->second;
+            players.push_back(player);
+        }
+        nlohmann::ordered_json match{{"mode", m.mode},
+                                     {"map", m.map},
+                                     {"winner", winner},
+                                     {"duration_s", std::round(m.durationSeconds * 10) / 10},
+                                     {"players", players}};
+        if (!m.flagOwners.empty())
+            match["flags"] = m.flagOwners;
+        list.push_back(match);
     }
     nlohmann::ordered_json root;
     root["matches"] = list;

@@ -48,6 +48,10 @@ struct MatchResult {
     MatchWinner winner;
     double durationSeconds = 0;
     std::vector<CombatantScore> players;
+    // Gun Game: each combatant's place on the weapon ladder at the end, by (bot, id).
+    std::map<std::pair<bool, int>, int> ladder;
+    // Domination: each flag's owner at the end, in flag order (0 nobody, 1 team one, 2 team two).
+    std::vector<int> flagOwners;
 };
 
 // Kills and deaths of one match from the kill events this client received, counted as the
@@ -67,7 +71,7 @@ private:
     std::map<std::pair<bool, int>, CombatantScore> scores_;
 };
 
-// {"matches": [{"mode", "map", "winner", "duration_s", "players": [...]}]}
+// {"matches": [{"mode", "map", "winner", "duration_s", "players": [{..., "ladder"?}], "flags"?}]}
 std::string summaryJson(const std::vector<MatchResult>& matches);
 // Writes the summary through a temporary file, so a reader never sees half of one. False, with
 // the reason, when it could not be written.

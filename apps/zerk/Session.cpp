@@ -7,6 +7,7 @@
 #include "contracts/Zerk_GameSettings.h"
 #include "contracts/Zerk_MapInformation.h"
 #include "contracts/Zerk_PlayerBehaviourBase.h"
+#include "gamemodes/Zerk_GMB_GunGame.h"
 #include "hud/Zerk_KillFeedManager.h"
 #include "match/MatchObjectData.h"
 #include "match/Zerk_IngameMain.h"
@@ -386,6 +387,11 @@ void Session::matchEnded(Zerk_IngameMain& main, const Net::ValueList& data) {
         for (const Zerk_Bot& bot : main.currentBotManager->bots)
             present.push_back({bot.name, true, bot.id, bot.team, 0, 0});
     result.players = tally_.result(present);
+    if (const auto* gunGame = dynamic_cast<const Zerk_GMB_GunGame*>(mode))
+        if (const GunGameOrder* order = gunGame->currentOrder(main))
+            for (const CombatantScore& p : result.players)
+                result.ladder[{p.bot, p.id}] =
+                    std::min(p.kills, static_cast<int>(order->weapons.size()));
     matches_.push_back(result);
 
     runtime_.log().info("[Victory] Match {}: {} on {}: {} after {:.0f} s", matches_.size(),

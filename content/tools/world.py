@@ -16,7 +16,9 @@ import os
 import sys
 
 CONTENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir)
-MODES = ["deathmatch", "teamDeathmatch"]
+MODES = ["deathmatch", "teamDeathmatch", "gunGame"]
+# The free-for-all modes, which take every spawn point as one group.
+FREE_FOR_ALL_MODES = ["deathmatch", "gunGame"]
 WORLD_ROOTS = ["Sun", "Render Settings", "Level", "Spawns", "Bot Nav Points", "Loadout"]
 
 # What the match controller needs to spawn the local player, set on its component.
@@ -140,7 +142,7 @@ def spawns(team_one, team_two, free_for_all):
     out = []
     for group, points, modes, label in ((0, team_one, MODES, "Team One"),
                                         (1, team_two, MODES, "Team Two"),
-                                        (0, free_for_all, ["deathmatch"], "Free")):
+                                        (0, free_for_all, FREE_FOR_ALL_MODES, "Free")):
         for i, p in enumerate(points):
             out.append({"name": f"Spawn {label} {i + 1}", "position": r3(p),
                         "rotation": [0, facing_centre(p), 0],

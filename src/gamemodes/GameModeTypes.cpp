@@ -1,6 +1,7 @@
 #include "gamemodes/GameModeTypes.h"
 
 #include "gamemodes/Zerk_GMB_Deathmatch.h"
+#include "gamemodes/Zerk_GMB_GunGame.h"
 #include "gamemodes/Zerk_GMB_TeamDeathmatch.h"
 #include "platform/content/TypeRegistry.h"
 
@@ -27,6 +28,12 @@ void registerGameModeTypes(TypeRegistry& r) {
         .field("teamTwoInitialSpawnLayer", &TDM::teamTwoInitialSpawnLayer)
         .field("teamOneGameplaySpawnLayer", &TDM::teamOneGameplaySpawnLayer)
         .field("teamTwoGameplaySpawnLayer", &TDM::teamTwoGameplaySpawnLayer);
+
+    r.record<GunGameOrder>("GunGameOrder").field("weapons", &GunGameOrder::weapons);
+    using GG = Zerk_GMB_GunGame;
+    r.asset<GG, S>("Zerk_GMB_GunGame")
+        .field("weaponOrders", &GG::weaponOrders)
+        .field("winnerCheckTime", &GG::winnerCheckTime);
 }
 
 } // namespace Zerk

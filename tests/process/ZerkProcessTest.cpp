@@ -122,6 +122,50 @@ TEST(ZerkProcess, TheWinnerCheckFailsAMatchWithoutKills) {
     EXPECT_NONFATAL_FAILURE(expectWinnerFollowsKills(match), "a match with no kills");
 }
 
+// Gun Game with bots only on every map: each match ends with the first bot through the ladder,
+// every combatant's place on it in the summary, and no error on the way.
+TEST(ZerkProcess, BotsPlayGunGameThroughTheLadderOnEveryMap) {
+    TempDir dir;
+    const std::filesystem::path content = shortMatchContent(dir);
+    {
+        // Time enough for a bot to get through the ladder.
+        Json mode = readJson(content / "gamemodes/gungame.json");
+        mode["traditionalDurations"][0] = 300;
+        std::ofstream(content / "gamemodes/gungame.json") << mode.dump(1);
+    }
+    const Json ladders = readJson(content / "gamemodes/gungame.json")["weaponOrders"];
+    ASSERT_FALSE(ladders.empty());
+    std::vector<std::unique_ptr<Zerk>> runs;
+    for (const std::string map : {"Greybox", "Yard"})
+        runs.push_back(std::make_unique<Zerk>(
+            dir, map, std::vector<std::string>{"--create",      "r1",  "--mode",       "Gun Game",
+                                               "--map",         map,   "--bots",       "on",
+                                               "--max-players", "10",  "--duration",   "0",
+                                               "--time-scale",  "max", "--matches",    "1",
+                                               "--seed",        "3",   "--quit-after", "600"},
+            content));
+    for (const auto& run : runs) {
+        ASSERT_EQ(run->process->wait(kMatchRunLimit), 0) << run->process->output();
+        const std::string log = run->process->output();
+        EXPECT_EQ(log.find("error: "), std::string::npos) << log;
+        const Json summary = readJson(run->summary);
+        ASSERT_EQ(summary["matches"].size(), 1u) << summary.dump(1);
+        const Json& match = summary["matches"][0];
+        SCOPED_TRACE(match.dump());
+        EXPECT_EQ(match["mode"], "Gun Game");
+        ASSERT_FALSE(match["winner"].contains("team")) << "no bot got through the ladder";
+        const size_t length = ladders[0]["weapons"].size();
+        bool winnerAtTheEnd = false;
+        for (const Json& p : match["players"]) {
+            ASSERT_TRUE(p.contains("ladder"));
+            EXPECT_EQ(p["ladder"], std::min(p["kills"].get<size_t>(), length));
+            if (p["bot"] == match["winner"]["bot"] && p["id"] == match["winner"]["id"])
+                winnerAtTheEnd = p["ladder"] == length;
+        }
+        EXPECT_TRUE(winnerAtTheEnd);
+    }
+}
+
 // With no room option, a headless zerk plays the offline team match against bots, the local
 // player on team 0 on the autopilot, and leaves after the match it was asked for.
 TEST(ZerkProcess, PlainZerkPlaysAnOfflineTeamMatchAgainstBots) {

@@ -34,11 +34,12 @@ TEST(MatchTally, CountsEveryDeathAndEveryKillButASuicide) {
 }
 
 TEST(MatchSummary, WritesTeamAndPlayerWinnersAndKeepsAMalformedName) {
-    MatchResult team{"Team Deathmatch", "Greybox", {}, 300.04, {{"ann", false, 1, 0, 3, 1}}};
+    MatchResult team{
+        "Team Deathmatch", "Greybox", {}, 300.04, {{"ann", false, 1, 0, 3, 1}}, {}, {}};
     team.winner.teamWin = true;
     team.winner.team = 0;
     team.winner.scores = std::pair{3, 1};
-    MatchResult player{"Deathmatch", "Yard", {}, 12, {{"\xff\xfe", true, 7, 1, 5, 0}}};
+    MatchResult player{"Deathmatch", "Yard", {}, 12, {{"\xff\xfe", true, 7, 1, 5, 0}}, {}, {}};
     player.winner = {false, 2, std::nullopt, true, 7, "\xff\xfe"};
     const auto json = nlohmann::json::parse(summaryJson({team, player}));
     EXPECT_EQ(json["matches"][0]["winner"],
