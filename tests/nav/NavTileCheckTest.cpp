@@ -53,6 +53,15 @@ TEST(NavTileCheck, AcceptsBakedTilesAndRefusesEachKindOfDamage) {
          [](DamagedTile& d) {
              d.tile.x += 1;
          }},
+        {"tile off any grid",
+         [](DamagedTile& d) {
+             d.tile.x = d.view.header->x = std::numeric_limits<int>::max();
+         }},
+        {"bounds past the 16 bits of their scale",
+         [](DamagedTile& d) {
+             d.view.header->bvQuantFactor = 1000;
+             d.view.header->bmax[1] = d.view.header->bmin[1] + 100;
+         }},
         {"negative count",
          [](DamagedTile& d) {
              d.view.header->vertCount = -3;
@@ -118,7 +127,8 @@ TEST(NavTileCheck, AcceptsBakedTilesAndRefusesEachKindOfDamage) {
     }
 }
 
-// Tiles the fuzzer found that once passed the check and then made Detour write past the tile.
+// Tiles the fuzzer found that once passed the check and then made Detour read or write past the
+// tile, or overflow its arithmetic.
 TEST(NavTileCheck, RefusesTheKnownFindings) {
     int files = 0;
     for (const auto& entry :
@@ -134,5 +144,5 @@ TEST(NavTileCheck, RefusesTheKnownFindings) {
         EXPECT_NE(checkNavTile(tile), "") << entry.path();
         ++files;
     }
-    EXPECT_GE(files, 3);
+    EXPECT_GE(files, 5);
 }

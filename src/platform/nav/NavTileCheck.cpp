@@ -98,6 +98,10 @@ std::string checkTree(const dtMeshHeader& h, const dtBVNode* nodes) {
     // One over the cell size of the bake: quantized bounds must fit their 16 bits.
     if (h.bvNodeCount > 0 && !(h.bvQuantFactor > 0 && h.bvQuantFactor <= 1000))
         return "its bounding-volume scale is out of range";
+    // Detour quantizes a query box, clamped to the tile's bounds, with the same scale.
+    for (int axis = 0; h.bvNodeCount > 0 && axis < 3; ++axis)
+        if (h.bvQuantFactor * (h.bmax[axis] - h.bmin[axis]) + 1 >= 65536)
+            return "its bounds are too large for its bounding-volume scale";
     for (int i = 0; i < h.bvNodeCount; ++i) {
         const int index = nodes[i].i;
         // Leaves name a polygon; inner nodes hold how far to skip past their subtree.
@@ -119,6 +123,11 @@ std::string checkNavTile(const NavTile& tile) {
         return "the tile is not in this version's format";
     if (h.x != tile.x || h.y != tile.z || h.layer != 0)
         return fmt::format("tile ({}, {}) says it is ({}, {})", tile.x, tile.z, h.x, h.y);
+    // A bake numbers its tiles from 0 along each side of a grid of at most kMaxNavTiles; Detour
+    // steps to the neighbours of a tile without minding overflow.
+    const auto limit = static_cast<int>(kMaxNavTiles);
+    if (h.x < 0 || h.y < 0 || h.x >= limit || h.y >= limit)
+        return fmt::format("tile ({}, {}) lies outside any grid of a bake", h.x, h.y);
     for (int count : {h.polyCount, h.vertCount, h.maxLinkCount, h.detailMeshCount,
                       h.detailVertCount, h.detailTriCount, h.bvNodeCount, h.offMeshConCount})
         if (count < 0 || count > kMaxCount)
