@@ -1,6 +1,8 @@
 #include "gamemodes/GameModeTypes.h"
 
+#include "gamemodes/Zerk_DominationFlag.h"
 #include "gamemodes/Zerk_GMB_Deathmatch.h"
+#include "gamemodes/Zerk_GMB_Domination.h"
 #include "gamemodes/Zerk_GMB_GunGame.h"
 #include "gamemodes/Zerk_GMB_TeamDeathmatch.h"
 #include "platform/content/TypeRegistry.h"
@@ -28,6 +30,20 @@ void registerGameModeTypes(TypeRegistry& r) {
         .field("teamTwoInitialSpawnLayer", &TDM::teamTwoInitialSpawnLayer)
         .field("teamOneGameplaySpawnLayer", &TDM::teamOneGameplaySpawnLayer)
         .field("teamTwoGameplaySpawnLayer", &TDM::teamTwoGameplaySpawnLayer);
+
+    using DOM = Zerk_GMB_Domination;
+    r.asset<DOM, TDM>("Zerk_GMB_Domination")
+        .field("pointLimit", &DOM::pointLimit)
+        .field("pointsPerOwnedFlag", &DOM::pointsPerOwnedFlag)
+        .field("tickTime", &DOM::tickTime)
+        .field("flagCaptureSpeed", &DOM::flagCaptureSpeed)
+        .field("flagCaptureSpeedPlayerCountMultiplier", &DOM::flagCaptureSpeedPlayerCountMultiplier)
+        .field("flagTemplate", &DOM::flagTemplate)
+        .field("firstFlagSpawnIndex", &DOM::firstFlagSpawnIndex);
+    r.component<Zerk_Domination_Flag>("Zerk_Domination_Flag")
+        .field("externalAcceleration", &Zerk_Domination_Flag::externalAcceleration)
+        .field("randomAcceleration", &Zerk_Domination_Flag::randomAcceleration);
+    r.component<Zerk_Domination_FlagRuntime>("Zerk_Domination_FlagRuntime");
 
     r.record<GunGameOrder>("GunGameOrder").field("weapons", &GunGameOrder::weapons);
     using GG = Zerk_GMB_GunGame;
