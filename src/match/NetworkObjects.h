@@ -86,6 +86,8 @@ public:
     static NetworkObjects* of(Runtime& runtime);
 
     Net::Client& client() const { return client_; }
+    // Who may send what, and the lives of the room's combatants as this client saw them.
+    SenderRights& rights() { return rights_; }
 
     // Player-owned and room objects; the local copy exists when these return (null on failure).
     SceneObject* instantiate(const std::string& templateName, const glm::vec3& position,

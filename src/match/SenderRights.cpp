@@ -99,7 +99,83 @@ std::span<const CallRight> callRights() {
     return kCalls;
 }
 
+static std::string combatant(bool bot, int32_t id) {
+    return fmt::format("{} {}", bot ? "bot" : "player", id);
+}
+
+// A kill comes from the victim's own client (the master's for a bot) and ends a life the
+// victim had, one death per life; the killer is in play.
+bool SenderRights::admitsKill(const Net::Room& room, const Net::Value& content, int32_t sender) {
+    const std::optional<KillEvent> kill = readKillEvent(content);
+    const char* refusal = nullptr;
+    if (!kill || sender != (kill->victimBot ? room.masterClient : kill->victim))
+        refusal = whoSends(Victim);
+    else if (!kill->isSuicide() && !inPlay(kill->killerBot, kill->killer))
+        refusal = "the killer is not in play";
+    auto life = std::find_if(lives_.begin(), lives_.end(), [&](const auto& entry) {
+        const Life& l = entry.second;
+        return kill && l.open && l.bot == kill->victimBot && l.id == kill->victim;
+    });
+    if (!refusal && life == lives_.end())
+        refusal = "the victim has no life to lose";
+    if (refusal) {
+        log_.warning("[Match] Dropped event {} from player {}{}: {}.", EventCodes::kill, sender,
+                     kill ? " (" + combatant(kill->killerBot, kill->killer) + " killed " +
+                                combatant(kill->victimBot, kill->victim) + ")"
+                          : std::string(),
+                     refusal);
+        return false;
+    }
+    endLife(life->second);
+    return true;
+}
+
+void SenderRights::lifeBegan(int32_t viewId, bool bot, int32_t id) {
+    lives_[viewId] = Life{bot, id, true, 0};
+}
+
+void SenderRights::endLife(Life& life) {
+    life.open = false;
+    life.endedAt = client_.networkTime();
+}
+
+bool SenderRights::inPlay(bool bot, int32_t id) const {
+    const double now = client_.networkTime();
+    return std::any_of(lives_.begin(), lives_.end(), [&](const auto& entry) {
+        const Life& l = entry.second;
+        return l.bot == bot && l.id == id && (l.open || now - l.endedAt <= kShooterGraceSeconds);
+    });
+}
+
+// Element 0 of a player or bot entity's data says which it is; a bot is a room object.
+void SenderRights::onInstantiate(const Net::ViewInfo& view, const Net::MessageInfo&) {
+    const Net::Table* head = view.data.empty() ? nullptr : view.data[0].asTable();
+    const Net::Value* bot = head ? head->find("bot") : nullptr;
+    if (!bot || !bot->asBool())
+        return;
+    const Net::Value* botId = head->find("botid");
+    if (*bot->asBool() && view.roomObject && botId && botId->asInt())
+        lifeBegan(view.id, true, *botId->asInt());
+    else
+        lifeBegan(view.id, false, view.owner);
+}
+
+// An entity destroyed by another client without a kill (a team change, a leave) takes its life
+// with it. One this client destroys is its own death, whose kill event is still on its way back.
+void SenderRights::onViewDestroyed(int32_t viewId, const Net::MessageInfo& info) {
+    auto it = lives_.find(viewId);
+    if (it != lives_.end() && it->second.open && info.sender != client_.localActorNumber())
+        endLife(it->second);
+}
+
+void SenderRights::onPlayerLeftRoom(const Net::Player& player) {
+    for (auto& [viewId, life] : lives_)
+        if (life.open && !life.bot && life.id == player.actorNumber)
+            endLife(life);
+}
+
 void SenderRights::onJoinedRoom() {
+    lives_.clear();
     joinReplay_ = !createdRoom_;
     createdRoom_ = false;
     const Net::Room* room = client_.room();
@@ -144,11 +220,8 @@ bool SenderRights::admitsEvent(const Net::Room& room, uint8_t code, const Net::V
     case MasterClient:
         allowed = sender == room.masterClient;
         break;
-    case Victim: {
-        const std::optional<KillEvent> kill = readKillEvent(content);
-        allowed = kill && (kill->victimBot ? sender == room.masterClient : sender == kill->victim);
-        break;
-    }
+    case Victim:
+        return admitsKill(room, content, sender);
     case SceneMaster:
         allowed = sender == room.masterClient || !room.findPlayer(sender) || joinReplay_;
         if (allowed)

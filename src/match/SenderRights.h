@@ -4,6 +4,7 @@
 #include "platform/net/client/Client.h"
 
 #include <cstdint>
+#include <map>
 #include <span>
 #include <string>
 #include <vector>
@@ -47,6 +48,10 @@ struct CallRight {
 std::span<const EventRight> eventRights();
 std::span<const CallRight> callRights();
 
+// How long a combatant whose entity has gone still counts as in play, as the shooter of a hit
+// or the killer of a kill: a bullet in flight, or a kill raised just after the killer died.
+inline constexpr double kShooterGraceSeconds = 5.0;
+
 // How long after a master switch a room object's call from the master before is still its
 // driver's: what it sent before it heard of the switch.
 inline constexpr double kHandOverGraceSeconds = 3.0;
@@ -65,10 +70,31 @@ public:
 
     void onCreatedRoom() override { createdRoom_ = true; }
     void onJoinedRoom() override;
-    void onLeftRoom(Net::DisconnectCause) override { joinReplay_ = false; }
+    void onLeftRoom(Net::DisconnectCause) override {
+        joinReplay_ = false;
+        lives_.clear();
+    }
     void onMasterClientSwitched(const Net::Player& newMaster) override;
+    void onPlayerLeftRoom(const Net::Player& player) override;
+    void onInstantiate(const Net::ViewInfo& view, const Net::MessageInfo& info) override;
+    void onViewDestroyed(int32_t viewId, const Net::MessageInfo& info) override;
+
+    // A life of a player (actor number) or bot (bot id): its entity, view `viewId`, came into the
+    // room. Every player entity's instantiation begins one; a kill of it ends it.
+    void lifeBegan(int32_t viewId, bool bot, int32_t id);
+    // The combatant has a life, or lost its last one moments ago.
+    bool inPlay(bool bot, int32_t id) const;
 
 private:
+    struct Life {
+        bool bot = false;
+        int32_t id = 0;
+        bool open = true;
+        double endedAt = 0;
+    };
+
+    bool admitsKill(const Net::Room& room, const Net::Value& content, int32_t sender);
+    void endLife(Life& life);
     bool isDriver(const Net::Room& room, const Net::ViewInfo& view, int32_t sender) const;
     bool wasMaster(int32_t sender) const;
 
@@ -81,6 +107,8 @@ private:
     int32_t master_ = 0;
     int32_t formerMaster_ = 0;
     double switchedAt_ = 0;
+    // By view id: every player and bot entity this client has seen in this room.
+    std::map<int32_t, Life> lives_;
 };
 
 } // namespace Zerk

@@ -56,6 +56,7 @@ TEST_F(BotManagerTest, BotScoresReachEveryScoreboardAndStartOfPlayClearsThem) {
     // Player 1 shoots bot A; bot B shoots player 1 (raised by the victim's client).
     botEntity(0, a.id)->Die(false, actor(1), 1);
     KillEvent byBot{true, b.id, false, actor(1), 2};
+    room->giveLives(true, b.id, false, actor(1));
     Net::RaiseOptions all;
     all.receivers = Net::Receivers::All;
     room->net(1).raiseEvent(EventCodes::kill, Net::Value(writeKillEvent(byBot)), all);

@@ -91,6 +91,7 @@ void ModeRoom::kill(int killer, int victim) {
                       {uint8_t{2}, false},
                       {uint8_t{3}, int32_t{actor(victim)}},
                       {uint8_t{4}, int32_t{0}}};
+    room->giveLives(false, actor(killer), false, actor(victim));
     Net::RaiseOptions toAll;
     toAll.receivers = Net::Receivers::All;
     room->net(victim).raiseEvent(EventCodes::kill, report, toAll);

@@ -18,6 +18,8 @@ protected:
     }
 
     void raise(int client, const Net::Value& content) {
+        if (auto e = readKillEvent(content))
+            room->giveLives(e->killerBot, e->killer, e->victimBot, e->victim);
         Net::RaiseOptions all;
         all.receivers = Net::Receivers::All;
         room->net(client).raiseEvent(EventCodes::kill, content, all);

@@ -189,6 +189,10 @@ protected:
 };
 
 TEST_F(SenderRightsTest, EventsComeOnlyFromTheSenderTheTableNames) {
+    // Lives enough for every kill below that the sender rule lets through.
+    for (int view : {1, 2, 3})
+        rights.lifeBegan(view, false, view);
+    rights.lifeBegan(4, true, 0);
     const Net::Value killOfHuman(writeKillEvent({false, 3, false, 2, 0}));
     const Net::Value killOfBot(writeKillEvent({false, 2, true, 0, 0}));
     const Net::Value botNotice(writeChatRequest({1, "Bot", 0}));
@@ -218,7 +222,9 @@ TEST_F(SenderRightsTest, EventsComeOnlyFromTheSenderTheTableNames) {
         EXPECT_EQ(event(c.code, c.content, c.sender), c.allowed);
     }
     EXPECT_EQ(logs.count("Dropped event 9 from player 1: no such event."), 1u);
-    EXPECT_EQ(logs.count("Dropped event 0 from player 3: only the victim's own client"), 1u);
+    EXPECT_EQ(logs.count("Dropped event 0 from player 3 (player 3 killed player 2): only the "
+                         "victim's own client"),
+              1u);
 }
 
 TEST_F(SenderRightsTest, CallsComeFromTheDriverOrTheShooterTheyName) {

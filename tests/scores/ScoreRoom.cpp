@@ -67,6 +67,7 @@ void ScoreRoom::joinTeam(int client, int team) {
 }
 
 void ScoreRoom::raiseKill(int raiser, const KillEvent& e) {
+    room->giveLives(e.killerBot, e.killer, e.victimBot, e.victim);
     Net::RaiseOptions all;
     all.receivers = Net::Receivers::All;
     room->net(raiser).raiseEvent(EventCodes::kill, Net::Value(writeKillEvent(e)), all);

@@ -118,6 +118,19 @@ bool RoomHarness::stepUntil(const std::function<bool()>& condition, int maxFrame
     return condition();
 }
 
+void RoomHarness::giveLife(bool bot, int id) {
+    const int32_t view = nextLifeView_--;
+    for (auto& slot : clients_)
+        NetworkObjects::of(*slot->runtime)->rights().lifeBegan(view, bot, id);
+}
+
+void RoomHarness::giveLives(bool killerBot, int killer, bool victimBot, int victim) {
+    giveLife(victimBot, victim);
+    if ((killerBot != victimBot || killer != victim) &&
+        !NetworkObjects::of(runtime(0))->rights().inPlay(killerBot, killer))
+        giveLife(killerBot, killer);
+}
+
 bool RoomHarness::connect(int client) {
     Net::Client& c = net(client);
     if (!c.isConnected() && !c.connectToRegion("eu"))

@@ -95,6 +95,13 @@ public:
 
     // Clicks the button at the path (see UiReader) on that client; false when not interactable.
     bool press(int client, const std::string& path) const;
+    // Every client sees a life begin for a player (actor number) or bot, as if its entity had
+    // spawned: what a kill event raised by hand needs, so that it ends a life the victim had and
+    // names a killer in play.
+    void giveLife(bool bot, int id);
+    // The victim's life, and the killer's if it has none yet.
+    void giveLives(bool killerBot, int killer, bool victimBot, int victim);
+
     // The player of `client`'s room with that actor number, or null.
     const Net::Player* player(int client, int actor) const;
     int actor(int client) const { return net(client).localActorNumber(); }
@@ -110,6 +117,7 @@ private:
     Log serverLog_{"server"};
     std::unique_ptr<Net::RoomServer> server_;
     std::vector<std::unique_ptr<ClientSlot>> clients_;
+    int32_t nextLifeView_ = -1;
 };
 
 } // namespace Zerk::Testing
