@@ -156,6 +156,12 @@ public:
         return {};
     }
     virtual WeaponStats GetStats() const { return {}; }
+    // What one hit of this weapon can do to a player at most: its damage before the hit zone's
+    // factor, its ragdoll force, its seconds of blinding (0: none). A hit another client reports
+    // is bounded by them.
+    virtual float MaxDamagePerHit() const { return 0; }
+    virtual float MaxRagdollForce() const { return 0; }
+    virtual float MaxBlindSeconds() const { return 0; }
     virtual bool SupportsStats() const { return true; }
     // Gun: 0 rounds in the magazine, 1 magazine empty with reserve left, 2 both empty.
     virtual int WeaponState(Zerk_PlayerBehaviour&, RuntimeData*) const { return 0; }

@@ -1,8 +1,7 @@
 #include "gamemodes/Zerk_GMB_Deathmatch.h"
 
-#include "contracts/NetworkKeys.h"
 #include "contracts/Zerk_SpawnSystemBase.h"
-#include "match/Zerk_NetPlayerExtensions.h"
+#include "match/NetworkObjects.h"
 #include "platform/core/Runtime.h"
 
 namespace Zerk {
@@ -30,7 +29,6 @@ void Zerk_GMB_Deathmatch::GameModeUpdate(Zerk_IngameMain& main) const {
     const auto now = static_cast<float>(main.time().now());
     if (now <= data.lastWinnerCheck)
         return;
-    // A killer's own client raises its "kills"; the master sees it a little after the death.
     CheckForWinner(main);
     data.lastWinnerCheck = now + winnerCheckTime;
 }
@@ -43,10 +41,12 @@ void Zerk_GMB_Deathmatch::PlayerDied(Zerk_IngameMain& main, bool, int, bool, int
 std::vector<Zerk_PlayerWithKills> Zerk_GMB_Deathmatch::winnerRecords(Zerk_IngameMain& main) {
     std::vector<Zerk_PlayerWithKills> records;
     const Net::Client* client = main.client();
-    if (client && client->room())
+    NetworkObjects* net = main.network();
+    // The kills this client counted from the kill events, not what the players write.
+    if (client && client->room() && net)
         for (const Net::Player* p : client->room()->playerList())
-            if (auto kills = Zerk_NetPlayerExtensions::intProperty(*p, PlayerKeys::kills))
-                records.push_back(withKills(false, p->actorNumber, *kills));
+            records.push_back(
+                withKills(false, p->actorNumber, net->rights().kills(false, p->actorNumber)));
     if (main.currentBotManager)
         for (const Zerk_Bot& bot : main.currentBotManager->bots)
             records.push_back(withKills(true, bot.id, bot.kills));

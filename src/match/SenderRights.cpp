@@ -66,6 +66,16 @@ const std::vector<CallRight> kCalls{
     {"EndVote", {}, MasterClient},
 };
 
+const std::array kPlayerProperties{
+    PropertyRight{PlayerKeys::team, T::Int, 0, kNoTeam},
+    PropertyRight{PlayerKeys::kills, T::Int, 0, kMaxCount},
+    PropertyRight{PlayerKeys::deaths, T::Int, 0, kMaxCount},
+    PropertyRight{PlayerKeys::assists, T::Int, 0, kMaxCount},
+    PropertyRight{PlayerKeys::ping, T::Int, 0, 600000},
+    PropertyRight{PlayerKeys::vote, T::Int, -1, 1000},
+    PropertyRight{PlayerKeys::mapVote, T::Int, -1, 1000},
+};
+
 const char* whoSends(Sender s) {
     switch (s) {
     case MasterClient:
@@ -99,6 +109,34 @@ std::span<const CallRight> callRights() {
     return kCalls;
 }
 
+std::span<const PropertyRight> playerPropertyRights() {
+    return kPlayerProperties;
+}
+
+// A write is taken whole or not at all: one value of the wrong type or outside its range drops
+// it, so no half of it takes effect.
+bool SenderRights::admitsPlayerProperties(const Net::Room&, int32_t player,
+                                          const Net::Table& changes) {
+    for (const PropertyRight& right : kPlayerProperties) {
+        const Net::Value* v = changes.find(right.key);
+        if (!v)
+            continue;
+        const int32_t* value = v->asInt();
+        if (v->type() != right.type || !value) {
+            log_.warning("[Match] Dropped a write of player {}'s properties: \"{}\" is {}, not {}.",
+                         player, right.key, Net::toString(v->type()), Net::toString(right.type));
+            return false;
+        }
+        if (*value < right.min || *value > right.max) {
+            log_.warning("[Match] Dropped a write of player {}'s properties: \"{}\" {} is outside "
+                         "{}..{}.",
+                         player, right.key, *value, right.min, right.max);
+            return false;
+        }
+    }
+    return true;
+}
+
 static std::string combatant(bool bot, int32_t id) {
     return fmt::format("{} {}", bot ? "bot" : "player", id);
 }
@@ -127,7 +165,14 @@ bool SenderRights::admitsKill(const Net::Room& room, const Net::Value& content, 
         return false;
     }
     endLife(life->second);
+    if (!kill->isSuicide())
+        ++kills_[{kill->killerBot, kill->killer}];
     return true;
+}
+
+int SenderRights::kills(bool bot, int32_t id) const {
+    auto it = kills_.find({bot, id});
+    return it == kills_.end() ? 0 : it->second;
 }
 
 void SenderRights::lifeBegan(int32_t viewId, bool bot, int32_t id) {
@@ -176,6 +221,14 @@ void SenderRights::onPlayerLeftRoom(const Net::Player& player) {
 
 void SenderRights::onJoinedRoom() {
     lives_.clear();
+    kills_.clear();
+    if (const Net::Room* room = client_.room())
+        for (const auto& [actor, player] : room->players) {
+            const Net::Value* shown = player.customProperties.find(PlayerKeys::kills);
+            const int32_t* count = shown ? shown->asInt() : nullptr;
+            if (count && *count > 0 && *count <= kMaxCount)
+                kills_[{false, actor}] = *count;
+        }
     joinReplay_ = !createdRoom_;
     createdRoom_ = false;
     const Net::Room* room = client_.room();
@@ -237,6 +290,8 @@ bool SenderRights::admitsEvent(const Net::Room& room, uint8_t code, const Net::V
     if (!allowed)
         log_.warning("[Match] Dropped event {} from player {}: {}.", code, sender,
                      whoSends(row->sender));
+    else if (code == EventCodes::startOfPlay || code == EventCodes::loadScene)
+        kills_.clear(); // play starts afresh, with everyone's statistics
     return allowed;
 }
 

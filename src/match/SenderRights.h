@@ -44,9 +44,22 @@ struct CallRight {
     int shooterArg = -1;
 };
 
-// The game's one table of sender rights: every raised event and every remote call it sends.
+// A player property the game reads: its type and the range an honest client writes.
+struct PropertyRight {
+    const char* key;
+    Net::ValueType type;
+    int min;
+    int max;
+};
+
+// The most kills, deaths or assists a player's properties may show.
+inline constexpr int kMaxCount = 10000;
+
+// The game's one table of sender rights: every raised event and every remote call it sends,
+// and the player properties each player writes about itself.
 std::span<const EventRight> eventRights();
 std::span<const CallRight> callRights();
+std::span<const PropertyRight> playerPropertyRights();
 
 // How long a combatant whose entity has gone still counts as in play, as the shooter of a hit
 // or the killer of a kill: a bullet in flight, or a kill raised just after the killer died.
@@ -67,6 +80,8 @@ public:
                      int32_t sender) override;
     bool admitsCall(const Net::Room& room, const Net::ViewInfo& view, const std::string& name,
                     const Net::ValueList& args, int32_t sender) override;
+    bool admitsPlayerProperties(const Net::Room& room, int32_t player,
+                                const Net::Table& changes) override;
 
     void onCreatedRoom() override { createdRoom_ = true; }
     void onJoinedRoom() override;
@@ -84,6 +99,11 @@ public:
     void lifeBegan(int32_t viewId, bool bot, int32_t id);
     // The combatant has a life, or lost its last one moments ago.
     bool inPlay(bool bot, int32_t id) const;
+    // The kills of a player (actor number) or bot since the map loaded or play restarted, as
+    // this client counted them from the kill events it took: what scores are decided by, never
+    // what a player writes about itself. A client that joined during play starts from the
+    // "kills" each player showed.
+    int kills(bool bot, int32_t id) const;
 
 private:
     struct Life {
@@ -109,6 +129,7 @@ private:
     double switchedAt_ = 0;
     // By view id: every player and bot entity this client has seen in this room.
     std::map<int32_t, Life> lives_;
+    std::map<std::pair<bool, int32_t>, int> kills_;
 };
 
 } // namespace Zerk

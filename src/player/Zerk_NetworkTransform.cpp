@@ -42,6 +42,8 @@ void Zerk_NetworkTransform::OnNetworkSerialize(Net::Stream& stream, const Net::M
         log().warning("[Network Transform] Dropped a malformed pose of view {}.", info.viewId);
         return;
     }
+    if (!onTheMap(position, info))
+        return;
     rotation = glm::normalize(rotation);
     // States arrive in order on one view; one that is not newer than the last is stale.
     if (!states_.empty() && info.timestamp <= states_.back().time)
@@ -55,6 +57,23 @@ void Zerk_NetworkTransform::OnNetworkSerialize(Net::Stream& stream, const Net::M
         apply(states_.front());
     while (states_.size() > kKeptStates)
         states_.pop_front();
+}
+
+// A pose off the map is no place an honest client could be (finite but absurd coordinates would
+// poison whatever aims at or steers around the entity). One line until the poses are sane again.
+bool Zerk_NetworkTransform::onTheMap(const glm::vec3& position, const Net::MessageInfo& info) {
+    if (!map_)
+        map_ = mapBounds(runtime());
+    if (inside(*map_, position)) {
+        offTheMapLogged_ = false;
+        return true;
+    }
+    if (!offTheMapLogged_)
+        log().warning("[Network Transform] Dropped poses of view {} from player {} off the map "
+                      "({}, {}, {}).",
+                      info.viewId, info.sender, position.x, position.y, position.z);
+    offTheMapLogged_ = true;
+    return false;
 }
 
 void Zerk_NetworkTransform::lateUpdate() {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "match/MapBounds.h"
 #include "match/NetworkObjects.h"
 #include "platform/core/Component.h"
 
 #include <deque>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
+#include <optional>
 
 namespace Zerk {
 
@@ -34,8 +36,12 @@ private:
 
     bool drivenHere() const;
     void apply(const State& s);
+    bool onTheMap(const glm::vec3& position, const Net::MessageInfo& info);
 
     std::deque<State> states_;
+    // Taken from the scene at the first pose read: the level does not move.
+    std::optional<Physics::Bounds> map_;
+    bool offTheMapLogged_ = false;
 };
 
 } // namespace Zerk

@@ -23,6 +23,7 @@
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
+#include "player/HitBounds.h"
 #include "player/LocalInputOverride.h"
 #include "player/Zerk_PlayerModules.h"
 #include "player/Zerk_ThirdPersonPlayerModel.h"
@@ -577,6 +578,11 @@ void Zerk_PlayerBehaviour::receiveDamage(const Net::ValueList& a, const Net::Mes
                       info.sender);
         return;
     }
+    if (const char* why = damageOutOfBounds(*this, {dmg, force, &a[3], botShot, idWhoShot})) {
+        log().warning("[Player] Dropped damage {} from player {} on {}: {}.", dmg, info.sender,
+                      id(), why);
+        return;
+    }
     ragdollForce = force;
     ragdollForward = forward;
     ragdollPoint = hitPos;
@@ -600,8 +606,13 @@ void Zerk_PlayerBehaviour::receiveBlind(const Net::ValueList& a, const Net::Mess
         return;
     const float time = floatArg(a, 0);
     const glm::vec3 shotPos = vecArg(a, 2);
-    if (!std::isfinite(time) || !finite(shotPos)) {
-        log().warning("[Player] Dropped a blinding from player {}.", info.sender);
+    const char* why =
+        !std::isfinite(time) || !finite(shotPos)
+            ? "a value is not finite"
+            : blindingOutOfBounds(*this, {time, 0, &a[1], boolArg(a, 3), intArg(a, 4)});
+    if (why) {
+        log().warning("[Player] Dropped a blinding of {} s from player {}: {}.", time, info.sender,
+                      why);
         return;
     }
     if (main && main->hud) {

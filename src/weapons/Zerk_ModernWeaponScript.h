@@ -198,6 +198,8 @@ public:
     int GetWeaponType(Zerk_PlayerBehaviour& pb, RuntimeData* rd) const override;
 
     float GetDamage(float distance) const { return baseDamage * damageDropoff.evaluate(distance); }
+    float MaxDamagePerHit() const override { return baseDamage * damageDropoff.highest(); }
+    float MaxRagdollForce() const override { return ragdollForce; }
     // The offset added to the camera's forward for one projectile.
     glm::vec3 GetSpread(Zerk_PlayerBehaviour& pb, const WeaponControllerRuntimeData& data) const;
     float GetCrosshairSize(Zerk_PlayerBehaviour& pb, const WeaponControllerRuntimeData& data) const;

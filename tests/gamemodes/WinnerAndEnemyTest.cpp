@@ -7,13 +7,16 @@ namespace {
 
 using WinnerAndEnemyTest = ModeRoom;
 
-TEST_F(WinnerAndEnemyTest, TwoPlayersAtTheKillLimitInOneCheckGoToTheEarlierInThePlayerList) {
+TEST_F(WinnerAndEnemyTest, TheKillsCountedFromKillEventsWinNotTheKillsAPlayerWrites) {
     start(3, {.gameMode = 0});
     ASSERT_TRUE(room->stepUntil([&] { return main(0).gameModeStage() == MatchStage::Playing; },
                                 5 * kFramesPerSecond));
-    // Both reach the limit (2) in the same frame; the master sees them in one check.
+    // Player 2 writes itself past the kill limit (2): no victory; player 1 kills twice and wins.
     room->net(2).setLocalPlayerProperties({{PlayerKeys::kills, int32_t{2}}});
-    room->net(1).setLocalPlayerProperties({{PlayerKeys::kills, int32_t{2}}});
+    room->step(2 * kFramesPerSecond);
+    EXPECT_FALSE(room->ui(2).isActive("vs_player"));
+    kill(1, 0);
+    kill(1, 2);
     ASSERT_TRUE(room->stepUntil([&] { return room->ui(2).isActive("vs_player"); }));
     EXPECT_EQ(room->ui(2).text("vs_playerName"), "player1");
 }

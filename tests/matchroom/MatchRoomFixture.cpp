@@ -13,6 +13,7 @@ void MatchRoomFixture::start(int clients, RoomHarness::RoomValues values, const 
     RoomHarness::Options o;
     o.clients = clients;
     o.content = RoomHarness::Options::sourceDir() / "tests/matchroom/content";
+    o.toServer = o.toClient = link;
     o.registerTypes = [](TypeRegistry& r) {
         registerPlayerTypes(r);
         registerMatchRoomTypes(r);

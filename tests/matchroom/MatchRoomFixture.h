@@ -37,6 +37,8 @@ protected:
     void expectNoErrors() const;
 
     std::unique_ptr<RoomHarness> room;
+    // The wire each way for the next start().
+    Net::LinkConditions link;
 };
 
 } // namespace Zerk::Testing

@@ -64,7 +64,13 @@ public:
                             const Zerk_Bot&) const override;
 };
 
-class M2Weapon : public Zerk_WeaponBase {};
+// What one hit may do at most, as a real weapon's authored data says.
+class M2Weapon : public Zerk_WeaponBase {
+public:
+    float MaxDamagePerHit() const override { return 100; }
+    float MaxRagdollForce() const override { return 10; }
+    float MaxBlindSeconds() const override { return 5; }
+};
 
 // Logs every hook it gets as "[Plugin <tag>] <hook>".
 class M2Plugin : public Zerk_Plugin {

@@ -54,13 +54,13 @@ protected:
 TEST_F(PlayerEntityTest, AHitOnAHumanGoesToItsOwnerAndAHitOnABotToTheMaster) {
     human(2, a(1))->LocalDamage(40, 1, glm::vec3(1, 2, 3), glm::vec3(0, 0, 1), 2, glm::vec3(0), 3,
                                 false, a(2));
-    bot(2, kBot)->LocalDamage(30, "drowned", glm::vec3(0), glm::vec3(0, 0, 1), 1, glm::vec3(0), 0,
-                              false, a(2));
+    bot(2, kBot)->LocalDamage(30, 0, glm::vec3(0), glm::vec3(0, 0, 1), 1, glm::vec3(0), 0, false,
+                              a(2));
     room->step(5);
     const std::string onHuman = "[M2Vitals] " + std::to_string(a(1)) + " damage 40 from player " +
                                 std::to_string(a(2)) + " with weapon 1";
     const std::string onBot =
-        "[M2Vitals] 7 damage 30 from player " + std::to_string(a(2)) + " by \"drowned\"";
+        "[M2Vitals] 7 damage 30 from player " + std::to_string(a(2)) + " with weapon 0";
     EXPECT_EQ(logged(1, onHuman), 1u);
     EXPECT_EQ(logged(0, onBot), 1u);
     for (int c : {0, 2})

@@ -1,6 +1,7 @@
 #include "ScoreRoom.h"
 #include "contracts/NetworkKeys.h"
 #include "hud/Zerk_ScoreboardMain.h"
+#include "match/SenderRights.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/UiReader.h"
@@ -108,9 +109,9 @@ TEST_F(ScoreboardTest, TeamModesListEachTeamApartAndLeaveOutPlayersWithoutATeam)
         (std::vector<std::string>{row("player1", 1, 0, ping(0, actor(1))), row("Bot B", 0, 0, 0)}));
 }
 
-// Each client writes its own properties: a value of the wrong type counts as absent, and the
-// largest kill count still gets its full score.
-TEST_F(ScoreboardTest, PropertiesOfTheWrongTypeCountAsZeroAndHugeScoresDoNotOverflow) {
+// Each client writes its own properties: a write with a value of the wrong type or out of its
+// range is dropped whole with one line, and the largest kill count still gets its full score.
+TEST_F(ScoreboardTest, WritesOfTheWrongTypeOrOutOfRangeAreDroppedAndHugeScoresDoNotOverflow) {
     start(3, kFreeForAll);
     joinTeam(0, 0);
     room->net(1).setLocalPlayerProperties({{PlayerKeys::kills, "lots"},
@@ -119,12 +120,27 @@ TEST_F(ScoreboardTest, PropertiesOfTheWrongTypeCountAsZeroAndHugeScoresDoNotOver
                                            {PlayerKeys::team, "red"}});
     room->net(2).setLocalPlayerProperties({{PlayerKeys::kills, int32_t{2147483647}}});
     room->step(10);
+    room->net(2).setLocalPlayerProperties({{PlayerKeys::kills, int32_t{kMaxCount}}});
+    room->step(10);
 
+    for (int c : {0, 1}) {
+        EXPECT_EQ(room->logs(c).count(
+                      fmt::format("Dropped a write of player {}'s properties: ", actor(1))),
+                  c == 1 ? 0u : 1u); // its own write is applied as made
+        EXPECT_EQ(room->logs(c).count(fmt::format("Dropped a write of player {}'s properties: "
+                                                  "\"kills\" 2147483647 is outside 0..{}.",
+                                                  actor(2), kMaxCount)),
+                  1u);
+    }
     holdTab(0, true);
     const std::vector<std::string> shown = rows(0, "sb_entries");
     ASSERT_EQ(shown.size(), 5u);
-    EXPECT_EQ(shown[0], "player2 2147483647 214748364700 0 " + std::to_string(ping(0, actor(2))));
-    EXPECT_NE(std::find(shown.begin(), shown.end(), "player1 0 0 0 0"), shown.end());
+    EXPECT_EQ(shown[0],
+              fmt::format("player2 {} {}00 0 {}", kMaxCount, kMaxCount, ping(0, actor(2))));
+    // Player 1's write went whole: its ping before it stands.
+    EXPECT_NE(
+        std::find(shown.begin(), shown.end(), "player1 0 0 0 " + std::to_string(ping(0, actor(1)))),
+        shown.end());
 }
 
 // The board opens only once the player has a team, while Tab or its on-screen button is held, shows

@@ -1,5 +1,7 @@
+#include "contracts/Zerk_GameInformation.h"
 #include "match/Zerk_IngameMain.h"
 #include "match/Zerk_SceneSyncer.h"
+#include "contracts/Zerk_WeaponBase.h"
 #include "platform/core/Math.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
@@ -232,8 +234,14 @@ TEST_P(MatchWorld, AShotPlayerFallsAsARagdollOnEveryClientWatchedByItsOwnerUntil
     const LayerMask copyLayers = copy.weaponHitLayers;
     const Transform& body = copy.object().transform();
     const glm::vec3 chest = body.transformPoint({0, 1.2f, 0});
-    copy.LocalDamage(1000, 1, chest + body.forward() * 5.0f, -body.forward(), 450, chest, 1, false,
-                     room->actor(1));
+    // Hits as hard as the weapon's authored maximum allows, as many as a kill takes.
+    const Zerk_WeaponBase& gun = *copy.gameInformation->allWeapons[1];
+    const float hit = gun.MaxDamagePerHit();
+    ASSERT_GT(hit, 0);
+    room->giveLife(false, room->actor(1)); // a shooter in play, as if client 1 had spawned
+    for (float dealt = 0; dealt < 1000; dealt += hit)
+        copy.LocalDamage(hit, 1, chest + body.forward() * 5.0f, -body.forward(),
+                         gun.MaxRagdollForce(), chest, 1, false, room->actor(1));
     ASSERT_TRUE(room->stepUntil([&] { return !playerOf(0, 0) && !playerOf(1, 0); }));
 
     for (int client = 0; client < 2; ++client) {

@@ -31,4 +31,17 @@ float Curve::evaluate(float time) const {
            (-2 * s3 + 3 * s2) * b.value + (s3 - s2) * span * b.inTangent;
 }
 
+float Curve::highest() const {
+    constexpr int kSamples = 256;
+    if (keys_.empty())
+        return 0;
+    float best = keys_.front().value;
+    for (size_t k = 0; k + 1 < keys_.size(); ++k) {
+        const float t0 = keys_[k].time, t1 = keys_[k + 1].time;
+        for (int i = 0; i <= kSamples; ++i)
+            best = std::max(best, evaluate(t0 + (t1 - t0) * static_cast<float>(i) / kSamples));
+    }
+    return best;
+}
+
 } // namespace Zerk

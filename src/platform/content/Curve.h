@@ -23,6 +23,9 @@ public:
     static Curve easeInOut(float time0, float value0, float time1, float value1);
 
     float evaluate(float time) const;
+    // The highest value the curve takes anywhere, sampled finely between keys (within a small
+    // fraction of a segment's rise): what an authored value that follows the curve stays under.
+    float highest() const;
     const std::vector<CurveKey>& keys() const { return keys_; }
     bool operator==(const Curve&) const = default;
 

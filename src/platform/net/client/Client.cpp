@@ -634,7 +634,10 @@ void Client::onPropertiesChanged(MessageReader& in) {
     if (it == room_.players.end())
         return;
     // The local player's own writes were applied when made; the echo only reports them.
-    if (!(target == localActor_ && sender == localActor_))
+    const bool own = target == localActor_ && sender == localActor_;
+    if (!own && gate_ && !gate_->admitsPlayerProperties(room_, target, changes))
+        return;
+    if (!own)
         it->second.customProperties.merge(changes);
     each([&](ClientListener& l) { l.onPlayerPropertiesUpdate(it->second, changes); });
 }

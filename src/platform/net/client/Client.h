@@ -132,6 +132,9 @@ public:
                              int32_t sender) = 0;
     virtual bool admitsCall(const Room& room, const ViewInfo& view, const std::string& name,
                             const ValueList& args, int32_t sender) = 0;
+    // A write of a player's properties (by that player; the server checks that), before it is
+    // applied. The local player's own writes are applied when made and not asked about.
+    virtual bool admitsPlayerProperties(const Room& room, int32_t player, const Table& changes) = 0;
 };
 
 // The room service as the game sees it. One per runtime; everything runs on the runtime's
