@@ -1,6 +1,8 @@
 #pragma once
 
-#include "platform/net/Value.h"
+namespace Zerk::Net {
+class Value;
+}
 
 namespace Zerk {
 
