@@ -116,6 +116,49 @@ const std::vector<Attack> kMalformedAttacks{
      Witness::Server, "flooding: dropped \\d+ messages over the rate limit"},
 };
 
+// The host's own player entity, once it has spawned.
+int32_t hostsPlayer(HostileClient& h) {
+    auto find = [&]() -> int32_t {
+        for (const auto& [id, owner] : h.viewOwners)
+            if (owner == h.master && h.viewPrefabs[id] == "Player")
+                return id;
+        return 0;
+    };
+    h.waitFor([&] { return find() != 0; }, 5s);
+    return find();
+}
+
+// What no honest client could send to the game: each is dropped by the host with its line.
+const std::vector<Attack> kGameAttacks{
+    {"raises kill events naming itself as the victim",
+     [](HostileClient& h, Arena&) {
+         const Table kill{{uint8_t{0}, false},
+                          {uint8_t{1}, h.master},
+                          {uint8_t{2}, false},
+                          {uint8_t{3}, h.actor},
+                          {uint8_t{4}, int32_t{0}}};
+         for (int i = 0; i < 20; ++i)
+             h.send(ClientOp::RaiseEvent, uint8_t{0}, kill, static_cast<uint8_t>(Receivers::All),
+                    IntArray{}, uint8_t{0}, uint8_t{0});
+     },
+     Witness::Host,
+     "Dropped event 0 from player \\d+ \\(player \\d+ killed player \\d+\\): the victim has no "
+     "life"},
+    {"writes its own kills",
+     [](HostileClient& h, Arena&) {
+         h.send(ClientOp::SetProperties, h.actor, Table{{"kills", int32_t{99999}}});
+     },
+     Witness::Host, "Dropped a write of player \\d+'s properties: \"kills\" 99999 is outside"},
+    {"deals a billion damage with no entity of its own",
+     [](HostileClient& h, Arena&) {
+         const Vec3 o{0, 0, 0};
+         h.send(ClientOp::Rpc, hostsPlayer(h), std::string("ApplyDamageNetwork"),
+                static_cast<uint8_t>(RpcTarget::Player), h.master,
+                ValueList{1e9f, false, h.actor, int32_t{0}, o, o, 1.0f, o, int32_t{0}});
+     },
+     Witness::Host, "Dropped damage \\S+ from player \\d+ on \\d+: more damage than one hit"},
+};
+
 // Passwords: a wrong one is refused, and the password itself never reaches another client.
 const std::string kSecret = "hunter2-vault";
 
@@ -139,6 +182,7 @@ TEST(HostileClient, RoomServiceRefusesWhatAMemberMayNotDoAndTheMatchPlaysOnUncha
     runAttacks(arena, kRightsAttacks);
     runAttacks(arena, kMalformedAttacks);
     runAttacks(arena, kPasswordAttacks);
+    runAttacks(arena, kGameAttacks);
 
     // The lobby's room list and a join attempt tell that a password exists, never what it is.
     HostileClient lurker;
