@@ -63,6 +63,21 @@ void MatchRoomFixture::joinTeam(int client, int team) {
     ASSERT_TRUE(room->press(client, team == 0 ? "ts_teamOne" : "ts_teamTwo"));
 }
 
+void MatchRoomFixture::startPlayersAndBot(int clients, int botId) {
+    start(clients, {.gameMode = 2});
+    joinTeam(1, 0);
+    joinTeam(2, 1);
+    spawnBot(botId, 1);
+    const int one = room->actor(1), two = room->actor(2);
+    ASSERT_TRUE(room->stepUntil([&] {
+        for (int c = 0; c < clients; ++c)
+            if (!human(c, one) || !human(c, two) || !bot(c, botId))
+                return false;
+        return human(1, one)->isController && human(2, two)->isController;
+    }));
+    room->step(5);
+}
+
 void MatchRoomFixture::expectNoErrors() const {
     for (int i = 0; i < room->clientCount(); ++i)
         for (const LogEntry& e : room->logs(i).entries())

@@ -33,6 +33,9 @@ protected:
     void spawnBot(int botId, int team, glm::vec3 at = glm::vec3(30, 0, 0));
     // Joins `team` through team selection; the player spawns.
     void joinTeam(int client, int team);
+    // `clients` clients on the arena in the mode without spawn checks: clients 1 and 2 play (teams
+    // 0 and 1), the master (client 0) runs bot `botId`; returns when every client has all three.
+    void startPlayersAndBot(int clients, int botId);
     // Fails the test if any client logged an error.
     void expectNoErrors() const;
 

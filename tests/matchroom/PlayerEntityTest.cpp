@@ -15,19 +15,7 @@ constexpr int kBot = 7;
 // (client 0) runs bot 7.
 class PlayerEntityTest : public MatchRoomFixture {
 protected:
-    void SetUp() override {
-        start(3, {.gameMode = 2});
-        joinTeam(1, 0);
-        joinTeam(2, 1);
-        spawnBot(kBot, 1);
-        ASSERT_TRUE(room->stepUntil([&] {
-            for (int c = 0; c < 3; ++c)
-                if (!human(c, a(1)) || !human(c, a(2)) || !bot(c, kBot))
-                    return false;
-            return human(1, a(1))->isController && human(2, a(2))->isController;
-        }));
-        room->step(5);
-    }
+    void SetUp() override { startPlayersAndBot(3, kBot); }
     int a(int client) const { return room->actor(client); }
     size_t logged(int client, const std::string& text) const {
         return room->logs(client).count(text);

@@ -1,6 +1,6 @@
 #include "MatchRoomFixture.h"
-#include "match/MatchEvents.h"
 #include "contracts/NetworkKeys.h"
+#include "match/MatchEvents.h"
 #include "match/NetworkObjects.h"
 #include "platform/core/Runtime.h"
 #include "player/Zerk_PlayerBehaviour.h"
@@ -18,19 +18,7 @@ constexpr int kBot = 7;
 // is in the room with no entity and sends what no honest client could.
 class HostilePlayerTest : public MatchRoomFixture {
 protected:
-    void SetUp() override {
-        start(4, {.gameMode = 2});
-        joinTeam(1, 0);
-        joinTeam(2, 1);
-        spawnBot(kBot, 1);
-        ASSERT_TRUE(room->stepUntil([&] {
-            for (int c = 0; c < 4; ++c)
-                if (!human(c, a(1)) || !human(c, a(2)) || !bot(c, kBot))
-                    return false;
-            return human(1, a(1))->isController && human(2, a(2))->isController;
-        }));
-        room->step(5);
-    }
+    void SetUp() override { startPlayersAndBot(4, kBot); }
     int a(int client) const { return room->actor(client); }
     size_t logged(int client, const std::string& text) const {
         return room->logs(client).count(text);
