@@ -47,8 +47,9 @@ bool aiming(Zerk_PlayerBehaviour& pb) {
 } // namespace
 
 void Zerk_BasicMouseLook::StartLocalPlayer(Zerk_PlayerBehaviour& pb) const {
-    pb.customMouseLookData = std::make_unique<BasicMouseLookRuntimeData>();
-    BasicMouseLookRuntimeData& d = *live(pb);
+    auto made = std::make_unique<BasicMouseLookRuntimeData>();
+    BasicMouseLookRuntimeData& d = *made;
+    pb.customMouseLookData = std::move(made);
     d.mouseX = pb.object().transform().localEulerAngles().y;
     const bool third = pb.gameInformation &&
                        (pb.gameInformation->perspectiveMode == PerspectiveMode::ThirdPersonOnly ||

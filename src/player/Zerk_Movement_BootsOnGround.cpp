@@ -528,9 +528,13 @@ void Zerk_Movement_BootsOnGround::OnNetworkSerialize(Zerk_PlayerBehaviour& pb, N
                          info.viewId);
         return;
     }
-    if (!synced(pb))
-        pb.customMovementData = std::make_unique<BootsOnGroundSyncRuntimeData>();
-    BootsOnGroundSyncRuntimeData& s = *synced(pb);
+    BootsOnGroundSyncRuntimeData* held = synced(pb);
+    if (!held) {
+        auto made = std::make_unique<BootsOnGroundSyncRuntimeData>();
+        held = made.get();
+        pb.customMovementData = std::move(made);
+    }
+    BootsOnGroundSyncRuntimeData& s = *held;
     s.velocity = velocity;
     s.isGrounded = isGrounded;
     s.state = state;

@@ -45,18 +45,23 @@ bool finite(glm::vec3 v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
-// Arguments of a call whose signature the table has already matched.
+// Arguments of a call whose signature the table has already matched, so the value is always
+// there; a missing one would read as zero.
 float floatArg(const Net::ValueList& a, size_t i) {
-    return *a[i].asFloat();
+    const float* v = a[i].asFloat();
+    return v ? *v : 0.0f;
 }
 int intArg(const Net::ValueList& a, size_t i) {
-    return *a[i].asInt();
+    const int32_t* v = a[i].asInt();
+    return v ? *v : 0;
 }
 bool boolArg(const Net::ValueList& a, size_t i) {
-    return *a[i].asBool();
+    const bool* v = a[i].asBool();
+    return v ? *v : false;
 }
 glm::vec3 vecArg(const Net::ValueList& a, size_t i) {
-    return fromNet(*a[i].asVec3());
+    const Net::Vec3* v = a[i].asVec3();
+    return v ? fromNet(*v) : glm::vec3(0.0f);
 }
 
 } // namespace
@@ -210,7 +215,8 @@ bool Zerk_PlayerBehaviour::readSpawnHeader(std::string& error) {
     isBot = asBot;
     botId = asBot ? *bid : 0;
     playerModelID_ = *model;
-    customizations_ = custom ? *custom->asIntArray() : std::vector<int>{};
+    const std::vector<int32_t>* customs = custom ? custom->asIntArray() : nullptr;
+    customizations_ = customs ? *customs : std::vector<int>{};
     return true;
 }
 

@@ -68,9 +68,13 @@ void Zerk_SpawnProtectionDefault::OnNetworkSerialize(Zerk_PlayerBehaviour& pb, N
         pb.log().warning("[Spawn Protection] Dropped a malformed time of entity {}.", info.viewId);
         return;
     }
-    if (!dataOf(pb))
-        pb.customSpawnProtectionData = std::make_unique<SpawnProtectionRuntimeData>();
-    dataOf(pb)->timeLeft = timeLeft;
+    SpawnProtectionRuntimeData* d = dataOf(pb);
+    if (!d) {
+        auto made = std::make_unique<SpawnProtectionRuntimeData>();
+        d = made.get();
+        pb.customSpawnProtectionData = std::move(made);
+    }
+    d->timeLeft = timeLeft;
 }
 
 } // namespace Zerk
