@@ -265,9 +265,15 @@ int play(const Options& options) {
         const double seconds = runtime.time().realTime();
         if (seconds > 0)
             log.info("[Zerk] Network: {:.0f} bytes/s sent, {:.0f} bytes/s received over {:.1f} s "
-                     "of game time",
+                     "of game time{}",
                      static_cast<double>(traffic.up) / seconds,
-                     static_cast<double>(traffic.down) / seconds, seconds);
+                     static_cast<double>(traffic.down) / seconds, seconds,
+                     traffic.wireUp + traffic.wireDown == 0
+                         ? std::string()
+                         : fmt::format("; with ENet, UDP and IP headers {:.0f} sent, {:.0f} "
+                                       "received",
+                                       static_cast<double>(traffic.wireUp) / seconds,
+                                       static_cast<double>(traffic.wireDown) / seconds));
         if (!session->failure().empty())
             code = 1;
         if (!options.summary.empty() && !writeSummary(options.summary, session->matches(), error)) {

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <thread>
 
 #include <fmt/format.h>
@@ -47,9 +48,11 @@ struct Tally {
     uint64_t samples = 0;
     int64_t maxUs = 0;
     uint64_t reliableSent = 0; // (event, receiver) pairs
-    uint64_t reliableReceived = 0;
+    uint64_t reliableLost = 0; // of those, the pairs whose receiver never got the event
     uint64_t up = 0;
     uint64_t down = 0;
+    uint64_t wireUp = 0; // with ENet, UDP and IP headers
+    uint64_t wireDown = 0;
 
     void add(int64_t us) {
         us = std::max<int64_t>(0, us);
@@ -63,9 +66,11 @@ struct Tally {
         samples += o.samples;
         maxUs = std::max(maxUs, o.maxUs);
         reliableSent += o.reliableSent;
-        reliableReceived += o.reliableReceived;
+        reliableLost += o.reliableLost;
         up += o.up;
         down += o.down;
+        wireUp += o.wireUp;
+        wireDown += o.wireDown;
     }
     double percentileMs(double p) const {
         uint64_t want = static_cast<uint64_t>(p * static_cast<double>(samples));
@@ -89,6 +94,14 @@ Bytes stamp(int64_t us, size_t size) {
     return b;
 }
 
+// A load event: its send time, then the sending seat and the seat's event number.
+Bytes eventStamp(int64_t us, int32_t seat, uint32_t seq) {
+    Bytes b = stamp(us, 16);
+    std::memcpy(b.data() + 8, &seat, sizeof seat);
+    std::memcpy(b.data() + 12, &seq, sizeof seq);
+    return b;
+}
+
 int64_t readStamp(const Bytes& b) {
     int64_t us = 0;
     if (b.size() >= sizeof us)
@@ -107,6 +120,7 @@ public:
         bool got = inner_->poll(e);
         if (got && e.kind == LinkEvent::Kind::Received && counting_)
             tally_.down += e.data.size();
+        countWire();
         return got;
     }
     void send(Channel c, std::span<const uint8_t> d) override {
@@ -115,9 +129,23 @@ public:
         inner_->send(c, d);
     }
     void disconnect() override { inner_->disconnect(); }
-    void flush() override { inner_->flush(); }
+    void flush() override {
+        inner_->flush();
+        countWire();
+    }
 
 private:
+    // Adds what went over the wire since the last look, while the measurement runs.
+    void countWire() {
+        const WireTotals w = inner_->wire();
+        if (counting_) {
+            tally_.wireUp += w.bytesSent - seen_.bytesSent;
+            tally_.wireDown += w.bytesReceived - seen_.bytesReceived;
+        }
+        seen_ = w;
+    }
+
+    WireTotals seen_;
     std::unique_ptr<EnetClientLink> inner_;
     Tally& tally_;
     const std::atomic<bool>& counting_;
@@ -176,12 +204,20 @@ public:
     }
     void onEvent(uint8_t code, const Value& content, int32_t) override {
         const Bytes* b = content.asBytes();
-        if (code != kLoadEvent || !b)
+        if (code != kLoadEvent || !b || b->size() < 16)
             return;
-        ++tally_.reliableReceived;
+        int32_t seat = 0;
+        uint32_t seq = 0;
+        std::memcpy(&seat, b->data() + 8, sizeof seat);
+        std::memcpy(&seq, b->data() + 12, sizeof seq);
+        received_.insert({seat, seq});
         if (measuring_)
             tally_.add(sinceUs(epoch_) - readStamp(*b));
     }
+    int seat() const { return seat_; }
+    // The events this client sent while the measurement ran (their numbers).
+    const std::vector<uint32_t>& measuredEvents() const { return measuredEvents_; }
+    bool got(int fromSeat, uint32_t seq) const { return received_.contains({fromSeat, seq}); }
 
 private:
     struct Writer final : ViewHandler {
@@ -197,9 +233,10 @@ private:
             if (bot.sending_ && now - lastEventUs >= 1000000) {
                 lastEventUs = now;
                 RaiseOptions o;
-                if (bot.client_.raiseEvent(kLoadEvent, Value(stamp(now, 16)), o))
-                    bot.tally_.reliableSent +=
-                        static_cast<uint64_t>(bot.options_.clientsPerRoom - 1);
+                const uint32_t seq = bot.nextEvent_++;
+                if (bot.client_.raiseEvent(kLoadEvent, Value(eventStamp(now, bot.seat_, seq)), o) &&
+                    bot.measuring_)
+                    bot.measuredEvents_.push_back(seq);
             }
         }
     };
@@ -226,7 +263,28 @@ private:
     int32_t view_ = 0;
     int socket_ = -1;
     std::map<int32_t, std::unique_ptr<Reader>> readers_;
+    uint32_t nextEvent_ = 0;
+    std::vector<uint32_t> measuredEvents_;
+    std::set<std::pair<int, uint32_t>> received_;
 };
+
+// Every (event, receiver) pair of the events sent while measuring: sent, and lost when that
+// receiver never got it. A room's clients all live on one worker thread, in seat order.
+void countDeliveries(const std::vector<std::unique_ptr<Bot>>& bots, int clientsPerRoom,
+                     Tally& tally) {
+    for (size_t first = 0; first < bots.size(); first += static_cast<size_t>(clientsPerRoom))
+        for (int s = 0; s < clientsPerRoom; ++s) {
+            const Bot& sender = *bots[first + static_cast<size_t>(s)];
+            for (uint32_t seq : sender.measuredEvents())
+                for (int r = 0; r < clientsPerRoom; ++r) {
+                    if (r == s)
+                        continue;
+                    ++tally.reliableSent;
+                    if (!bots[first + static_cast<size_t>(r)]->got(sender.seat(), seq))
+                        ++tally.reliableLost;
+                }
+        }
+}
 
 enum class Phase { Connect, Create, Join, Spawn, Run, Done };
 
@@ -314,6 +372,7 @@ void worker(const Options& o, Run& run, std::vector<int> rooms, Tally& tally,
             reported = ready;
         }
     }
+    countDeliveries(bots, o.clientsPerRoom, tally);
     for (auto& b : bots)
         b->client().disconnect();
 }
@@ -381,8 +440,6 @@ int main(int argc, char** argv) {
     if (ok) {
         run.phase = static_cast<int>(Phase::Run);
         std::this_thread::sleep_for(std::chrono::milliseconds(500)); // let the rates settle
-        for (auto& t : tallies)
-            t.reliableSent = t.reliableReceived = 0;
         run.measuring = true;
         auto start = Clock::now();
         for (int s = 1; std::chrono::duration<double>(Clock::now() - start).count() < o.seconds;
@@ -408,12 +465,13 @@ int main(int argc, char** argv) {
         "{{\"ok\": {}, \"clients\": {}, \"rooms\": {}, \"rate\": {}, \"state_bytes\": {}, "
         "\"seconds\": {}, \"reliable_sent\": {}, \"reliable_lost\": {}, \"samples\": {}, "
         "\"p50_ms\": {:.3f}, \"p99_ms\": {:.3f}, \"max_ms\": {:.3f}, "
-        "\"up_bytes_per_client_s\": {:.0f}, \"down_bytes_per_client_s\": {:.0f}",
+        "\"up_bytes_per_client_s\": {:.0f}, \"down_bytes_per_client_s\": {:.0f}, "
+        "\"wire_up_bytes_per_client_s\": {:.0f}, \"wire_down_bytes_per_client_s\": {:.0f}",
         ok ? "true" : "false", total, o.rooms, o.rate, o.stateBytes, o.seconds, all.reliableSent,
-        all.reliableSent > all.reliableReceived ? all.reliableSent - all.reliableReceived : 0,
-        all.samples, all.percentileMs(0.50), all.percentileMs(0.99),
+        all.reliableLost, all.samples, all.percentileMs(0.50), all.percentileMs(0.99),
         static_cast<double>(all.maxUs) / 1000.0, static_cast<double>(all.up) / perClient,
-        static_cast<double>(all.down) / perClient);
+        static_cast<double>(all.down) / perClient, static_cast<double>(all.wireUp) / perClient,
+        static_cast<double>(all.wireDown) / perClient);
     if (o.serverPid)
         json += fmt::format(", \"server_cpu_s\": {:.2f}", cpuEnd - cpuStart);
     fmt::print("{}}}\n", json);

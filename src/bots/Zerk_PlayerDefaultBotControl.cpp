@@ -1,6 +1,7 @@
 #include "bots/Zerk_PlayerDefaultBotControl.h"
 
 #include "bots/SceneNavMesh.h"
+#include "contracts/StateSections.h"
 #include "contracts/Zerk_BotNavPoint.h"
 #include "match/NetworkObjects.h"
 #include "match/Zerk_IngameMain.h"
@@ -33,10 +34,6 @@ float now(const Zerk_PlayerBehaviour& pb) {
 glm::vec3 normalizedOrZero(const glm::vec3& v) {
     const float length = glm::length(v);
     return length > 1e-6f ? v / length : glm::vec3(0);
-}
-
-bool isFinite(const glm::vec3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
 glm::vec3 flat(const glm::vec3& v) {
@@ -385,60 +382,66 @@ void Zerk_PlayerDefaultBotControl::walk(Zerk_PlayerBehaviour& pb,
 
 // ---- state
 
+namespace {
+
+// A bot's input record and where it looks, so its copies animate and aim as the bot does.
+struct BotControlState {
+    Zerk_PlayerInput input;
+    glm::vec3 lookTarget{0};
+    glm::vec3 smoothedLookTarget{0};
+};
+
+template <class V, class S>
+void stateFields(V& v, S& s) {
+    auto& in = s.input;
+    v.number("hor", in.hor, -1.0, 1.0, 1.0 / 128);
+    v.number("ver", in.ver, -1.0, 1.0, 1.0 / 128);
+    v.flag("crouch", in.crouch);
+    v.flag("sprint", in.sprint);
+    v.flag("jump", in.jump);
+    v.flag("dropWeapon", in.dropWeapon);
+    v.flag("lmb", in.lmb);
+    v.flag("rmb", in.rmb);
+    v.flag("reload", in.reload);
+    v.number("mouseX", in.mouseX, -2048.0, 2048.0, 1.0 / 64);
+    v.number("mouseY", in.mouseY, -2048.0, 2048.0, 1.0 / 64);
+    v.flag("leanLeft", in.leanLeft);
+    v.flag("leanRight", in.leanRight);
+    v.vec3("lookTarget", s.lookTarget, -StateSection::kWorldExtent, StateSection::kWorldExtent,
+           StateSection::kPositionStep);
+    v.vec3("smoothedLookTarget", s.smoothedLookTarget, -StateSection::kWorldExtent,
+           StateSection::kWorldExtent, StateSection::kPositionStep);
+}
+
+const Net::FieldTable& botControlFields() {
+    static const Net::FieldTable table =
+        Net::declareFields<BotControlState>(StateSection::BotControl, "Bot Control");
+    return table;
+}
+
+} // namespace
+
+const Net::FieldTable* Zerk_PlayerDefaultBotControl::StateFields() const {
+    return &botControlFields();
+}
+
 void Zerk_PlayerDefaultBotControl::OnNetworkSerialize(Zerk_PlayerBehaviour& pb, Net::Stream& stream,
-                                                      const Net::MessageInfo& info) const {
+                                                      const Net::MessageInfo&) const {
     auto* d = runtimeDataAs<Zerk_BotControlRuntimeData>(pb.botControlsRuntimeData.get());
-    Zerk_PlayerInput& in = pb.input;
     if (stream.isWriting()) {
-        for (float f : {in.hor, in.ver})
-            stream.send(f);
-        for (bool b : {in.crouch, in.sprint, in.jump, in.dropWeapon, in.lmb, in.rmb, in.reload})
-            stream.send(b);
-        for (float f : {in.mouseX, in.mouseY})
-            stream.send(f);
-        for (bool b : {in.leanLeft, in.leanRight})
-            stream.send(b);
-        stream.send(toNet(d ? d->lookTarget : glm::vec3(0)));
-        stream.send(toNet(d ? d->smoothedLookTarget : glm::vec3(0)));
-        return;
+        BotControlState s{pb.input, d ? d->lookTarget : glm::vec3(0),
+                          d ? d->smoothedLookTarget : glm::vec3(0)};
+        return stream.writeState(botControlFields(), s);
     }
-    float axes[2];
-    for (float& f : axes)
-        f = stream.receive<float>();
-    bool buttons[7];
-    for (bool& b : buttons)
-        b = stream.receive<bool>();
-    float look[2];
-    for (float& f : look)
-        f = stream.receive<float>();
-    bool leans[2];
-    for (bool& b : leans)
-        b = stream.receive<bool>();
-    const glm::vec3 lookTarget = fromNet(stream.receive<Net::Vec3>());
-    const glm::vec3 smoothed = fromNet(stream.receive<Net::Vec3>());
-    const bool finiteAll = std::isfinite(axes[0]) && std::isfinite(axes[1]) &&
-                           std::isfinite(look[0]) && std::isfinite(look[1]) &&
-                           isFinite(lookTarget) && isFinite(smoothed);
-    if (stream.failed() || !finiteAll) {
-        pb.log().warning("[Bots] Dropped a malformed bot control state of entity {}.", info.viewId);
+    // Only the declared fields of the input record come from the stream.
+    const std::optional<BotControlState> s =
+        stream.readState<BotControlState>(botControlFields(), BotControlState{pb.input});
+    if (!s)
         return;
-    }
-    in.hor = axes[0];
-    in.ver = axes[1];
-    in.crouch = buttons[0];
-    in.sprint = buttons[1];
-    in.jump = buttons[2];
-    in.dropWeapon = buttons[3];
-    in.lmb = buttons[4];
-    in.rmb = buttons[5];
-    in.reload = buttons[6];
-    in.mouseX = look[0];
-    in.mouseY = look[1];
-    in.leanLeft = leans[0];
-    in.leanRight = leans[1];
+    pb.input = s->input;
     if (d) {
-        d->lookTarget = lookTarget;
-        d->smoothedLookTarget = smoothed;
+        d->lookTarget = s->lookTarget;
+        d->smoothedLookTarget = s->smoothedLookTarget;
     }
 }
 

@@ -55,6 +55,7 @@ public:
 
     void InitializeControls(Zerk_PlayerBehaviour& pb) const override;
     void WriteToPlayerInput(Zerk_PlayerBehaviour& pb) const override;
+    const Net::FieldTable* StateFields() const override;
     void OnNetworkSerialize(Zerk_PlayerBehaviour& pb, Net::Stream& stream,
                             const Net::MessageInfo& info) const override;
 

@@ -14,6 +14,8 @@ class Zerk_PlayerBotControlBase : public ModuleAsset {
 public:
     virtual void InitializeControls(Zerk_PlayerBehaviour&) const {}
     virtual void WriteToPlayerInput(Zerk_PlayerBehaviour&) const {}
+    // The declaration of this module's section of the player's state stream, if it has one.
+    virtual const Net::FieldTable* StateFields() const { return nullptr; }
     virtual void OnNetworkSerialize(Zerk_PlayerBehaviour&, Net::Stream&,
                                     const Net::MessageInfo&) const {}
 };

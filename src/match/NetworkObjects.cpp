@@ -76,6 +76,14 @@ void NetworkView::Handler::onSerialize(Net::Stream& stream, const Net::MessageIn
             observed->OnNetworkSerialize(stream, info);
 }
 
+const Net::FieldTable* NetworkView::Handler::stateFields(uint8_t id) const {
+    for (const Component* c : view_->object().components())
+        if (const auto* observed = dynamic_cast<const NetworkObserved*>(c))
+            if (const Net::FieldTable* table = observed->StateFields(id))
+                return table;
+    return nullptr;
+}
+
 // ---- NetworkObjects
 
 NetworkObjects::NetworkObjects(Runtime& runtime, Net::Client& client, const Content& content)

@@ -25,6 +25,11 @@ class NetworkObserved {
 public:
     virtual ~NetworkObserved() = default;
     virtual void OnNetworkSerialize(Net::Stream& stream, const Net::MessageInfo& info) = 0;
+    // The declaration of section `id` when this component writes it (see Net::ViewHandler).
+    virtual const Net::FieldTable* StateFields(uint8_t id) const {
+        (void)id;
+        return nullptr;
+    }
 };
 
 // Ties a scene object to a network view: its id, owner, instantiation data, remote calls and
@@ -53,6 +58,7 @@ private:
     public:
         explicit Handler(NetworkView& view) : view_(&view) {}
         void onSerialize(Net::Stream& stream, const Net::MessageInfo& info) override;
+        const Net::FieldTable* stateFields(uint8_t id) const override;
 
     private:
         NetworkView* view_;

@@ -1,5 +1,6 @@
 #include "player/Zerk_BasicMouseLook.h"
 
+#include "contracts/StateSections.h"
 #include "contracts/Zerk_GameSettings.h"
 #include "contracts/Zerk_PlayerHUDBase.h"
 #include "match/ZerkScreen.h"
@@ -215,27 +216,47 @@ void Zerk_BasicMouseLook::placeCrosshair(Zerk_PlayerBehaviour& pb,
     hud->MoveCrosshairTo(glm::vec2(onCanvas));
 }
 
+namespace {
+
+struct LookState {
+    float pitch = 0;
+    float lean = 0;
+};
+
+template <class V, class S>
+void stateFields(V& v, S& s) {
+    v.number("finalMouseY", s.pitch, -180.0, 180.0, 360.0 / 65536); // degrees, 16 bits
+    v.number("leaningState", s.lean, -1.0, 1.0, 1.0 / 128);
+}
+
+const Net::FieldTable& lookFields() {
+    static const Net::FieldTable table = Net::declareFields<LookState>(StateSection::Look, "Look");
+    return table;
+}
+
+} // namespace
+
+const Net::FieldTable* Zerk_BasicMouseLook::StateFields() const {
+    return &lookFields();
+}
+
 void Zerk_BasicMouseLook::OnNetworkSerialize(Zerk_PlayerBehaviour& pb, Net::Stream& stream,
-                                             const Net::MessageInfo& info) const {
+                                             const Net::MessageInfo&) const {
     if (stream.isWriting()) {
         const BasicMouseLookRuntimeData* d = live(pb);
-        stream.send(d ? d->finalMouseY : 0.0f);
-        stream.send(d ? d->leaningState : 0.0f);
-        return;
+        return stream.writeState(lookFields(),
+                                 d ? LookState{d->finalMouseY, d->leaningState} : LookState{});
     }
-    const float pitch = stream.receive<float>();
-    const float lean = stream.receive<float>();
-    if (stream.failed() || !std::isfinite(pitch) || !std::isfinite(lean)) {
-        pb.log().warning("[Look] Dropped a malformed look state of entity {}.", info.viewId);
+    const std::optional<LookState> look = stream.readState<LookState>(lookFields());
+    if (!look)
         return;
-    }
     auto* others = runtimeDataAs<BasicMouseLookOthersRuntimeData>(pb.customMouseLookData.get());
     if (!others) {
         pb.customMouseLookData = std::make_unique<BasicMouseLookOthersRuntimeData>();
         others = static_cast<BasicMouseLookOthersRuntimeData*>(pb.customMouseLookData.get());
     }
-    others->mouseY = pitch;
-    others->leaningState = std::clamp(lean, -1.0f, 1.0f);
+    others->mouseY = look->pitch;
+    others->leaningState = look->lean;
 }
 
 bool Zerk_BasicMouseLook::ReachedYMax(Zerk_PlayerBehaviour& pb) const {

@@ -77,6 +77,7 @@ public:
 
     void StartLocalPlayer(Zerk_PlayerBehaviour& pb) const override;
     void CalculateLookUpdate(Zerk_PlayerBehaviour& pb) const override;
+    const Net::FieldTable* StateFields() const override;
     void OnNetworkSerialize(Zerk_PlayerBehaviour& pb, Net::Stream& stream,
                             const Net::MessageInfo& info) const override;
     bool ReachedYMax(Zerk_PlayerBehaviour& pb) const override;

@@ -1,5 +1,6 @@
 #include "player/Zerk_Movement_BootsOnGround.h"
 
+#include "contracts/StateSections.h"
 #include "contracts/Zerk_GameSettings.h"
 #include "contracts/Zerk_PlayerHUDBase.h"
 #include "match/Zerk_IngameMain.h"
@@ -40,10 +41,6 @@ glm::vec3 clampLength(const glm::vec3& v, float max) {
 
 float sqrLength(const glm::vec3& v) {
     return glm::dot(v, v);
-}
-
-bool finite(const glm::vec3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
 // The live state, created on the first frame this client simulates the player. A remote copy's
@@ -505,29 +502,60 @@ void Zerk_Movement_BootsOnGround::cameraInWater(Zerk_PlayerBehaviour& pb, Physic
 
 // ---- state stream
 
+namespace {
+
+struct MovementState {
+    glm::vec3 velocity{0};
+    bool isGrounded = true;
+    int32_t state = 0;
+    bool isSprinting = false;
+    std::string currentMaterial;
+    bool playSlowWalkAnimation = false;
+};
+
+// The surface materials footsteps name (collider tags); any other travels as "".
+const Net::NameTable kSurfaceMaterials{"Default",  "Dirt",  "Metal", "Wood",
+                                       "Concrete", "Grass", "Water"};
+
+template <class V, class S>
+void stateFields(V& v, S& s) {
+    v.vec3("velocity", s.velocity, -64.0, 64.0, 0.01);
+    v.flag("isGrounded", s.isGrounded);
+    v.integer("state", s.state, 0, 3);
+    v.flag("isSprinting", s.isSprinting);
+    v.name("currentMaterial", s.currentMaterial, kSurfaceMaterials);
+    v.flag("playSlowWalkAnimation", s.playSlowWalkAnimation);
+}
+
+const Net::FieldTable& movementFields() {
+    static const Net::FieldTable table =
+        Net::declareFields<MovementState>(StateSection::Movement, "Movement");
+    return table;
+}
+
+} // namespace
+
+const Net::FieldTable* Zerk_Movement_BootsOnGround::StateFields() const {
+    return &movementFields();
+}
+
 void Zerk_Movement_BootsOnGround::OnNetworkSerialize(Zerk_PlayerBehaviour& pb, Net::Stream& stream,
-                                                     const Net::MessageInfo& info) const {
+                                                     const Net::MessageInfo&) const {
     if (stream.isWriting()) {
-        const BootsOnGroundRuntimeData* d = live(pb);
-        stream.send(toNet(d && pb.cc ? pb.cc->velocity() : glm::vec3(0)));
-        stream.send(d ? d->isGrounded : true);
-        stream.send(int32_t{d ? d->state : 0});
-        stream.send(d ? d->isSprinting : false);
-        stream.send(d ? d->currentMaterial : std::string());
-        stream.send(d ? d->playSlowWalkAnimation : false);
-        return;
+        MovementState m;
+        if (const BootsOnGroundRuntimeData* d = live(pb)) {
+            m = {pb.cc ? pb.cc->velocity() : glm::vec3(0),
+                 d->isGrounded,
+                 d->state,
+                 d->isSprinting,
+                 d->currentMaterial,
+                 d->playSlowWalkAnimation};
+        }
+        return stream.writeState(movementFields(), m);
     }
-    const glm::vec3 velocity = fromNet(stream.receive<Net::Vec3>());
-    const bool isGrounded = stream.receive<bool>();
-    const int32_t state = stream.receive<int32_t>();
-    const bool isSprinting = stream.receive<bool>();
-    std::string material = stream.receive<std::string>();
-    const bool slowWalk = stream.receive<bool>();
-    if (stream.failed() || !finite(velocity)) {
-        pb.log().warning("[Movement] Dropped a malformed movement state of entity {}.",
-                         info.viewId);
+    std::optional<MovementState> m = stream.readState<MovementState>(movementFields());
+    if (!m)
         return;
-    }
     BootsOnGroundSyncRuntimeData* held = synced(pb);
     if (!held) {
         auto made = std::make_unique<BootsOnGroundSyncRuntimeData>();
@@ -535,12 +563,12 @@ void Zerk_Movement_BootsOnGround::OnNetworkSerialize(Zerk_PlayerBehaviour& pb, N
         pb.customMovementData = std::move(made);
     }
     BootsOnGroundSyncRuntimeData& s = *held;
-    s.velocity = velocity;
-    s.isGrounded = isGrounded;
-    s.state = state;
-    s.isSprinting = isSprinting;
-    s.currentMaterial = std::move(material);
-    s.playSlowWalkAnimation = slowWalk;
+    s.velocity = m->velocity;
+    s.isGrounded = m->isGrounded;
+    s.state = m->state;
+    s.isSprinting = m->isSprinting;
+    s.currentMaterial = std::move(m->currentMaterial);
+    s.playSlowWalkAnimation = m->playSlowWalkAnimation;
 }
 
 // ---- queries

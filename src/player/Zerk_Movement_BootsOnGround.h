@@ -136,6 +136,7 @@ public:
     void ReportSlotOfInjectedWeapons(Zerk_PlayerBehaviourBase& pb, int slot) const override;
 
     void CalculateMovementUpdate(Zerk_PlayerBehaviour& pb) const override;
+    const Net::FieldTable* StateFields() const override;
     void OnNetworkSerialize(Zerk_PlayerBehaviour& pb, Net::Stream& stream,
                             const Net::MessageInfo& info) const override;
     void PlaySound(Zerk_PlayerBehaviour& pb, int soundID, int id2, int arrayID) const override;

@@ -1,5 +1,6 @@
 #include "player/Zerk_NetworkTransform.h"
 
+#include "contracts/StateSections.h"
 #include "platform/core/Runtime.h"
 
 #include <cmath>
@@ -9,15 +10,29 @@ namespace Zerk {
 
 namespace {
 
-bool finite(const glm::vec3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+struct Pose {
+    glm::vec3 position{0};
+    glm::quat rotation{1, 0, 0, 0};
+};
+
+template <class V, class S>
+void stateFields(V& v, S& s) {
+    v.vec3("position", s.position, -StateSection::kWorldExtent, StateSection::kWorldExtent,
+           StateSection::kPositionStep);
+    v.rotation("rotation", s.rotation);
 }
 
-bool finite(const glm::quat& q) {
-    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+const Net::FieldTable& poseFields() {
+    static const Net::FieldTable table =
+        Net::declareFields<Pose>(StateSection::Transform, "Network Transform");
+    return table;
 }
 
 } // namespace
+
+const Net::FieldTable* Zerk_NetworkTransform::StateFields(uint8_t id) const {
+    return id == StateSection::Transform ? &poseFields() : nullptr;
+}
 
 bool Zerk_NetworkTransform::drivenHere() const {
     const auto* view = getComponent<NetworkView>();
@@ -30,18 +45,14 @@ void Zerk_NetworkTransform::apply(const State& s) {
 }
 
 void Zerk_NetworkTransform::OnNetworkSerialize(Net::Stream& stream, const Net::MessageInfo& info) {
-    if (stream.isWriting()) {
-        stream.send(toNet(transform().position()));
-        stream.send(toNet(transform().rotation()));
+    if (stream.isWriting())
+        return stream.writeState(poseFields(),
+                                 Pose{transform().position(), transform().rotation()});
+    const std::optional<Pose> pose = stream.readState<Pose>(poseFields());
+    if (!pose)
         return;
-    }
-    const glm::vec3 position = fromNet(stream.receive<Net::Vec3>());
-    glm::quat rotation = fromNet(stream.receive<Net::Quat>());
-    if (stream.failed() || !finite(position) || !finite(rotation) ||
-        glm::dot(rotation, rotation) < 1e-6f) {
-        log().warning("[Network Transform] Dropped a malformed pose of view {}.", info.viewId);
-        return;
-    }
+    const glm::vec3 position = pose->position;
+    glm::quat rotation = pose->rotation;
     if (!onTheMap(position, info))
         return;
     rotation = glm::normalize(rotation);

@@ -22,6 +22,7 @@ public:
     float teleportDistance = 5;
 
     void OnNetworkSerialize(Net::Stream& stream, const Net::MessageInfo& info) override;
+    const Net::FieldTable* StateFields(uint8_t id) const override;
 
 protected:
     void lateUpdate() override;

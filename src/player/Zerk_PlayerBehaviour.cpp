@@ -1,6 +1,7 @@
 #include "player/Zerk_PlayerBehaviour.h"
 
 #include "contracts/NetworkKeys.h"
+#include "contracts/StateSections.h"
 #include "contracts/Zerk_AutoSpawnSystemBase.h"
 #include "contracts/Zerk_BotManagerBase.h"
 #include "contracts/Zerk_Events.h"
@@ -771,34 +772,63 @@ void Zerk_PlayerBehaviour::registerCalls() {
 
 // ---- state and physics relays
 
+namespace {
+
+// The death record every copy's ragdoll and death sound read.
+struct DeathRecord {
+    float force = 0;
+    glm::vec3 forward{0};
+    int32_t part = 0;
+    glm::vec3 point{0};
+    int32_t soundCategory = 0;
+    int32_t sound = 0;
+};
+
+template <class V, class S>
+void stateFields(V& v, S& s) {
+    v.real("ragdollForce", s.force);
+    v.vec3("ragdollForward", s.forward, -1.0, 1.0, 1.0 / 1024);
+    v.integer("ragdollId", s.part, -1, 1023);
+    v.vec3("ragdollPoint", s.point, -StateSection::kWorldExtent, StateSection::kWorldExtent,
+           StateSection::kPositionStep);
+    v.integer("deathSoundCategory", s.soundCategory, -1, 1023);
+    v.integer("deathSoundID", s.sound, -1, 1023);
+}
+
+const Net::FieldTable& deathFields() {
+    static const Net::FieldTable table =
+        Net::declareFields<DeathRecord>(StateSection::Player, "Player");
+    return table;
+}
+
+} // namespace
+
+const Net::FieldTable* Zerk_PlayerBehaviour::StateFields(uint8_t id) const {
+    if (id == StateSection::Player)
+        return &deathFields();
+    for (const Net::FieldTable* t :
+         {movement ? movement->StateFields() : nullptr, looking ? looking->StateFields() : nullptr,
+          spawnProtection ? spawnProtection->StateFields() : nullptr,
+          botControl() ? botControl()->StateFields() : nullptr})
+        if (t && t->id() == id)
+            return t;
+    return nullptr;
+}
+
 void Zerk_PlayerBehaviour::OnNetworkSerialize(Net::Stream& stream, const Net::MessageInfo& info) {
     if (broken_ || !started_)
         return;
     if (stream.isWriting()) {
-        stream.send(ragdollForce);
-        stream.send(toNet(ragdollForward));
-        stream.send(int32_t{ragdollId});
-        stream.send(toNet(ragdollPoint));
-        stream.send(int32_t{deathSoundCategory});
-        stream.send(int32_t{deathSoundID});
-    } else {
-        const float force = stream.receive<float>();
-        const glm::vec3 forward = fromNet(stream.receive<Net::Vec3>());
-        const int32_t part = stream.receive<int32_t>();
-        const glm::vec3 point = fromNet(stream.receive<Net::Vec3>());
-        const int32_t category = stream.receive<int32_t>();
-        const int32_t sound = stream.receive<int32_t>();
-        // The modules' parts follow this one: out of step, none of them can be read either.
-        if (stream.failed() || !std::isfinite(force) || !finite(forward) || !finite(point)) {
-            log().warning("[Player] Dropped a malformed state of entity {}.", info.viewId);
-            return;
-        }
-        ragdollForce = force;
-        ragdollForward = forward;
-        ragdollId = part;
-        ragdollPoint = point;
-        deathSoundCategory = category;
-        deathSoundID = sound;
+        stream.writeState(deathFields(),
+                          DeathRecord{ragdollForce, ragdollForward, ragdollId, ragdollPoint,
+                                      deathSoundCategory, deathSoundID});
+    } else if (const std::optional<DeathRecord> d = stream.readState<DeathRecord>(deathFields())) {
+        ragdollForce = d->force;
+        ragdollForward = d->forward;
+        ragdollId = d->part;
+        ragdollPoint = d->point;
+        deathSoundCategory = d->soundCategory;
+        deathSoundID = d->sound;
     }
     if (movement)
         movement->OnNetworkSerialize(*this, stream, info);

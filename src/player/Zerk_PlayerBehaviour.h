@@ -121,6 +121,7 @@ public:
     void Die(bool botShot, int killer, const std::string& cause);
 
     void OnNetworkSerialize(Net::Stream& stream, const Net::MessageInfo& info) override;
+    const Net::FieldTable* StateFields(uint8_t id) const override;
     void onTriggerEnter(Physics::Collider& other) override;
     void onTriggerExit(Physics::Collider& other) override;
     void onControllerColliderHit(const Physics::ControllerHit& hit) override;

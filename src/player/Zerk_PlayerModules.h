@@ -37,6 +37,8 @@ public:
                                               const Physics::ControllerHit&) const {}
     virtual void OnTriggerEnterRelay(Zerk_PlayerBehaviour&, Physics::Collider&) const {}
     virtual void OnTriggerExitRelay(Zerk_PlayerBehaviour&, Physics::Collider&) const {}
+    // The declaration of this module's section of the player's state stream, if it has one.
+    virtual const Net::FieldTable* StateFields() const { return nullptr; }
     virtual void OnNetworkSerialize(Zerk_PlayerBehaviour&, Net::Stream&,
                                     const Net::MessageInfo&) const {}
     // Replays of the owner's "MovementPlaySound" and "MovementPlayAnimation".
@@ -63,6 +65,8 @@ public:
     virtual void CalculateLookLateUpdate(Zerk_PlayerBehaviour&) const {}
     virtual void OnControllerColliderHitRelay(Zerk_PlayerBehaviour&,
                                               const Physics::ControllerHit&) const {}
+    // The declaration of this module's section of the player's state stream, if it has one.
+    virtual const Net::FieldTable* StateFields() const { return nullptr; }
     virtual void OnNetworkSerialize(Zerk_PlayerBehaviour&, Net::Stream&,
                                     const Net::MessageInfo&) const {}
     // The pitch is at one of its limits (weapons stop vertical recoil there).
@@ -182,6 +186,8 @@ class Zerk_SpawnProtectionBase : public ModuleAsset {
 public:
     virtual void CustomStart(Zerk_PlayerBehaviour&) const {}
     virtual void CustomUpdate(Zerk_PlayerBehaviour&) const {}
+    // The declaration of this module's section of the player's state stream, if it has one.
+    virtual const Net::FieldTable* StateFields() const { return nullptr; }
     virtual void OnNetworkSerialize(Zerk_PlayerBehaviour&, Net::Stream&,
                                     const Net::MessageInfo&) const {}
     // The player moved or fired: protection ends.

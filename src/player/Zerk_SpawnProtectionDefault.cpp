@@ -1,5 +1,6 @@
 #include "player/Zerk_SpawnProtectionDefault.h"
 
+#include "contracts/StateSections.h"
 #include "contracts/Zerk_GameModeBase.h"
 #include "contracts/Zerk_PlayerHUDBase.h"
 #include "match/Zerk_IngameMain.h"
@@ -56,25 +57,45 @@ bool Zerk_SpawnProtectionDefault::CanTakeDamage(Zerk_PlayerBehaviour& pb) const 
     return !d || d->timeLeft <= 0.1f;
 }
 
+namespace {
+
+struct ProtectionState {
+    float timeLeft = 0;
+};
+
+template <class V, class S>
+void stateFields(V& v, S& s) {
+    v.number("timeLeft", s.timeLeft, 0.0, 600.0, 0.01);
+}
+
+const Net::FieldTable& protectionFields() {
+    static const Net::FieldTable table =
+        Net::declareFields<ProtectionState>(StateSection::SpawnProtection, "Spawn Protection");
+    return table;
+}
+
+} // namespace
+
+const Net::FieldTable* Zerk_SpawnProtectionDefault::StateFields() const {
+    return &protectionFields();
+}
+
 void Zerk_SpawnProtectionDefault::OnNetworkSerialize(Zerk_PlayerBehaviour& pb, Net::Stream& stream,
-                                                     const Net::MessageInfo& info) const {
+                                                     const Net::MessageInfo&) const {
     if (stream.isWriting()) {
         const SpawnProtectionRuntimeData* d = dataOf(pb);
-        stream.send(d ? d->timeLeft : 0.0f);
-        return;
+        return stream.writeState(protectionFields(), ProtectionState{d ? d->timeLeft : 0.0f});
     }
-    const float timeLeft = stream.receive<float>();
-    if (stream.failed() || !std::isfinite(timeLeft)) {
-        pb.log().warning("[Spawn Protection] Dropped a malformed time of entity {}.", info.viewId);
+    const std::optional<ProtectionState> p = stream.readState<ProtectionState>(protectionFields());
+    if (!p)
         return;
-    }
     SpawnProtectionRuntimeData* d = dataOf(pb);
     if (!d) {
         auto made = std::make_unique<SpawnProtectionRuntimeData>();
         d = made.get();
         pb.customSpawnProtectionData = std::move(made);
     }
-    d->timeLeft = timeLeft;
+    d->timeLeft = p->timeLeft;
 }
 
 } // namespace Zerk

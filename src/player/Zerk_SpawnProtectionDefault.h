@@ -22,6 +22,7 @@ public:
     void PlayerMoved(Zerk_PlayerBehaviour& pb) const override;
     void GunFired(Zerk_PlayerBehaviour& pb) const override;
     bool CanTakeDamage(Zerk_PlayerBehaviour& pb) const override;
+    const Net::FieldTable* StateFields() const override;
     void OnNetworkSerialize(Zerk_PlayerBehaviour& pb, Net::Stream& stream,
                             const Net::MessageInfo& info) const override;
 };

@@ -2,6 +2,7 @@
 #include "bots/Zerk_BotNavMesh.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/net/client/View.h"
+#include "support/WireStream.h"
 
 namespace Zerk::Testing {
 namespace {
@@ -193,7 +194,7 @@ TEST_F(BotControlTest, AMapWithoutRoamingPointsIsReportedOnceAndItsBotsStay) {
     EXPECT_LT(glm::distance(position(), glm::vec3(3, 0, 0)), 0.1f);
 }
 
-TEST_F(BotControlTest, ItsStateReachesAnotherCopyAndAMalformedStateIsDropped) {
+TEST_F(BotControlTest, ItsStateReachesAnotherCopyAndAStreamWithoutItLeavesTheCopyAsItWas) {
     navPoint({10, 0, 0});
     Zerk_PlayerBehaviour& copy = spawnIn({0, 0, 0});
     copy.isBot = true;
@@ -204,21 +205,20 @@ TEST_F(BotControlTest, ItsStateReachesAnotherCopyAndAMalformedStateIsDropped) {
 
     Net::Stream out = Net::Stream::writer();
     control.OnNetworkSerialize(*bot, out, {});
-    Net::Stream in = Net::Stream::reader(out.values());
+    Net::Stream in = throughTheWire(out, {control.StateFields()});
     control.OnNetworkSerialize(copy, in, {});
     auto& theirs = *runtimeDataAs<Zerk_BotControlRuntimeData>(copy.botControlsRuntimeData.get());
-    EXPECT_EQ(theirs.lookTarget, mind().lookTarget);
-    EXPECT_EQ(theirs.smoothedLookTarget, mind().smoothedLookTarget);
-    EXPECT_EQ(copy.input.ver, bot->input.ver);
+    EXPECT_LE(glm::distance(theirs.lookTarget, mind().lookTarget), 0.01f);
+    EXPECT_LE(glm::distance(theirs.smoothedLookTarget, mind().smoothedLookTarget), 0.01f);
+    EXPECT_NEAR(copy.input.ver, bot->input.ver, 1.0 / 128);
     EXPECT_TRUE(copy.input.lmb && copy.input.leanRight);
 
-    Net::ValueList cut = out.values();
-    cut.pop_back();
+    // A broken section never reaches the reader (the decoder drops the message); one that is
+    // not there changes nothing.
     copy.input.lmb = false;
-    Net::Stream bad = Net::Stream::reader(cut);
-    control.OnNetworkSerialize(copy, bad, {});
+    Net::Stream none = Net::Stream::reader(Net::ValueList{});
+    control.OnNetworkSerialize(copy, none, {});
     EXPECT_FALSE(copy.input.lmb);
-    EXPECT_TRUE(logs.contains("malformed bot control state"));
 }
 
 } // namespace

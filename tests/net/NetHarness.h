@@ -117,7 +117,7 @@ class Harness {
 public:
     explicit Harness(ServerConfig config = {})
         : server(net.server(), serverLog, std::move(config)) {
-        serverLog.setConsole(false);
+        serverLog.setConsole(getenv("NET_DEBUG") != nullptr);
     }
 
     struct Member {
@@ -130,7 +130,7 @@ public:
                 const std::string& version = "1") {
         Member m;
         m.log = std::make_unique<Log>(nickname);
-        m.log->setConsole(false);
+        m.log->setConsole(getenv("NET_DEBUG") != nullptr);
         ServiceSettings settings;
         settings.appVersion = version;
         m.client = std::make_unique<Client>(

@@ -1,4 +1,5 @@
 #include "PlayerRig.h"
+#include "support/WireStream.h"
 
 namespace Zerk::Testing {
 namespace {
@@ -84,21 +85,18 @@ TEST_F(LookTest, TheThirdPersonButtonTogglesOnlyWhenBothPerspectivesAreAllowed) 
     }
 }
 
-TEST_F(LookTest, RemoteCopiesReadPitchAndLeanAndDropAMalformedState) {
+TEST_F(LookTest, RemoteCopiesReadPitchAndLeanWithinOneStep) {
     spawn();
     pb->input.mouseY = 20;
     seconds(0.02);
     Net::Stream out = Net::Stream::writer();
     look_.OnNetworkSerialize(*pb, out, {});
     Zerk_PlayerBehaviour& other = (pb = nullptr, spawn({5, 0, 0}));
-    Net::Stream in = Net::Stream::reader(out.values());
+    Net::Stream in = throughTheWire(out, {look_.StateFields()});
     look_.OnNetworkSerialize(other, in, {});
     auto* seen = runtimeDataAs<BasicMouseLookOthersRuntimeData>(other.customMouseLookData.get());
     ASSERT_NE(seen, nullptr);
-    EXPECT_FLOAT_EQ(seen->mouseY, 20);
-    Net::Stream bad = Net::Stream::reader({std::numeric_limits<float>::quiet_NaN(), 0.0f});
-    look_.OnNetworkSerialize(other, bad, {});
-    EXPECT_FLOAT_EQ(seen->mouseY, 20);
+    EXPECT_NEAR(seen->mouseY, 20, 360.0 / 65536) << "degrees to 16 bits";
 }
 
 } // namespace

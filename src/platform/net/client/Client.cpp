@@ -14,9 +14,6 @@ constexpr size_t kViewIdsLow = 16;
 struct Client::ViewRecord {
     ViewInfo info;
     ViewHandler* handler = nullptr;
-    int32_t sendSeq = 0;
-    int32_t lastSeq = 0;    // newest state applied, per writer
-    int32_t lastWriter = 0; // who wrote it: a new writer (master switch) starts its own sequence
     struct HeldCall {
         std::string name;
         ValueList args;
@@ -350,6 +347,7 @@ void Client::applyMessage(ServerOp op, MessageReader& in) {
             return;
         Player gone = it->second;
         room_.players.erase(it);
+        stateSync_.forget(actor);
         each([&](ClientListener& l) { l.onPlayerLeftRoom(gone); });
         return;
     }
@@ -412,8 +410,10 @@ void Client::applyMessage(ServerOp op, MessageReader& in) {
             each([&](ClientListener& l) { l.onEvent(code, content, sender); });
         return;
     }
-    case ServerOp::State:
-        return onStateMessage(in);
+    case ServerOp::States:
+        return onStatesMessage(in);
+    case ServerOp::State: // no server sends it any more
+        return;
     case ServerOp::FriendList:
         return onFriendList(in);
     case ServerOp::Voice: {
@@ -557,6 +557,7 @@ bool Client::leaveRoom() {
 
 void Client::leaveRoomLocally() {
     room_ = Room{};
+    stateSync_.reset();
     views_.clear();
     freeViewIds_.clear();
     viewIdsRequested_ = false;
@@ -746,7 +747,7 @@ bool Client::netDestroy(int32_t viewId) {
         return false;
     ViewRecord& view = *it->second;
     if (view.handler && view.handler->observed())
-        sendState(view, Channel::Reliable);
+        sendLastState(view);
     if (!send(Channel::Reliable, ClientOp::Destroy, viewId))
         return false;
     destroyLocally(viewId, localActor_);
@@ -868,55 +869,101 @@ bool Client::raiseEvent(uint8_t code, const Value& content, const RaiseOptions& 
 
 // ---- state serialization ----------------------------------------------------------------------
 
-bool Client::sendState(ViewRecord& view, Channel channel) {
+bool Client::writeView(ViewRecord& view, Snapshot& into) {
     Stream stream = Stream::writer();
     view.handler->onSerialize(stream, info(localActor_, view.info.id));
-    Bytes payload;
-    ByteWriter w(payload);
     std::string error;
-    for (const Value& v : stream.values()) {
-        if (!encodeValue(w, v, limits_, &error)) {
-            log_.warning("[Network] state of view {} not sent: {}", view.info.id, error);
-            return false;
-        }
+    ViewState state = stream.sections(limits_, &error);
+    if (!error.empty()) {
+        log_.warning("[Network] state of view {} not sent: {}", view.info.id, error);
+        return false;
     }
-    return send(channel, ClientOp::State, view.info.id, ++view.sendSeq, payload);
+    if (!state.empty())
+        into[view.info.id] = std::move(state);
+    return true;
+}
+
+std::vector<int32_t> Client::stateReceivers() const {
+    std::vector<int32_t> out;
+    for (const auto& [actor, p] : room_.players)
+        if (actor != localActor_)
+            out.push_back(actor);
+    return out;
+}
+
+void Client::sendLastState(ViewRecord& view) {
+    Snapshot last;
+    if (!writeView(view, last) || last.empty())
+        return;
+    Bytes body = stateSync_.writeFull(last);
+    send(Channel::Reliable, ClientOp::States, body);
 }
 
 void Client::serializeViews() {
+    Snapshot views;
     for (auto& [id, view] : views_)
         if (view->handler && view->handler->observed() && isMine(id))
-            sendState(*view, Channel::Unreliable);
+            writeView(*view, views);
+    const std::vector<int32_t> receivers = stateReceivers();
+    if (receivers.empty())
+        return; // nobody to read it; a joiner starts from a full state anyway
+    Bytes body = stateSync_.write(views, receivers);
+    if (!body.empty())
+        send(Channel::Unreliable, ClientOp::States, body);
 }
 
-void Client::onStateMessage(MessageReader& in) {
-    int32_t viewId = in.i32();
-    int32_t seq = in.i32();
-    Bytes payload = in.bytes();
-    int32_t sender = in.i32();
+void Client::onStatesMessage(MessageReader& in) {
+    Bytes message = in.bytes();
     if (!in.ok())
-        return log_.warning("[Network] dropped a malformed state: {}", in.error());
-    auto it = views_.find(viewId);
-    // A state sent before a master switch may reach the new master after it took the view over.
-    if (!inRoom() || it == views_.end() || !it->second->handler || isMine(viewId))
-        return;
-    ViewRecord& view = *it->second;
-    // Sequenced: a state older than the newest one applied from this writer is dropped.
-    if (sender == view.lastWriter && seq <= view.lastSeq)
-        return;
-    ValueList values;
-    ByteReader r(payload);
-    std::string error;
-    while (!r.atEnd()) {
-        Value v;
-        if (!decodeValue(r, v, limits_, &error))
-            return log_.warning("[Network] dropped state of view {}: {}", viewId, error);
-        values.push_back(std::move(v));
+        return log_.warning("[Network] dropped a malformed state batch: {}", in.error());
+    ByteReader prefix(message);
+    uint32_t sender = 0;
+    for (int shift = 0; shift < 35; shift += 7) {
+        const uint8_t b = prefix.u8();
+        sender |= static_cast<uint32_t>(b & 0x7F) << shift;
+        if (!(b & 0x80))
+            break;
     }
-    view.lastWriter = sender;
-    view.lastSeq = seq;
-    Stream stream = Stream::reader(std::move(values));
-    view.handler->onSerialize(stream, info(sender, viewId));
+    if (prefix.failed() || !inRoom())
+        return;
+    const auto actor = static_cast<int32_t>(sender);
+    // Only the views this sender drives are read (its owned views; room objects and scene views
+    // when it is the master client).
+    auto resolve = [this, actor](int32_t viewId) {
+        ViewLookup v;
+        auto it = views_.find(viewId);
+        if (it == views_.end() || !it->second->handler)
+            return v;
+        const ViewInfo& view = it->second->info;
+        const bool room = view.roomObject || viewId < kFirstAllocatedViewId;
+        if (room ? actor != room_.masterClient : actor != view.owner)
+            return v;
+        v.known = true;
+        const ViewHandler* handler = it->second->handler;
+        v.table = [handler](uint8_t id) {
+            return handler->stateFields(id);
+        };
+        return v;
+    };
+    std::span<const uint8_t> body(message);
+    StateSync::Read read =
+        stateSync_.read(actor, body.subspan(prefix.position()), localActor_, resolve, limits_);
+    if (!read.error.empty())
+        return log_.warning("[Network] dropped the states of player {}: {}", actor, read.error);
+    if (!read.stale && read.held)
+        applyStates(actor, *read.held);
+}
+
+void Client::applyStates(int32_t sender, const Snapshot& held) {
+    for (const auto& [viewId, state] : held) {
+        auto it = views_.find(viewId);
+        // A state sent before a master switch may reach the new master after it took the view
+        // over; a handler may also have unbound an earlier view of this batch.
+        if (it == views_.end() || !it->second->handler || isMine(viewId))
+            continue;
+        Stream stream = Stream::reader(state);
+        it->second->handler->onSerialize(stream, info(sender, viewId));
+    }
 }
 
 void Client::sendOutgoing(uint64_t nowMs) {

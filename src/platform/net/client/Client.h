@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Log.h"
+#include "platform/net/client/StateSync.h"
 #include "platform/net/client/View.h"
 #include "platform/net/link/Link.h"
 #include "platform/net/wire/Protocol.h"
@@ -278,7 +279,8 @@ private:
     void onInstantiateMessage(MessageReader& in);
     void onDestroyMessage(MessageReader& in);
     void onRpcMessage(MessageReader& in);
-    void onStateMessage(MessageReader& in);
+    void onStatesMessage(MessageReader& in);
+    void applyStates(int32_t sender, const Snapshot& held);
     void onFriendList(MessageReader& in);
     void onPong(MessageReader& in);
     void endSession(DisconnectCause cause);
@@ -288,7 +290,9 @@ private:
     void destroyLocally(int32_t viewId, int32_t sender);
     void runRpc(ViewRecord& view, const std::string& name, const ValueList& args,
                 const MessageInfo& info);
-    bool sendState(ViewRecord& view, Channel channel);
+    bool writeView(ViewRecord& view, Snapshot& into);
+    void sendLastState(ViewRecord& view);
+    std::vector<int32_t> stateReceivers() const;
     void serializeViews();
     MessageInfo info(int32_t sender, int32_t viewId = 0) const;
 
@@ -309,6 +313,7 @@ private:
     std::deque<Incoming> inbox_;
     Outbox outbox_;
     Bytes scratch_;
+    StateSync stateSync_;
 
     uint64_t nowMs_ = 0;
     uint64_t connectStartMs_ = 0;

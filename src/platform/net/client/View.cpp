@@ -1,8 +1,57 @@
 #include "platform/net/client/View.h"
 
+#include "platform/net/wire/Codec.h"
+
 #include <algorithm>
+#include <stdexcept>
 
 namespace Zerk::Net {
+
+Stream Stream::reader(const ViewState& state) {
+    Stream s(false, {});
+    for (const Section& section : state) {
+        if (section.id == kValuesSection)
+            s.values_ = section.values;
+        else
+            s.sections_.push_back(section);
+    }
+    return s;
+}
+
+void Stream::writeCodes(const FieldTable& table, Codes codes) {
+    if (table.id() == kValuesSection)
+        throw std::logic_error("[Network] section id 1 holds the positional values");
+    auto at = std::find_if(sections_.begin(), sections_.end(),
+                           [&](const Section& x) { return x.id >= table.id(); });
+    if (at != sections_.end() && at->id == table.id())
+        throw std::logic_error("[Network] section " + table.name() + " written twice");
+    Section s;
+    s.id = table.id();
+    s.table = &table;
+    s.codes = std::move(codes);
+    sections_.insert(at, std::move(s));
+}
+
+const Codes* Stream::codesOf(const FieldTable& table) const {
+    for (const Section& s : sections_)
+        if (s.id == table.id() && s.table && s.table->fields().size() == table.fields().size())
+            return &s.codes;
+    return nullptr;
+}
+
+ViewState Stream::sections(const Limits& limits, std::string* error) const {
+    ViewState out = sections_;
+    if (values_.empty())
+        return out;
+    Section v;
+    v.id = kValuesSection;
+    ByteWriter w(v.raw);
+    for (const Value& value : values_)
+        if (!encodeValue(w, value, limits, error))
+            return {};
+    out.insert(out.begin(), std::move(v));
+    return out;
+}
 
 void RpcTable::add(std::string name, std::vector<ValueType> signature, Receiver receiver) {
     entries_.push_back(Entry{std::move(name), std::move(signature), std::move(receiver)});

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/net/wire/StateSections.h"
 #include "platform/net/wire/Value.h"
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -31,13 +33,17 @@ struct ViewInfo {
     int32_t creator = 0; // actor that instantiated it
 };
 
-// One view's state for one serialization tick. The owner writes values in a fixed order; every
-// other client reads them in the same order. A read of the wrong type or past the end yields the
-// fallback and marks the stream failed, so a reader never misreads the rest into the wrong place.
+// One view's state for one serialization tick, in sections: a module with a declared FieldTable
+// writes and reads its own section (writeState / readState); the others write positional values
+// in a fixed order that every other client reads in the same order, and those travel together in
+// one section of tagged values. A read of the wrong type or past the end yields the fallback and
+// marks the stream failed, so a reader never misreads the rest into the wrong place.
 class Stream {
 public:
     static Stream writer() { return Stream(true, {}); }
     static Stream reader(ValueList values) { return Stream(false, std::move(values)); }
+    // A reader of a decoded view state: its sections were checked against their tables.
+    static Stream reader(const ViewState& state);
 
     bool isWriting() const { return writing_; }
     void send(Value v) { values_.push_back(std::move(v)); }
@@ -49,11 +55,31 @@ public:
     size_t remaining() const { return values_.size() - next_; }
     const ValueList& values() const { return values_; }
 
+    // The section of `table`, written from `state` by the table's description.
+    template <class S>
+    void writeState(const FieldTable& table, const S& state) {
+        writeCodes(table, writeFields(table, state));
+    }
+    // The state of `table`'s section, or nothing when the writer sent no such section.
+    template <class S>
+    std::optional<S> readState(const FieldTable& table, S start = S{}) const {
+        const Codes* codes = codesOf(table);
+        if (!codes)
+            return std::nullopt;
+        return readFields(table, *codes, std::move(start));
+    }
+    void writeCodes(const FieldTable& table, Codes codes);
+    const Codes* codesOf(const FieldTable& table) const;
+
+    // The written state as sections by id (the positional values last, in their own section).
+    ViewState sections(const Limits& limits, std::string* error) const;
+
 private:
     Stream(bool writing, ValueList values) : writing_(writing), values_(std::move(values)) {}
 
     bool writing_;
     ValueList values_;
+    ViewState sections_;
     size_t next_ = 0;
     bool failed_ = false;
 };
@@ -129,6 +155,12 @@ public:
     }
     // Observed views are serialized at the serialization rate; others only carry calls.
     virtual bool observed() const { return true; }
+    // The declaration of the view's section `id`, which the decoder checks the section against
+    // before any of the message is applied; null for a section this view does not have.
+    virtual const FieldTable* stateFields(uint8_t id) const {
+        (void)id;
+        return nullptr;
+    }
 
     RpcTable rpcs;
 };

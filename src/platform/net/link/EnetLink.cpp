@@ -255,6 +255,16 @@ void EnetClientLink::flush() {
     enet_host_flush(host_);
 }
 
+WireTotals EnetClientLink::wire() const {
+    constexpr uint64_t kUdpIpHeader = 8 + 20;
+    WireTotals w;
+    w.datagramsSent = host_->totalSentPackets;
+    w.datagramsReceived = host_->totalReceivedPackets;
+    w.bytesSent = host_->totalSentData + kUdpIpHeader * w.datagramsSent;
+    w.bytesReceived = host_->totalReceivedData + kUdpIpHeader * w.datagramsReceived;
+    return w;
+}
+
 int EnetClientLink::socket() const {
     return static_cast<int>(host_->socket);
 }

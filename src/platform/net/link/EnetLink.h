@@ -60,6 +60,8 @@ public:
     // Tells the server at once and waits briefly for its acknowledgement.
     void disconnect() override;
     void flush() override;
+    // ENet's datagram totals, with 28 bytes of UDP and IPv4 header added to each datagram.
+    WireTotals wire() const override;
     // The UDP socket, for a caller that waits on many connections at once.
     int socket() const;
 

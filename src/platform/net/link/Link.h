@@ -34,6 +34,15 @@ public:
 
 // A client's side: one connection to the server. The Connected event arrives once the
 // connection is up; Disconnected once it is gone (with the cause).
+// What a link put on the wire and took off it so far: datagrams and bytes with every header
+// (the transport's own, UDP and IP), its acknowledgements and pings included.
+struct WireTotals {
+    uint64_t datagramsSent = 0;
+    uint64_t datagramsReceived = 0;
+    uint64_t bytesSent = 0;
+    uint64_t bytesReceived = 0;
+};
+
 class ClientLink {
 public:
     virtual ~ClientLink() = default;
@@ -41,6 +50,8 @@ public:
     virtual void send(Channel channel, std::span<const uint8_t> datagram) = 0;
     virtual void disconnect() = 0;
     virtual void flush() = 0;
+    // Zero for a link with no wire (in memory).
+    virtual WireTotals wire() const { return {}; }
 };
 
 // Collects the framed messages due to one destination and hands them to the link in as few

@@ -1,5 +1,7 @@
 #include "platform/net/server/RoomServer.h"
 
+#include "platform/net/wire/StateSections.h"
+
 #include <algorithm>
 #include <set>
 #include <utility>
@@ -283,7 +285,7 @@ void RoomServer::handle(Peer& peer, Channel channel, uint8_t rawOp, MessageReade
         break;
     }
     if (rawOp < static_cast<uint8_t>(ClientOp::LeaveRoom) ||
-        rawOp > static_cast<uint8_t>(ClientOp::Voice))
+        rawOp > static_cast<uint8_t>(ClientOp::States))
         return strike(peer, fmt::format("unknown message {}", rawOp));
     // Room traffic still in flight after a leave or a kick is dropped quietly.
     Room* r = room(peer);
@@ -312,8 +314,8 @@ void RoomServer::handle(Peer& peer, Channel channel, uint8_t rawOp, MessageReade
         return onRpc(peer, *r, in);
     case ClientOp::RaiseEvent:
         return onRaiseEvent(peer, *r, channel, in);
-    case ClientOp::State:
-        return onState(peer, *r, channel, in);
+    case ClientOp::States:
+        return onStates(peer, *r, channel, in);
     case ClientOp::Voice:
         return onVoice(peer, *r, in);
     default:
@@ -924,18 +926,40 @@ void RoomServer::onRaiseEvent(Peer& peer, Room& r, Channel channel, MessageReade
     addToCache(r, std::move(e));
 }
 
-void RoomServer::onState(Peer& peer, Room& r, Channel channel, MessageReader& in) {
-    int32_t viewId = in.i32();
-    int32_t seq = in.i32();
-    Bytes payload = in.bytes();
+// A batch of the sender's view states goes to the room as it came, after the check that the
+// sender drives every view in it; the server keeps no state of its own for it.
+void RoomServer::onStates(Peer& peer, Room& r, Channel channel, MessageReader& in) {
+    Bytes body = in.bytes();
     if (!in.ok())
-        return strike(peer, "malformed state: " + in.error());
-    if (!controls(r, peer.actor, viewId))
-        return log_.debug("[Room Server] dropped state of view {} from actor {}: not its owner",
-                          viewId, peer.actor);
-    auto it = r.views.find(viewId);
-    uint8_t group = it == r.views.end() ? 0 : it->second.group;
-    build(scratch_, ServerOp::State, config_.limits, viewId, seq, payload, peer.actor);
+        return strike(peer, "malformed state batch: " + in.error());
+    BitReader bits(body);
+    bits.gamma(); // sequence
+    bits.gamma(); // baseline
+    const uint32_t acks = bits.gamma() - 1;
+    for (uint32_t i = 0; i < acks && !bits.failed(); ++i) {
+        bits.gamma();
+        bits.bits(9);
+    }
+    std::optional<std::vector<int32_t>> views = bits.failed() ? std::nullopt : entryViews(bits);
+    if (!views)
+        return strike(peer, "malformed state batch");
+    uint8_t group = 0;
+    for (int32_t viewId : *views) {
+        if (!controls(r, peer.actor, viewId))
+            return log_.debug("[Room Server] dropped states of actor {}: view {} is not its own",
+                              peer.actor, viewId);
+        auto it = r.views.find(viewId);
+        if (it != r.views.end() && it->second.group != 0)
+            group = it->second.group;
+    }
+    Bytes relayed;
+    for (auto a = static_cast<uint32_t>(peer.actor);; a >>= 7) {
+        relayed.push_back(static_cast<uint8_t>((a & 0x7F) | (a > 0x7F ? 0x80 : 0)));
+        if (a <= 0x7F)
+            break;
+    }
+    relayed.insert(relayed.end(), body.begin(), body.end());
+    build(scratch_, ServerOp::States, serverMessageLimits(config_.limits), relayed);
     broadcast(r, channel == Channel::Reliable ? Channel::Reliable : Channel::Unreliable, scratch_,
               peer.actor, group);
 }

@@ -94,7 +94,7 @@ private:
     void onDestroyPlayerObjects(Peer& peer, Room& room, MessageReader& in);
     void onRpc(Peer& peer, Room& room, MessageReader& in);
     void onRaiseEvent(Peer& peer, Room& room, Channel channel, MessageReader& in);
-    void onState(Peer& peer, Room& room, Channel channel, MessageReader& in);
+    void onStates(Peer& peer, Room& room, Channel channel, MessageReader& in);
     void onPing(Peer& peer, MessageReader& in);
     void onFindFriends(Peer& peer, MessageReader& in);
     void onSetInterestGroups(Peer& peer, MessageReader& in);

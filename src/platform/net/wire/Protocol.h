@@ -46,6 +46,7 @@ enum class ClientOp : uint8_t {
     FindFriends,
     SetInterestGroups,
     Voice,
+    States, // one batch of a client's view states (StateSync); State is no longer sent
 };
 
 // Messages from the server to a client.
@@ -72,6 +73,7 @@ enum class ServerOp : uint8_t {
     FriendList,
     Voice,
     LobbyLeft,
+    States, // a relayed batch: the sender's actor number (LEB128), then the client's batch
 };
 
 // Who runs a remote call. The buffered forms are also replayed to later joiners.

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+
+namespace Zerk::StateSection {
+
+// Ids of the declared sections of the game's state streams. Each module's section keeps its id
+// for good: the ids are part of the wire, unique in the game (1 is the positional values).
+inline constexpr uint8_t Transform = 2;
+inline constexpr uint8_t Player = 3;
+inline constexpr uint8_t Movement = 4;
+inline constexpr uint8_t Look = 5;
+inline constexpr uint8_t SpawnProtection = 6;
+inline constexpr uint8_t BotControl = 7;
+
+// Extents the game's positions fit in, in metres, and their step on the wire.
+inline constexpr double kWorldExtent = 4096;
+inline constexpr double kPositionStep = 0.01;
+
+} // namespace Zerk::StateSection
