@@ -2,6 +2,7 @@
 // zerk-server while an honest zerk plays a match in the room attacked: each is refused or dropped
 // with its log line, and the honest match ends as the same match played where nobody attacked.
 #include "Arena.h"
+#include "platform/net/wire/StateSections.h"
 
 #include <random>
 
@@ -52,8 +53,17 @@ const std::vector<Attack> kRightsAttacks{
      Witness::Server, "refused destroying actor \\d+'s objects by actor \\d+"},
     {"sends the state of a view it does not own",
      [](HostileClient& h, Arena&) {
-         h.sendOn(Channel::Unreliable, static_cast<uint8_t>(ClientOp::State), someoneElsesView(h),
-                  int32_t{1 << 30}, Bytes(32, 0xFF));
+         // A batch of one full entry (the values section) for that view.
+         Section values;
+         values.id = kValuesSection;
+         values.raw = Bytes(32, 0xFF);
+         Bytes body;
+         BitWriter w(body);
+         w.gamma(1u << 30); // sequence
+         w.gamma(1);        // no baseline
+         w.gamma(1);        // no acknowledgements
+         encodeEntries(w, Snapshot{{someoneElsesView(h), ViewState{values}}}, nullptr);
+         h.sendOn(Channel::Unreliable, static_cast<uint8_t>(ClientOp::States), body);
      },
      Witness::Server, "dropped state of view \\d+ from actor \\d+: not its owner"},
     {"creates a room object",

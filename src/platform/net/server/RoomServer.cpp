@@ -316,6 +316,8 @@ void RoomServer::handle(Peer& peer, Channel channel, uint8_t rawOp, MessageReade
         return onRaiseEvent(peer, *r, channel, in);
     case ClientOp::States:
         return onStates(peer, *r, channel, in);
+    case ClientOp::State:
+        return strike(peer, "a single view's state: states travel in batches now");
     case ClientOp::Voice:
         return onVoice(peer, *r, in);
     default:
@@ -946,8 +948,8 @@ void RoomServer::onStates(Peer& peer, Room& r, Channel channel, MessageReader& i
     uint8_t group = 0;
     for (int32_t viewId : *views) {
         if (!controls(r, peer.actor, viewId))
-            return log_.debug("[Room Server] dropped states of actor {}: view {} is not its own",
-                              peer.actor, viewId);
+            return log_.debug("[Room Server] dropped state of view {} from actor {}: not its owner",
+                              viewId, peer.actor);
         auto it = r.views.find(viewId);
         if (it != r.views.end() && it->second.group != 0)
             group = it->second.group;
