@@ -13,8 +13,10 @@ inline constexpr uint8_t Look = 5;
 inline constexpr uint8_t SpawnProtection = 6;
 inline constexpr uint8_t BotControl = 7;
 
-// Extents the game's positions fit in, in metres, and their step on the wire.
-inline constexpr double kWorldExtent = 4096;
+// Extents the game's positions fit in, in metres, and their step on the wire. The extent reaches
+// past the match's world limit (100 km), so a pose beyond that limit arrives beyond it and is
+// refused there, not clamped onto the map. Deltas cost the same whatever the extent.
+inline constexpr double kWorldExtent = 100001;
 inline constexpr double kPositionStep = 0.01;
 
 } // namespace Zerk::StateSection
