@@ -48,10 +48,13 @@ void MatchTally::kill(const KillEvent& e, const Combatant& killer, const Combata
 
 std::vector<CombatantScore> MatchTally::result(const std::vector<CombatantScore>& present) const {
     auto all = scores_;
+    for (auto& [key, score] : all)
+        score.left = true;
     for (const CombatantScore& p : present) {
         CombatantScore& score = all[{p.bot, p.id}];
         score.bot = p.bot;
         score.id = p.id;
+        score.left = false;
         if (!p.name.empty())
             score.name = p.name;
         if (p.team == 0 || p.team == 1)
@@ -83,6 +86,8 @@ std::string summaryJson(const std::vector<MatchResult>& matches) {
                                           {"kills", p.kills}, {"deaths", p.deaths}};
             if (auto place = m.ladder.find({p.bot, p.id}); place != m.ladder.end())
                 player["ladder"] = place->second;
+            if (p.left)
+                player["left"] = true;
             players.push_back(player);
         }
         nlohmann::ordered_json match{{"mode", m.mode},
@@ -142,7 +147,7 @@ std::vector<std::string> describeScores(const std::vector<CombatantScore>& playe
     auto line = [&sorted](auto&& belongs) {
         std::string text;
         for (const CombatantScore& p : sorted)
-            if (belongs(p))
+            if (!p.left && belongs(p))
                 text += fmt::format("{}{} {}/{}", text.empty() ? "" : ", ",
                                     p.name.empty() ? "(gone)" : p.name, p.kills, p.deaths);
         return text;

@@ -31,6 +31,8 @@ struct CombatantScore {
     int team = -1;
     int kills = 0;
     int deaths = 0;
+    // Gone from the match before it ended: kept in the record, not in the final scoreboard.
+    bool left = false;
 };
 
 struct MatchWinner {
@@ -63,7 +65,8 @@ public:
     void reset() { scores_.clear(); }
     void kill(const KillEvent& e, const Combatant& killer, const Combatant& victim);
     // Everyone counted, plus `present` (the combatants in the room now), with the names and teams
-    // of `present` where known. Humans first by actor number, then bots by id.
+    // of `present` where known; those counted but not present have `left` set. Humans first by
+    // actor number, then bots by id.
     std::vector<CombatantScore> result(const std::vector<CombatantScore>& present) const;
 
 private:

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the HUD's pictures into content/sprites: white shapes on transparency that the HUD tints
-(hit marker, damage indicator, minimap blips and own-position mark, name-tag arrow, stance icons).
+(hit marker, damage indicator, minimap blips and own-position mark, name-tag arrow, stance icons,
+the hurt overlay's vignette).
 
     python3 content/tools/hud_sprites.py
 
@@ -14,6 +15,7 @@ import zlib
 
 SPRITES = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "sprites")
 SIZE = 64
+VIGNETTE = 256  # the hurt overlay is stretched over the whole screen
 
 
 def png(path, width, height, alpha):
@@ -102,6 +104,14 @@ def figure(height):
     return shape
 
 
+def hurt_vignette(x, y):
+    """Clear in the middle, thickening towards the edges and corners of the screen it is
+    stretched over: the hurt overlay tints it red, and the player still sees what lies ahead."""
+    u, v = x / VIGNETTE * 2 - 1, y / VIGNETTE * 2 - 1
+    t = max(0.0, min(1.0, (math.hypot(u, v) - 0.6) / 0.65))
+    return t * t * (3 - 2 * t)
+
+
 def main():
     os.makedirs(SPRITES, exist_ok=True)
     pictures = {
@@ -115,6 +125,7 @@ def main():
     }
     for name, alpha in pictures.items():
         png(os.path.join(SPRITES, name + ".png"), SIZE, SIZE, alpha)
+    png(os.path.join(SPRITES, "hurt_vignette.png"), VIGNETTE, VIGNETTE, hurt_vignette)
 
 
 if __name__ == "__main__":

@@ -18,7 +18,8 @@ void registerScoreUiTypes(TypeRegistry& r) {
         .field("kills", &E::kills)
         .field("score", &E::score)
         .field("deaths", &E::deaths)
-        .field("ping", &E::ping);
+        .field("ping", &E::ping)
+        .field("ownRowMark", &E::ownRowMark);
     using S = Zerk_ScoreboardMain;
     r.component<S, Zerk_ScoreboardBase>("Zerk_ScoreboardMain")
         .field("main", &S::main)

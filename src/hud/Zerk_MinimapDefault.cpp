@@ -118,25 +118,38 @@ void Zerk_MinimapDefault::Setup(Zerk_IngameMain& match) {
         minimapImage->object().setActive(false);
 }
 
+// The camera rides along with the local player as if it were the player's child, but it is not
+// one: a child would be destroyed with the player's entity, before the entity's end could hand it
+// back, and the minimap would have no camera after the first death.
 void Zerk_MinimapDefault::LocalPlayerSpawned(Zerk_PlayerBehaviourBase& pb) {
+    followed_ = Ref<Zerk_PlayerBehaviourBase>(&pb);
     if (minimapCamera) {
-        Transform& camera = minimapCamera->transform();
-        camera.setParent(&pb.transform(), false);
-        camera.setLocalPosition(minimapCameraRelativeToPlayer);
-        camera.setLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0)));
+        followPlayer();
         minimapCamera->setEnabled(true);
     }
-    if (minimapImage)
+    if (minimapImage) {
+        // The picture of this life's first render, never a texture left from before.
+        minimapImage->texture = {};
         minimapImage->object().setActive(true);
+    }
 }
 
 void Zerk_MinimapDefault::LocalPlayerDied(Zerk_PlayerBehaviourBase&) {
-    if (minimapCamera) {
-        minimapCamera->transform().setParent(nullptr);
+    followed_.reset();
+    if (minimapCamera)
         minimapCamera->setEnabled(false);
-    }
     if (minimapImage)
         minimapImage->object().setActive(false);
+}
+
+void Zerk_MinimapDefault::followPlayer() {
+    const Zerk_PlayerBehaviourBase* pb = followed_.get();
+    if (!pb || !minimapCamera)
+        return;
+    const Transform& player = pb->transform();
+    Transform& camera = minimapCamera->transform();
+    camera.setPosition(player.transformPoint(minimapCameraRelativeToPlayer));
+    camera.setRotation(player.rotation() * glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0)));
 }
 
 void Zerk_MinimapDefault::LocalPlayerUpdate(Zerk_PlayerBehaviourBase& pb) {
@@ -218,6 +231,7 @@ void Zerk_MinimapDefault::LocalPlayerSwitchedTeams(Zerk_IngameMain&) {
 }
 
 void Zerk_MinimapDefault::lateUpdate() {
+    followPlayer();
     std::erase_if(activePlayers, [this](auto& entry) {
         if (entry.first && entry.second)
             return false;
@@ -259,6 +273,7 @@ void Zerk_MinimapDefault::remapRefs(const RefRemap& remap) {
     remap(minimapCompass);
     remap(minimapImage);
     remap(main);
+    remap(followed_);
     for (auto& [player, marker] : activePlayers) {
         remap(player);
         remap(marker);

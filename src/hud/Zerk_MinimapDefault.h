@@ -95,8 +95,11 @@ protected:
 private:
     bool isEnemy(const Zerk_PlayerBehaviourBase& pb) const;
     void placeBlips();
+    // Puts the camera where it would be as the followed player's child.
+    void followPlayer();
 
     CameraRenderedHook renderHook_;
+    Ref<Zerk_PlayerBehaviourBase> followed_;
 };
 
 } // namespace Zerk

@@ -46,6 +46,8 @@ void Zerk_ScoreboardUIEntry::Fill(const Zerk_ScoreboardHelper& row, int pointsPe
     setNumber(kills, row.kills);
     setNumber(deaths, row.deaths);
     setNumber(ping, row.ping);
+    if (ownRowMark)
+        ownRowMark->setEnabled(row.isLocal);
     // Kills are another client's claim: a huge count must not overflow the product.
     setNumber(score, int64_t{row.kills} * pointsPerKill);
 }
@@ -56,6 +58,7 @@ void Zerk_ScoreboardUIEntry::remapRefs(const RefRemap& remap) {
     remap(score);
     remap(deaths);
     remap(ping);
+    remap(ownRowMark);
 }
 
 // ---- the board
@@ -115,6 +118,7 @@ void Zerk_ScoreboardMain::collect(Zerk_IngameMain& match) {
             e.kills = X::intProperty(*p, PlayerKeys::kills).value_or(0);
             e.deaths = X::intProperty(*p, PlayerKeys::deaths).value_or(0);
             e.ping = X::intProperty(*p, PlayerKeys::ping).value_or(0);
+            e.isLocal = p->isLocal;
             e.used = true;
         }
     }
@@ -126,6 +130,7 @@ void Zerk_ScoreboardMain::collect(Zerk_IngameMain& match) {
             e.kills = bot.kills;
             e.deaths = bot.deaths;
             e.ping = 0;
+            e.isLocal = false;
             e.used = true;
         }
     }

@@ -10,6 +10,7 @@
 
 namespace Zerk {
 
+class Image;
 class RectTransform;
 class SceneObject;
 class Text;
@@ -22,6 +23,8 @@ struct Zerk_ScoreboardHelper {
     int kills = 0;
     int deaths = 0;
     int ping = 0;
+    // The player of this client: the row that is marked.
+    bool isLocal = false;
     // Filled in by the current redraw; rows of players and bots that are gone are not.
     bool used = false;
 };
@@ -34,6 +37,8 @@ public:
     Ref<Text> score;
     Ref<Text> deaths;
     Ref<Text> ping;
+    // Shown on the row of the player of this client only (optional).
+    Ref<Image> ownRowMark;
     // Holds a row in the current redraw.
     bool used = false;
 

@@ -200,6 +200,10 @@ void Zerk_SimpleChat::SendMessageButton() {
 }
 
 void Zerk_SimpleChat::RedrawChat() {
+    // The input row is there only while the chat is open: once a message is sent the window's
+    // frame and lines fade out, but nothing looks as if it still waited for typing.
+    if (chatInput)
+        chatInput->object().setActive(isChatOpen);
     if (isChatOpen) {
         if (chatInput) {
             chatInput->select();

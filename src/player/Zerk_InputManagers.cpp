@@ -72,6 +72,9 @@ void Zerk_DefaultInputManager::WriteToPlayerInput(Zerk_PlayerBehaviour& pb) cons
     in.weaponSlotUses.resize(weaponSlotKeys.size());
     for (size_t i = 0; i < weaponSlotKeys.size(); ++i)
         in.weaponSlotUses[i] = device->button(weaponSlotKeys[i]);
+    // A notch towards the player (the wheel pulled down) goes on to the next slot.
+    const float wheel = device->axisRaw("Mouse ScrollWheel");
+    in.weaponScroll = wheel < 0 ? 1 : wheel > 0 ? -1 : 0;
     spot(pb, *d);
 }
 

@@ -26,6 +26,8 @@ struct Zerk_PlayerInput {
     bool autoaimshoot = false;
     // One entry per weapon slot key: true selects that slot.
     std::vector<bool> weaponSlotUses;
+    // The wheel this frame: 1 takes the next weapon slot, -1 the one before, 0 neither.
+    int weaponScroll = 0;
 };
 
 } // namespace Zerk

@@ -257,6 +257,28 @@ void Zerk_ModernWeaponManager::slotKeys(Zerk_PlayerBehaviour& pb, Controller& d)
             return;
         }
     }
+    scrollSlots(pb, d);
+}
+
+// The wheel: the nearest slot in its direction, wrapping around, whose first weapon a slot key
+// could select.
+void Zerk_ModernWeaponManager::scrollSlots(Zerk_PlayerBehaviour& pb, Controller& d) const {
+    const int step = pb.input.weaponScroll;
+    const int count = static_cast<int>(d.weaponsInUse.size());
+    if (step == 0 || count == 0 || !runningAllows(pb, allowSwitchingWhileRunning))
+        return;
+    for (int k = 1; k < count; ++k) {
+        const int i = ((d.desiredWeapon[0] + step * k) % count + count) % count;
+        const WeaponManagerSlot* config = configOf(d, i);
+        if (!config || d.weaponsInUse[static_cast<size_t>(i)].isInjectedFromPlugin ||
+            !config->enableEquipping || config->equippingInputID < 0)
+            continue;
+        const WeaponReference* w = d.weaponAt({i, 0});
+        if (w && w->behaviour->CanBeSelected(pb, w->runtimeData.get())) {
+            d.desiredWeapon = {i, 0};
+            return;
+        }
+    }
 }
 
 void Zerk_ModernWeaponManager::quickUseKeys(Zerk_PlayerBehaviour& pb, Controller& d) const {

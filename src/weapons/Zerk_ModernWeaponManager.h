@@ -109,6 +109,7 @@ private:
     std::optional<WeaponIndex> findReplacement(Zerk_PlayerBehaviour& pb,
                                                WeaponManagerRuntimeDataBase& d) const;
     void slotKeys(Zerk_PlayerBehaviour& pb, WeaponManagerControllerRuntimeData& d) const;
+    void scrollSlots(Zerk_PlayerBehaviour& pb, WeaponManagerControllerRuntimeData& d) const;
     void quickUseKeys(Zerk_PlayerBehaviour& pb, WeaponManagerControllerRuntimeData& d) const;
     void pickupRay(Zerk_PlayerBehaviour& pb, WeaponManagerControllerRuntimeData& d) const;
     void pickup(Zerk_PlayerBehaviour& pb, WeaponManagerControllerRuntimeData& d,

@@ -39,15 +39,32 @@ TEST_F(MinimapTest, CameraFollowsTheLocalPlayerFromAboveOnlyWhileItLives) {
     Combatant& me = spawnLocal({5, 0, 5});
     EXPECT_TRUE(camera.enabled());
     EXPECT_TRUE(ui.isActive("minimap_panel"));
-    EXPECT_EQ(camera.transform().parent(), &me.transform());
     EXPECT_EQ(camera.transform().position(), glm::vec3(5, 50, 5));
     const glm::vec3 looks = camera.transform().forward();
     EXPECT_NEAR(looks.y, -1, 1e-5);
+    // It goes where the player goes, turned with the player's heading.
+    me.transform().setPosition({9, 0, -3});
+    me.transform().setRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+    frame();
+    EXPECT_NEAR(glm::distance(camera.transform().position(), glm::vec3(9, 50, -3)), 0, 1e-4);
+    EXPECT_NEAR(camera.transform().up().x, 1, 1e-4);
 
     minimap->LocalPlayerDied(me);
-    EXPECT_EQ(camera.transform().parent(), nullptr);
     EXPECT_FALSE(camera.enabled());
     EXPECT_FALSE(ui.isActive("minimap_panel"));
+}
+
+// The player's entity goes at death (with everything below it): the camera is not below it, so
+// the next life has its minimap again.
+TEST_F(MinimapTest, CameraOutlivesThePlayerEntityAndServesTheNextLife) {
+    Combatant& first = spawnLocal({5, 0, 5});
+    minimap->LocalPlayerDied(first);
+    rt.destroy(first.object());
+    frame();
+    ASSERT_TRUE(minimap->minimapCamera) << "the camera went with the dead player";
+    spawnLocal({-4, 0, 2});
+    EXPECT_TRUE(minimap->minimapCamera->enabled());
+    EXPECT_EQ(minimap->minimapCamera->transform().position(), glm::vec3(-4, 50, 2));
 }
 
 TEST_F(MinimapTest, EnemyShowsWhereItFiredForTwoSecondsAndFadesOverOneMore) {

@@ -31,6 +31,15 @@ TEST(MatchTally, CountsEveryDeathAndEveryKillButASuicide) {
     EXPECT_TRUE(is(players[2], "cat", 1, 0, 0));
     EXPECT_TRUE(is(players[3], "Bot Max", 1, 0, 2));
     EXPECT_TRUE(players[3].bot);
+    // The record keeps ben; the final scoreboard shows who is still in the match.
+    EXPECT_TRUE(players[1].left);
+    EXPECT_FALSE(players[0].left || players[2].left || players[3].left);
+    EXPECT_EQ(describeScores(players, true),
+              (std::vector<std::string>{"Team 1: ann 2/1", "Team 2: cat 0/0, Bot Max 0/2"}));
+    MatchResult match{"Team Deathmatch", "Greybox", {}, 60, players};
+    const auto json = nlohmann::json::parse(summaryJson({match}));
+    EXPECT_EQ(json["matches"][0]["players"][1]["left"], true);
+    EXPECT_FALSE(json["matches"][0]["players"][0].contains("left"));
 }
 
 TEST(MatchSummary, WritesTeamAndPlayerWinnersAndKeepsAMalformedName) {

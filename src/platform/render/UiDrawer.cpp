@@ -201,7 +201,9 @@ void UiDrawer::drawObject(SceneObject& object, const Canvas& canvas, const Canva
                                      toU32(Colors::white, alpha));
         }
     }
-    if (raycast && target && rect)
+    // What its groups fade out completely cannot be seen, so it does not catch the pointer either
+    // (a faded-out window over a menu would swallow the menu's clicks).
+    if (raycast && target && rect && alpha > 0)
         addHit(min, max, object);
 
     // A scroll view shows its content only inside its window: its viewport, or itself.

@@ -26,7 +26,27 @@ Uint32 fullScreenFlag(bool on) {
 
 } // namespace
 
+glm::ivec2 fitWindowSize(glm::ivec2 size, glm::ivec2 screen) {
+    if (size.x <= screen.x && size.y <= screen.y)
+        return size;
+    const double scale =
+        std::min(static_cast<double>(screen.x) / size.x, static_cast<double>(screen.y) / size.y);
+    return glm::max(glm::ivec2(static_cast<int>(size.x * scale), static_cast<int>(size.y * scale)),
+                    glm::ivec2(1));
+}
+
 Window::Window(Log& log) : log_(log) {}
+
+glm::ivec2 Window::fitToScreen(glm::ivec2 size) {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
+        return size;
+    const glm::ivec2 fitted = fitWindowSize(size, {usable.w, usable.h});
+    if (fitted != size)
+        log_.info("[Render] A window of {}x{} does not fit the screen's {}x{}: it opens at {}x{}",
+                  size.x, size.y, usable.w, usable.h, fitted.x, fitted.y);
+    return fitted;
+}
 
 Window::~Window() {
     close();
@@ -46,7 +66,7 @@ std::string Window::open(const WindowSettings& settings, bool& noDisplay) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    const glm::ivec2 size = glm::max(settings.size, glm::ivec2(1));
+    const glm::ivec2 size = fitToScreen(glm::max(settings.size, glm::ivec2(1)));
     window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                SDL_WINDOWPOS_CENTERED, size.x, size.y,
                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);

@@ -27,6 +27,9 @@ struct WindowSettings {
     std::string fontFile;
 };
 
+// `size` made small enough to fit on `screen`, keeping its shape; unchanged when it fits.
+glm::ivec2 fitWindowSize(glm::ivec2 size, glm::ivec2 screen);
+
 // An SDL2 window with an OpenGL 3.3 core context and Dear ImGui on it. open() reports why a
 // window could not be had ("no display", a driver without OpenGL 3.3); everything else needs an
 // open window. It is the screen back end of Graphics while it lives.
@@ -67,6 +70,8 @@ public:
 
 private:
     void switchFullScreen(bool on);
+    // A window size that fits the screen's usable area (one log line when it had to shrink).
+    glm::ivec2 fitToScreen(glm::ivec2 size);
 
     void close();
     void track(const SDL_Event& event);
