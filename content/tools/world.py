@@ -421,10 +421,14 @@ SOLDIER_ANIMATION = [
     {"type": "AnimationClip", "id": "soldier_fire_pistol", "length": 0.2, "tracks": kick(14, 0.2)},
     {"type": "AnimationClip", "id": "soldier_reload_rifle", "length": 1.8, "tracks": reload(1.8)},
     {"type": "AnimationClip", "id": "soldier_reload_pistol", "length": 1.2, "tracks": reload(1.2)},
+    # The movement module's jump trigger: the legs tuck up and come down again.
+    {"type": "AnimationClip", "id": "soldier_jump", "length": 0.5,
+     "tracks": [pose("Leg Left", [(0, [0, 0, 0]), (0.15, [-35, 0, 0]), (0.5, [0, 0, 0])]),
+                pose("Leg Right", [(0, [0, 0, 0]), (0.15, [20, 0, 0]), (0.5, [0, 0, 0])])]},
     {"type": "AnimatorController", "id": "soldier_rig",
      "parameters": [{"name": "walkSpeed", "type": "Float"}, {"name": "walkX", "type": "Float"},
                     {"name": "walkZ", "type": "Float"}, {"name": "animType", "type": "Int"},
-                    {"name": "ChangeState", "type": "Trigger"}],
+                    {"name": "ChangeState", "type": "Trigger"}, {"name": "Jump", "type": "Trigger"}],
      "layers": [
          {"name": "Base", "defaultState": "Idle", "states": [
              {"name": "Idle", "length": 1, "loop": True, "transitions": [
@@ -444,7 +448,12 @@ SOLDIER_ANIMATION = [
          {"name": "Shots", "defaultState": "Null", "states": [
              {"name": "Null", "length": 1, "loop": True},
              played("Fire Rifle", "soldier_fire_rifle"),
-             played("Fire Pistol", "soldier_fire_pistol")]}]},
+             played("Fire Pistol", "soldier_fire_pistol")]},
+         {"name": "Jumps", "defaultState": "Null", "states": [
+             {"name": "Null", "length": 1, "loop": True, "transitions": [
+                 {"to": "Jump", "duration": 0.05, "conditions": [
+                     {"parameter": "Jump", "mode": "If"}]}]},
+             played("Jump", "soldier_jump")]}]},
 ]
 
 

@@ -10,7 +10,8 @@ class Text;
 class Zerk_IngameMain;
 
 // The auto-respawn panel: opens when the local player dies, counts down and spawns the player
-// when the time is up or F is pressed. Spawning yourself or opening the pause menu closes it.
+// when the time is up or F is pressed, trying again each frame while no spawn point is free.
+// Spawning yourself or opening the pause menu closes it, and so does the end of the match.
 class Zerk_ModernAutoSpawnSystem
     : public Cloneable<Zerk_ModernAutoSpawnSystem, Zerk_AutoSpawnSystemBase> {
 public:
@@ -20,6 +21,8 @@ public:
     Ref<Text> remainingTimeText;
     bool isAutoSpawnSystemOpen = false;
     float autoSpawnSystemActivatedAt = 0;
+    // The countdown is over (or F was pressed): spawning until it succeeds.
+    bool spawnDue = false;
 
     void LocalPlayerSpawned() override { close(); }
     void LocalPlayerDied() override;
@@ -33,6 +36,8 @@ protected:
 
 private:
     void close();
+    // The match would spawn the local player now (the mode's own spawn, or its spawn rule).
+    bool matchTakesSpawns() const;
 };
 
 } // namespace Zerk

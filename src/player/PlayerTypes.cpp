@@ -54,6 +54,7 @@ void registerPlayerTypes(TypeRegistry& r) {
         .field("raycastColliders", &TM::raycastColliders)
         .field("rigidbodies", &TM::rigidbodies)
         .field("ragdollLiveTime", &TM::ragdollLiveTime)
+        .field("ragdollLimit", &TM::ragdollLimit)
         .field("deathCamera", &TM::deathCamera);
     r.abstractComponent<Zerk_DeathCameraBase>("Zerk_DeathCameraBase");
     using DC = Zerk_DeathCameraThirdPerson;

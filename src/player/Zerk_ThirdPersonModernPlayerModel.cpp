@@ -15,6 +15,7 @@
 #include "player/Zerk_PlayerCameras.h"
 #include "player/Zerk_PlayerModules.h"
 
+#include <algorithm>
 #include <glm/geometric.hpp>
 #include <iterator>
 
@@ -185,8 +186,25 @@ void Zerk_ThirdPersonModernPlayerModel::CreateRagdoll() {
                           "shot pushes nothing.",
                           part, object().name(), rigidbodies.size());
     }
+    object().addComponent<Zerk_Ragdoll>().since = time().now();
+    keepRagdollsWithinLimit();
     runtime().destroy(object(), ragdollLiveTime);
     runtime().destroy(*this);
+}
+
+void Zerk_ThirdPersonModernPlayerModel::keepRagdollsWithinLimit() {
+    if (ragdollLimit <= 0)
+        return;
+    std::vector<Zerk_Ragdoll*> lying;
+    for (Zerk_Ragdoll* r : runtime().findObjectsOfType<Zerk_Ragdoll>())
+        if (r->object().scene() == object().scene())
+            lying.push_back(r);
+    if (lying.size() <= static_cast<size_t>(ragdollLimit))
+        return;
+    std::stable_sort(lying.begin(), lying.end(),
+                     [](const Zerk_Ragdoll* a, const Zerk_Ragdoll* b) { return a->since < b->since; });
+    for (size_t i = 0; i + static_cast<size_t>(ragdollLimit) < lying.size(); ++i)
+        runtime().destroy(lying[i]->object());
 }
 
 void Zerk_ThirdPersonModernPlayerModel::remapRefs(const RefRemap& remap) {

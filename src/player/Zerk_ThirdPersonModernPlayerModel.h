@@ -15,9 +15,16 @@ namespace Physics {
 class Rigidbody;
 }
 
+// A body that lies on the ground as a ragdoll, and since when.
+class Zerk_Ragdoll : public Cloneable<Zerk_Ragdoll> {
+public:
+    double since = 0;
+};
+
 // The body other players see, built from renderers, hit colliders and the bodies its ragdoll falls
 // with. In first person the local player's own body only casts its shadow. At death it drops as a
-// ragdoll pushed by the killing shot, on every client, and goes after ragdollLiveTime.
+// ragdoll pushed by the killing shot, on every client, and goes after ragdollLiveTime, or earlier
+// when more than ragdollLimit bodies lie in the scene (the oldest go first).
 class Zerk_ThirdPersonModernPlayerModel
     : public Cloneable<Zerk_ThirdPersonModernPlayerModel, Zerk_ThirdPersonPlayerModel> {
 public:
@@ -31,6 +38,8 @@ public:
     // while the player lives.
     std::vector<Ref<Physics::Rigidbody>> rigidbodies;
     float ragdollLiveTime = 30;
+    // The most ragdolls one scene keeps at once; 0 or less: no limit.
+    int ragdollLimit = 8;
     // What the local player watches once dead; none leaves the view on the spawn camera.
     Ref<Zerk_DeathCameraBase> deathCamera;
 
@@ -66,6 +75,8 @@ protected:
 
 private:
     void castShadowsOnly(bool only);
+    // Removes the oldest ragdolls of the scene while there are more than ragdollLimit.
+    void keepRagdollsWithinLimit();
 };
 
 } // namespace Zerk

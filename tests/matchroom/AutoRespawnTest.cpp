@@ -1,6 +1,8 @@
 #include "MatchRoomFixture.h"
+#include "contracts/NetworkKeys.h"
 #include "platform/core/Runtime.h"
 #include "platform/input/Input.h"
+#include "platform/physics/PrimitiveColliders.h"
 #include "player/Zerk_PlayerBehaviour.h"
 
 #include <regex>
@@ -20,6 +22,16 @@ protected:
         room->step(); // the entity's clean-up runs at the end of the frame
     }
     Zerk_PlayerBehaviour* me() const { return human(0, room->actor(0)); }
+    // Something that counts as another player's entity, standing at `at`: the spawn point's
+    // distance check refuses the point while it is near.
+    Transform& blocker(glm::vec3 at) {
+        SceneObject& o = room->runtime(0).createObject("blocker");
+        o.setLayer(kPlayerLayer);
+        o.transform().setPosition(at);
+        o.addComponent<Physics::SphereCollider>().setRadius(0.4f);
+        o.addComponent<M2Blocker>().myTeam = 1;
+        return o.transform();
+    }
     bool panelOpen() const { return room->ui(0).isActive("respawn"); }
     void tap(Key key) {
         Input& input = *room->runtime(0).service<Input>();
@@ -67,6 +79,56 @@ TEST_F(AutoRespawnTest, ThePauseMenuCancelsTheCountdownAndFThenDoesNothing) {
     room->step();
     EXPECT_NE(me(), nullptr);
     expectNoErrors();
+}
+
+// Someone standing on the only spawn point keeps the spawn from happening: the panel stays and
+// the player comes back as soon as the point is free, without a detour through the pause menu.
+TEST_F(AutoRespawnTest, ATakenSpawnPointDelaysTheRespawnButNeverCancelsIt) {
+    Transform& other = blocker({2, 0, 0});
+    room->step(400); // well past the countdown
+    EXPECT_EQ(me(), nullptr);
+    EXPECT_TRUE(panelOpen());
+    EXPECT_EQ(room->ui(0).text("remaining"), "Waiting for a free spawn point");
+    other.setPosition({40, 0, 0});
+    ASSERT_TRUE(room->stepUntil([&] { return me() != nullptr; }, 10));
+    EXPECT_FALSE(panelOpen());
+}
+
+// A thousand deaths on the fixed clock, every tenth with the spawn point taken for a while: each
+// one ends with the player alive again.
+TEST_F(AutoRespawnTest, AThousandDeathsAllEndInARespawn) {
+    Transform& other = blocker({40, 0, 0});
+    for (int death = 0; death < 1000; ++death) {
+        if (death > 0) {
+            ASSERT_TRUE(room->stepUntil([&] { return me()->isController; }, 10));
+            me()->Suicide();
+            ASSERT_TRUE(room->stepUntil([&] { return !me(); }, 10)) << "death " << death;
+            room->step();
+        }
+        const bool taken = death % 10 == 0;
+        if (taken)
+            other.setPosition({2, 0, 0});
+        tap(Key::F);
+        if (taken) {
+            room->step(3);
+            EXPECT_EQ(me(), nullptr) << "spawned on a taken point at death " << death;
+            other.setPosition({40, 0, 0});
+        }
+        ASSERT_TRUE(room->stepUntil([&] { return me() != nullptr; }, 20))
+            << "still dead after death " << death;
+    }
+    EXPECT_FALSE(panelOpen());
+}
+
+// The end of the match ends the countdown: the victory screen takes everyone off their team,
+// and no respawn text stays over it and the map vote.
+TEST_F(AutoRespawnTest, TheEndOfTheMatchClosesThePanel) {
+    ASSERT_TRUE(panelOpen());
+    room->net(0).setLocalPlayerProperties({{PlayerKeys::team, int32_t{2}}});
+    room->step(2);
+    EXPECT_FALSE(panelOpen());
+    room->step(400);
+    EXPECT_EQ(me(), nullptr);
 }
 
 } // namespace

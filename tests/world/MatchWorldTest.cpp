@@ -13,8 +13,11 @@
 #include "player/Zerk_BasicMouseLook.h"
 #include "player/Zerk_PlayerBehaviour.h"
 #include "player/Zerk_PlayerDamageMultiplier.h"
+#include "player/Zerk_ThirdPersonModernPlayerModel.h"
 #include "player/Zerk_ThirdPersonPlayerModel.h"
 #include "support/GameRoom.h"
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -299,6 +302,37 @@ TEST_P(MatchWorld, ADeadPlayerRespawnsWhenTheCountdownRunsOut) {
         [&] { return room->ui(0).text("autoSpawn_text").starts_with("Auto respawn in "); }));
     ASSERT_TRUE(room->stepUntil([&] { return playerOf(0, 0) != nullptr; }, 7 * kFramesPerSecond));
     EXPECT_FALSE(room->ui(0).isActive("autoSpawn_root"));
+}
+
+// Deaths in quick succession leave no more bodies than the model's limit on either client: the
+// oldest go first, the newest lies where it fell.
+TEST_P(MatchWorld, RagdollsBeyondTheLimitGoOldestFirst) {
+    ASSERT_TRUE(spawnOnTeamOne());
+    ASSERT_TRUE(room->stepUntil([&] { return main(0).gameModeStage == 1; }, 25 * kFramesPerSecond));
+    const int limit = playerOf(0, 0)->thirdPersonPlayerModel->getComponent<
+                          Zerk_ThirdPersonModernPlayerModel>()->ragdollLimit;
+    ASSERT_GT(limit, 0);
+    Input& keys = *room->runtime(0).service<Input>();
+    double lastDeath = 0;
+    for (int death = 0; death < limit + 4; ++death) {
+        ASSERT_TRUE(room->stepUntil([&] { return playerOf(0, 0) && playerOf(1, 0); }));
+        playerOf(0, 0)->Die(-3);
+        lastDeath = room->runtime(0).time().now();
+        ASSERT_TRUE(room->stepUntil([&] { return !playerOf(0, 0) && !playerOf(1, 0); }));
+        keys.pressKey(Key::F);
+        room->step();
+        keys.releaseKey(Key::F);
+        for (int client = 0; client < 2; ++client)
+            EXPECT_LE(room->runtime(client).findObjectsOfType<Zerk_Ragdoll>().size(),
+                      static_cast<size_t>(limit))
+                << "client " << client << " after death " << death;
+    }
+    room->step(2);
+    const auto lying = room->runtime(0).findObjectsOfType<Zerk_Ragdoll>();
+    EXPECT_EQ(lying.size(), static_cast<size_t>(limit));
+    EXPECT_TRUE(std::any_of(lying.begin(), lying.end(),
+                            [&](const Zerk_Ragdoll* r) { return r->since >= lastDeath - 0.1; }))
+        << "the newest body went";
 }
 
 TEST_P(MatchWorld, EveryRampAndFlightOfStepsLeadsOntoWhatItClimbsTo) {
