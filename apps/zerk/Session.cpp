@@ -238,6 +238,12 @@ void Session::onLeftRoom(Net::DisconnectCause cause) {
 void Session::onDisconnected(Net::DisconnectCause cause) {
     if (stage_ == Stage::Done || stage_ == Stage::Idle)
         return;
+    // The player left (the pause menu's Disconnect). There is no menu to go back to yet, so the
+    // program ends as it does after its last match.
+    if (client_.disconnectedHere()) {
+        finish(fmt::format("Disconnected from {}; leaving", plan_.serviceName));
+        return;
+    }
     if (stage_ == Stage::Connecting)
         fail(fmt::format("Could not connect to {}: {}", plan_.serviceName,
                          cause == Net::DisconnectCause::ConnectFailed

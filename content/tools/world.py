@@ -13,7 +13,9 @@ below and commit the script with what it wrote.
 import json
 import math
 import os
+import struct
 import sys
+import zlib
 
 CONTENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir)
 MODES = ["deathmatch", "teamDeathmatch", "gunGame"]
@@ -457,6 +459,80 @@ SOLDIER_ANIMATION = [
 ]
 
 
+# ---- map pictures
+
+PLAN_BACKGROUND = (27, 31, 36)
+
+
+def colour(text):
+    v = text.lstrip("#")
+    rgb = tuple(int(v[i:i + 2], 16) for i in (0, 2, 4))
+    return rgb, (int(v[6:8], 16) / 255 if len(v) == 8 else 1.0)
+
+
+def plan(roots, width, height):
+    """The map seen from straight above, north up: every box of its Level in its colour, the
+    higher ones over the lower, lit by their height and outlined; what the map vote and the
+    loading screen show."""
+    level = next(r for r in roots if r["name"] == "Level")["children"]
+    boxes = []
+    for o in level:
+        mesh = next((c for c in o.get("components", []) if c["type"] == "MeshRenderer"), None)
+        if not mesh:
+            continue
+        (x, y, z), (sx, sy, sz) = o["position"], o["scale"]
+        rx, ry, _ = o.get("rotation", [0, 0, 0])
+        boxes.append((y + sy / 2, x, z, sx / 2, sz / 2 * abs(math.cos(math.radians(rx))),
+                      math.radians(ry), colour(mesh["material"]["color"])))
+    boxes.sort(key=lambda b: b[0])
+    scale = min(width, height) / 44
+    pixels = [list(PLAN_BACKGROUND) for _ in range(width * height)]
+    for top, x, z, hx, hz, yaw, (rgb, alpha) in boxes:
+        reach = math.hypot(hx, hz)
+        c, s = math.cos(yaw), math.sin(yaw)
+        light = 0.72 + 0.28 * max(0.0, min(1.0, top / 5))
+        x0 = max(0, int(width / 2 + (x - reach) * scale))
+        x1 = min(width, int(width / 2 + (x + reach) * scale) + 2)
+        y0 = max(0, int(height / 2 - (z + reach) * scale))
+        y1 = min(height, int(height / 2 - (z - reach) * scale) + 2)
+        edge = 1.2 / scale
+        for py in range(y0, y1):
+            for px in range(x0, x1):
+                dx = (px + 0.5 - width / 2) / scale - x
+                dz = (height / 2 - py - 0.5) / scale - z
+                lx, lz = abs(dx * c - dz * s), abs(dx * s + dz * c)
+                if lx > hx or lz > hz:
+                    continue
+                shade = light * (0.7 if hx - lx < edge or hz - lz < edge else 1.0)
+                pixel = pixels[py * width + px]
+                for i in range(3):
+                    pixel[i] = round(pixel[i] * (1 - alpha) + min(255, rgb[i] * shade) * alpha)
+    rows = bytearray()
+    for py in range(height):
+        rows.append(0)
+        for pixel in pixels[py * width:(py + 1) * width]:
+            rows += bytes(pixel)
+    return rows
+
+
+def png_rgb(width, height, rows):
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
+            chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b""))
+
+
+def map_pictures(name, roots):
+    """The map vote's picture (`mapPicture`) and the loading screen's (`loadingImage`)."""
+    sprites = os.path.join(CONTENT, "sprites")
+    for suffix, (width, height) in (("", (320, 160)), ("_loading", (960, 540))):
+        path = os.path.join(sprites, name + suffix + ".png")
+        store_bytes(path, png_rgb(width, height, plan(roots, width, height)))
+
+
 # ---- writing
 
 def compact(value, indent=0):
@@ -503,6 +579,20 @@ def store(path, text):
         f.write(text)
 
 
+def store_bytes(path, data):
+    if CHECK:
+        try:
+            with open(path, "rb") as f:
+                same = f.read() == data
+        except OSError:
+            same = False
+        if not same:
+            STALE.append(os.path.relpath(path, CONTENT))
+        return
+    with open(path, "wb") as f:
+        f.write(data)
+
+
 def root_spans(text):
     """The root objects of a scene file with where each one's text starts and ends."""
     decoder = json.JSONDecoder()
@@ -543,8 +633,9 @@ def update_scene(name, objects):
 
 
 def main():
-    update_scene("Greybox", greybox())
-    update_scene("Yard", yard())
+    for name, roots in (("Greybox", greybox()), ("Yard", yard())):
+        update_scene(name, roots)
+        map_pictures(name.lower(), roots)
     models = os.path.join(CONTENT, "templates", "player")
     os.makedirs(models, exist_ok=True)
     write(os.path.join(models, "SoldierBlue.json"), soldier("Soldier Blue", "#3B6FD6"))

@@ -39,7 +39,8 @@ void registerVictoryUiTypes(TypeRegistry& r) {
         .field("main", &M::main)
         .field("root", &M::root)
         .field("listGo", &M::listGo)
-        .field("listTemplate", &M::listTemplate);
+        .field("listTemplate", &M::listTemplate)
+        .field("timeLeftText", &M::timeLeftText);
 }
 
 } // namespace Zerk

@@ -10,6 +10,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 
@@ -53,12 +54,23 @@ void Zerk_MapVotingEntry::remapRefs(const RefRemap& remap) {
 // ---- list
 
 Zerk_MapVotingUI::Zerk_MapVotingUI(const Zerk_MapVotingUI& o)
-    : Cloneable(o), main(o.main), root(o.root), listGo(o.listGo), listTemplate(o.listTemplate) {}
+    : Cloneable(o), main(o.main), root(o.root), listGo(o.listGo), listTemplate(o.listTemplate),
+      timeLeftText(o.timeLeftText) {}
 
 void Zerk_MapVotingUI::remapRefs(const RefRemap& remap) {
     remap(main);
     remap(root);
     remap(listGo);
+    remap(timeLeftText);
+}
+
+void Zerk_MapVotingUI::update() {
+    // The match's timer counts the voting time down while the list is up.
+    if (!timeLeftText || !main || !root || !root->activeSelf())
+        return;
+    const int left = static_cast<int>(std::ceil(std::max(main->timer, 0.0f)));
+    write(timeLeftText,
+          "Next map in " + std::to_string(left) + (left == 1 ? " second" : " seconds"));
 }
 
 void Zerk_MapVotingUI::SetupVotes(const std::vector<MapGameModeCombo>& combos) {

@@ -39,6 +39,8 @@ public:
     Ref<SceneObject> root;
     Ref<SceneObject> listGo;
     TemplateRef listTemplate;
+    // Shows the seconds left to vote while the list is up (optional).
+    Ref<Text> timeLeftText;
     std::vector<Ref<Zerk_MapVotingEntry>> activeEntries;
 
     Zerk_MapVotingUI() = default;
@@ -50,6 +52,9 @@ public:
     void Hide() override;
 
     void remapRefs(const RefRemap& remap) override;
+
+protected:
+    void update() override;
 };
 
 } // namespace Zerk

@@ -253,8 +253,10 @@ TEST(Friends, ReportsOnlineAndRoom) {
     EXPECT_TRUE(h.r(0).friends[0].isInRoom);
     EXPECT_EQ(h.r(0).friends[0].roomName, "bobs");
     EXPECT_FALSE(h.r(0).friends[1].isOnline);
+    EXPECT_FALSE(h.c(1).disconnectedHere());
     h.c(1).disconnect();
     h.settle();
+    EXPECT_TRUE(h.c(1).disconnectedHere()) << "bob left on his own";
     a.findFriends({"bob"});
     h.settle();
     ASSERT_EQ(h.r(0).friends.size(), 1u);

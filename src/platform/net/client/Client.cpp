@@ -136,6 +136,7 @@ bool Client::send(Channel channel, ClientOp op, const Fields&... fields) {
 bool Client::connectToRegion(const std::string& region) {
     if (state_ != State::Disconnected || !connector_)
         return false;
+    disconnectedHere_ = false;
     link_ = connector_(region);
     if (!link_) {
         log_.warning("[Network] could not open a connection for region '{}'", region);
@@ -156,6 +157,7 @@ void Client::disconnect() {
     link_->disconnect();
     link_->flush();
     link_.reset();
+    disconnectedHere_ = true;
     endSession(DisconnectCause::ClientDisconnect);
 }
 

@@ -158,6 +158,8 @@ public:
     bool connectToRegion(const std::string& region); // false when already connected
     bool connectUsingSettings() { return connectToRegion(settings_.fixedRegion); }
     void disconnect();
+    // The last connection was ended by disconnect() here, not by the service or the network.
+    bool disconnectedHere() const { return disconnectedHere_; }
     bool isConnected() const { return state_ != State::Disconnected; }
     bool isConnectedAndReady() const;
     bool inLobby() const { return inLobby_; }
@@ -307,6 +309,7 @@ private:
     std::string nickname_;
     std::string userId_;
     bool inLobby_ = false;
+    bool disconnectedHere_ = false;
     bool running_ = true;
     std::vector<ClientListener*> listeners_;
     SenderGate* gate_ = nullptr;
