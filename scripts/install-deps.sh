@@ -9,7 +9,7 @@ packages=(
   libbullet-dev librecast-dev libenet-dev libsqlite3-dev sqlite3
   libsdl2-dev libopenal-dev libopus-dev libimgui-dev libstb-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth libgl-dev libopengl-dev libgl1-mesa-dri mesa-utils
+  xvfb xauth xdotool libgl-dev libopengl-dev libgl1-mesa-dri mesa-utils
   sox espeak-ng
 )
 

@@ -201,8 +201,9 @@ void Zerk_ThirdPersonModernPlayerModel::keepRagdollsWithinLimit() {
             lying.push_back(r);
     if (lying.size() <= static_cast<size_t>(ragdollLimit))
         return;
-    std::stable_sort(lying.begin(), lying.end(),
-                     [](const Zerk_Ragdoll* a, const Zerk_Ragdoll* b) { return a->since < b->since; });
+    std::stable_sort(lying.begin(), lying.end(), [](const Zerk_Ragdoll* a, const Zerk_Ragdoll* b) {
+        return a->since < b->since;
+    });
     for (size_t i = 0; i + static_cast<size_t>(ragdollLimit) < lying.size(); ++i)
         runtime().destroy(lying[i]->object());
 }

@@ -1,6 +1,6 @@
 // The game's own match scene in the window: the screens a player meets first and most (choosing a
 // team, the scoreboard) drawn from the repository's content and read back from the screenshot.
-#include "PictureShot.h"
+#include "MatchPictureFixture.h"
 #include "contracts/Zerk_PlayerHUDBase.h"
 #include "gamemodes/Zerk_GMB_TeamDeathmatch.h"
 #include "match/Zerk_IngameMain.h"
@@ -11,94 +11,16 @@
 #include "platform/render/RunWindowed.h"
 #include "platform/render/UiDrawer.h"
 #include "platform/ui/Graphic.h"
-#include "shell/ContentTypes.h"
-#include "support/RoomHarness.h"
-#include "support/TempDir.h"
 #include "weapons/Zerk_WeaponRenderer.h"
 
-#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <utility>
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 namespace Zerk::Testing {
 namespace {
-
-constexpr glm::ivec2 kWindow{1280, 720};
-constexpr int kTeamDeathmatch = 1;
-
-class MatchPicture : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "no display here; the xvfb-run entry runs the picture tests";
-    }
-
-    // Every client in a Team Deathmatch room on the greybox map, at its team selection.
-    void start(int clients) {
-        RoomHarness::Options o;
-        o.clients = clients;
-        o.registerAllTypes = registerAllContentTypes;
-        room = std::make_unique<RoomHarness>(o);
-        ASSERT_TRUE(
-            room->createRoom(0, RoomHarness::roomProperties({.gameMode = kTeamDeathmatch})));
-        for (int i = 1; i < clients; ++i)
-            ASSERT_TRUE(room->join(i));
-        room->loadScene("Greybox");
-        ASSERT_TRUE(room->stepUntil([&] {
-            for (int i = 0; i < clients; ++i)
-                if (!room->ui(i).isActive("ts_root"))
-                    return false;
-            return true;
-        }));
-    }
-
-    // The window on that client's runtime, a few frames in.
-    Shot shoot(int client, const std::string& suffix = "") {
-        WindowOptions options;
-        options.size = kWindow;
-        options.vsync = false;
-        const char* keep = std::getenv("ZERK_PICTURE_DIR");
-        const std::string name =
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + suffix +
-            ".png";
-        options.screenshot = keep ? std::filesystem::path(keep) / name : dir / name;
-        options.screenshotAfter = 3;
-        const WindowRun run = runWindowed(room->runtime(client), options);
-        EXPECT_EQ(run.status, WindowRun::Status::Done) << run.error;
-        return readPng(options.screenshot);
-    }
-
-    // The widget's box on the last picture, in pixels.
-    static std::pair<glm::ivec2, glm::ivec2> box(const SceneObject& widget) {
-        const ScreenBox b = screenBox(widget, glm::vec2(kWindow));
-        return {glm::ivec2(b.min), glm::ivec2(b.max)};
-    }
-    std::pair<glm::ivec2, glm::ivec2> box(int client, const std::string& path) const {
-        return box(room->ui(client).get(path));
-    }
-
-    // Glyph strokes inside the widget, neither none nor a filled box.
-    static void expectText(const Shot& shot, const SceneObject& widget) {
-        const auto [min, max] = box(widget);
-        const int area = (max.x - min.x) * (max.y - min.y);
-        ASSERT_GT(area, 0) << widget.name() << " has no size on the screen";
-        const int strokes = shot.strokePixels(min, max);
-        EXPECT_GT(strokes, 20) << widget.name() << ": no text at " << min.x << "," << min.y
-                               << " .. " << max.x << "," << max.y;
-        EXPECT_LT(strokes, area / 2) << widget.name() << ": a block, not text";
-        EXPECT_GE(shot.textRows(min, max), 4) << widget.name() << ": no glyphs, only edges";
-    }
-    void expectText(const Shot& shot, int client, const std::string& path) const {
-        expectText(shot, room->ui(client).get(path));
-    }
-
-    std::unique_ptr<RoomHarness> room;
-    TempDir dir;
-};
 
 TEST_F(MatchPicture, TeamSelectionShowsItsTitleAndBothTeams) {
     start(1);
@@ -113,21 +35,7 @@ TEST_F(MatchPicture, TeamSelectionShowsItsTitleAndBothTeams) {
     EXPECT_LE(title.second.y, std::min(one.first.y, two.first.y));
 
     // A click on the first team's button in the window joins that team.
-    const glm::ivec2 middle = (one.first + one.second) / 2;
-    bool clicked = false;
-    room->runtime(0).hooks(FramePhase::Input).subscribe([&clicked, middle] {
-        if (std::exchange(clicked, true))
-            return;
-        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event e{};
-            e.type = type;
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.x = middle.x;
-            e.button.y = middle.y;
-            SDL_PushEvent(&e);
-        }
-    });
-    shoot(0);
+    click(0, {(one.first + one.second) / 2});
     EXPECT_FALSE(room->ui(0).isActive("ts_root"));
     EXPECT_EQ(room->runtime(0).findObjectOfType<Zerk_IngameMain>()->assignedTeamID, 0);
 }

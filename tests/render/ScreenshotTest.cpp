@@ -2,6 +2,7 @@
 
 #include "platform/render/RunWindowed.h"
 #include "platform/render/SpriteTextures.h"
+#include "platform/render/Window.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +55,21 @@ TEST(WindowOptions, WindowSizesParseOnlyAsWidthByHeight) {
     for (const char* bad : {"", "1280", "1280x", "x720", "0x720", "1280x0", "-1x5", "12 80x720",
                             "1280x720x3", "1280X720", "99999x720", "1280x720 "})
         EXPECT_FALSE(parseWindowSize(bad)) << "'" << bad << "'";
+}
+
+// A window asked bigger than the screen shrinks to fit, keeping its shape.
+TEST(WindowOptions, AWindowTooBigForTheScreenIsFittedToIt) {
+    struct Case {
+        glm::ivec2 asked, screen, opened;
+    };
+    for (const Case& c :
+         {Case{{1280, 720}, {1920, 1080}, {1280, 720}},
+          Case{{1920, 1080}, {1920, 1080}, {1920, 1080}},
+          Case{{1920, 1080}, {1280, 720}, {1280, 720}},
+          Case{{1920, 1080}, {1024, 768}, {1024, 576}},
+          Case{{1000, 3000}, {1920, 1080}, {360, 1080}}, Case{{8000, 10}, {800, 600}, {800, 1}}})
+        EXPECT_EQ(fitWindowSize(c.asked, c.screen), c.opened)
+            << c.asked.x << "x" << c.asked.y << " on " << c.screen.x << "x" << c.screen.y;
 }
 
 TEST(SpriteNames, OnlyPlainRelativeNamesReachTheFolder) {

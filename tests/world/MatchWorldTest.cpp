@@ -309,8 +309,10 @@ TEST_P(MatchWorld, ADeadPlayerRespawnsWhenTheCountdownRunsOut) {
 TEST_P(MatchWorld, RagdollsBeyondTheLimitGoOldestFirst) {
     ASSERT_TRUE(spawnOnTeamOne());
     ASSERT_TRUE(room->stepUntil([&] { return main(0).gameModeStage == 1; }, 25 * kFramesPerSecond));
-    const int limit = playerOf(0, 0)->thirdPersonPlayerModel->getComponent<
-                          Zerk_ThirdPersonModernPlayerModel>()->ragdollLimit;
+    const int limit =
+        playerOf(0, 0)
+            ->thirdPersonPlayerModel->getComponent<Zerk_ThirdPersonModernPlayerModel>()
+            ->ragdollLimit;
     ASSERT_GT(limit, 0);
     Input& keys = *room->runtime(0).service<Input>();
     double lastDeath = 0;
@@ -330,9 +332,9 @@ TEST_P(MatchWorld, RagdollsBeyondTheLimitGoOldestFirst) {
     room->step(2);
     const auto lying = room->runtime(0).findObjectsOfType<Zerk_Ragdoll>();
     EXPECT_EQ(lying.size(), static_cast<size_t>(limit));
-    EXPECT_TRUE(std::any_of(lying.begin(), lying.end(),
-                            [&](const Zerk_Ragdoll* r) { return r->since >= lastDeath - 0.1; }))
-        << "the newest body went";
+    EXPECT_TRUE(std::any_of(lying.begin(), lying.end(), [&](const Zerk_Ragdoll* r) {
+        return r->since >= lastDeath - 0.1;
+    })) << "the newest body went";
 }
 
 TEST_P(MatchWorld, EveryRampAndFlightOfStepsLeadsOntoWhatItClimbsTo) {
