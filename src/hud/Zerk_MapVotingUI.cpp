@@ -68,7 +68,7 @@ void Zerk_MapVotingUI::update() {
     // The match's timer counts the voting time down while the list is up.
     if (!timeLeftText || !main || !root || !root->activeSelf())
         return;
-    const int left = static_cast<int>(std::ceil(std::max(main->timer, 0.0f)));
+    const int left = static_cast<int>(std::ceil(std::max(main->timer(), 0.0f)));
     write(timeLeftText,
           "Next map in " + std::to_string(left) + (left == 1 ? " second" : " seconds"));
 }

@@ -125,7 +125,7 @@ protected:
     // Waits for the match to begin (before, nobody's weapons answer) and for the spawn
     // protection that ends with it.
     void untilPlay() {
-        ASSERT_TRUE(room->stepUntil([&] { return main().gameModeStage == 1; }, 3000));
+        ASSERT_TRUE(room->stepUntil([&] { return main().gameModeStage() == MatchStage::Playing; }, 3000));
         ASSERT_TRUE(room->stepUntil(
             [&] {
                 for (int i = 0; i < room->clientCount(); ++i)
@@ -412,7 +412,7 @@ TEST_F(PlayPicture, TheMapVoteShowsEachMapsPictureAndTheTimeLeft) {
         runtimeDataAs<TeamDeathmatchRuntimeData>(main().currentGameModeRuntimeData.get());
     ASSERT_NE(points, nullptr);
     points->teamOnePoints = 3;
-    main().timer = 0.01f;
+    main().setTimer(0.01f);
     ASSERT_TRUE(room->stepUntil([&] { return room->ui(0).isActive("mv_root"); }, 3000));
     room->step(60);
     const Shot shot = shoot(0, "MapVote");

@@ -308,7 +308,8 @@ TEST_P(MatchWorld, ADeadPlayerRespawnsWhenTheCountdownRunsOut) {
 // oldest go first, the newest lies where it fell.
 TEST_P(MatchWorld, RagdollsBeyondTheLimitGoOldestFirst) {
     ASSERT_TRUE(spawnOnTeamOne());
-    ASSERT_TRUE(room->stepUntil([&] { return main(0).gameModeStage == 1; }, 25 * kFramesPerSecond));
+    ASSERT_TRUE(room->stepUntil([&] { return main(0).gameModeStage() == MatchStage::Playing; },
+                                25 * kFramesPerSecond));
     const int limit =
         playerOf(0, 0)
             ->thirdPersonPlayerModel->getComponent<Zerk_ThirdPersonModernPlayerModel>()
