@@ -36,7 +36,8 @@ TEST(MatchTally, CountsEveryDeathAndEveryKillButASuicide) {
     EXPECT_FALSE(players[0].left || players[2].left || players[3].left);
     EXPECT_EQ(describeScores(players, true),
               (std::vector<std::string>{"Team 1: ann 2/1", "Team 2: cat 0/0, Bot Max 0/2"}));
-    MatchResult match{"Team Deathmatch", "Greybox", {}, 60, players};
+    MatchResult match;
+    match.players = players;
     const auto json = nlohmann::json::parse(summaryJson({match}));
     EXPECT_EQ(json["matches"][0]["players"][1]["left"], true);
     EXPECT_FALSE(json["matches"][0]["players"][0].contains("left"));

@@ -37,7 +37,8 @@ await "Baked the nav mesh" 60
 sleep 1
 window=$(xdotool search --name '^Zerk$' | head -n1)
 [ -n "$window" ] || fail "no window named Zerk"
-# Where the buttons are drawn, as parts of the window (the canvas keeps its 16:9 layout).
+# Where the buttons are drawn, in thousandths of the window (the canvas keeps its 16:9 layout):
+# "Team 1", then "Disconnect", the last of the pause menu's four buttons.
 at() { xdotool mousemove --window "$window" "$(($1 * 1024 / 1000))" "$(($2 * 576 / 1000))"; }
 at 367 517
 xdotool click 1
@@ -45,7 +46,7 @@ await "joined Team 1" 10
 sleep 0.5
 xdotool key Escape
 sleep 0.5
-at 500 640
+at 500 569
 xdotool click 1
 for _ in $(seq 300); do
   kill -0 "$pid" 2>/dev/null || break
