@@ -7,6 +7,7 @@
 #include "contracts/Zerk_GameSettings.h"
 #include "contracts/Zerk_MapInformation.h"
 #include "contracts/Zerk_PlayerBehaviourBase.h"
+#include "gamemodes/Zerk_GMB_Domination.h"
 #include "gamemodes/Zerk_GMB_GunGame.h"
 #include "hud/Zerk_KillFeedManager.h"
 #include "match/MatchObjectData.h"
@@ -398,6 +399,10 @@ void Session::matchEnded(Zerk_IngameMain& main, const Net::ValueList& data) {
             for (const CombatantScore& p : result.players)
                 result.ladder[{p.bot, p.id}] =
                     std::min(p.kills, static_cast<int>(order->weapons.size()));
+    if (const auto* flags =
+            runtimeDataAs<DominationRuntimeData>(main.currentGameModeRuntimeData.get()))
+        for (const DominationFlagData& f : flags->flags)
+            result.flagOwners.push_back(f.currentOwner);
     matches_.push_back(result);
 
     runtime_.log().info("[Victory] Match {}: {} on {}: {} after {:.0f} s", matches_.size(),

@@ -18,10 +18,13 @@ import sys
 import zlib
 
 CONTENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir)
-MODES = ["deathmatch", "teamDeathmatch", "gunGame"]
+MODES = ["deathmatch", "teamDeathmatch", "gunGame", "domination"]
+# Domination's spawn groups: 1 and 2 the team bases, from 3 on one per flag.
+DOMINATION = ["domination"]
+FIRST_FLAG_GROUP = 3
 # The free-for-all modes, which take every spawn point as one group.
 FREE_FOR_ALL_MODES = ["deathmatch", "gunGame"]
-WORLD_ROOTS = ["Sun", "Render Settings", "Level", "Spawns", "Bot Nav Points", "Loadout"]
+WORLD_ROOTS = ["Sun", "Render Settings", "Level", "Spawns", "Bot Nav Points", "Flags", "Loadout"]
 
 # What the match controller needs to spawn the local player, set on its component.
 MATCH_FIELDS = {"playerTemplate": "Player", "loadoutMenu": "loadout"}
@@ -138,13 +141,18 @@ def facing_centre(pos):
     return round(math.degrees(math.atan2(-pos[0], -pos[2])), 1) % 360
 
 
-def spawns(team_one, team_two, free_for_all):
+def spawns(team_one, team_two, free_for_all, flag_spawns):
     """Team Deathmatch reads groups 0 and 1 (one per team); Deathmatch takes every point that
     lists it as one group, so the team sides serve it too, with the extra free-for-all points."""
     out = []
-    for group, points, modes, label in ((0, team_one, MODES, "Team One"),
-                                        (1, team_two, MODES, "Team Two"),
-                                        (0, free_for_all, FREE_FOR_ALL_MODES, "Free")):
+    team_modes = [m for m in MODES if m != "domination"]
+    sets = [(0, team_one, team_modes, "Team One"), (1, team_two, team_modes, "Team Two"),
+            (0, free_for_all, FREE_FOR_ALL_MODES, "Free"),
+            (1, team_one, DOMINATION, "Domination Team One"),
+            (2, team_two, DOMINATION, "Domination Team Two")]
+    sets += [(FIRST_FLAG_GROUP + f, points, DOMINATION, f"Flag {chr(65 + f)}")
+             for f, points in enumerate(flag_spawns)]
+    for group, points, modes, label in sets:
         for i, p in enumerate(points):
             out.append({"name": f"Spawn {label} {i + 1}", "position": r3(p),
                         "rotation": [0, facing_centre(p), 0],
@@ -153,11 +161,25 @@ def spawns(team_one, team_two, free_for_all):
     return {"name": "Spawns", "children": out}
 
 
-def nav_points(points):
-    return {"name": "Bot Nav Points", "children": [
-        {"name": f"Nav {i + 1}", "position": r3(p),
-         "components": [{"type": "Zerk_BotNavPoint", "navPointGroupID": 0, "gameModes": MODES}]}
-        for i, p in enumerate(points)]}
+def nav_points(points, flags):
+    """The roaming points (group 0), and for Domination three around each flag (group flag + 1)."""
+    roam = [{"name": f"Nav {i + 1}", "position": r3(p),
+             "components": [{"type": "Zerk_BotNavPoint", "navPointGroupID": 0, "gameModes": MODES}]}
+            for i, p in enumerate(points)]
+    at_flags = [{"name": f"Nav Flag {chr(65 + f)} {k + 1}",
+                 "position": r3([flag[0] + dx, flag[1], flag[2] + dz]),
+                 "components": [{"type": "Zerk_BotNavPoint", "navPointGroupID": f + 1,
+                                 "gameModes": DOMINATION}]}
+                for f, flag in enumerate(flags)
+                for k, (dx, dz) in enumerate([(0, 0), (-1.2, 0.8), (1.2, -0.8)])]
+    return {"name": "Bot Nav Points", "children": roam + at_flags}
+
+
+def flag_markers(flags):
+    """Domination's flags, in this (sibling) order: A, B, C."""
+    return {"name": "Flags", "children": [
+        {"name": f"Flag {chr(65 + f)}", "position": r3(p),
+         "components": [{"type": "Zerk_Domination_Flag"}]} for f, p in enumerate(flags)]}
 
 
 def lighting(sun_rotation, ambient):
@@ -204,9 +226,13 @@ def greybox():
     nav = [[-12, 0, -16], [0, 0, -14], [12, 0, -16], [-16, 0, -10], [-9, 0, -3], [9, 0, 3],
            [16, 0, 10], [-12, 0, 16], [0, 0, 14], [12, 0, 16], [0, 0, -3.5], [3, 0, 6],
            [-15, 2, 4], [15, 1.2, -4]]
+    flags = [[0, 0, -14], [10, 0, 0], [0, 0, 14]]
+    flag_spawns = [[[-3, 0, -15], [3, 0, -15]], [[9, 0, -3], [9, 0, 3]],
+                   [[-3, 0, 15], [3, 0, 15]]]
     return (lighting([50, -35, 0], "#5E646C") +
-            [{"name": "Level", "children": level}, spawns(team_one, team_two, free),
-             nav_points(nav)])
+            [{"name": "Level", "children": level},
+             spawns(team_one, team_two, free, flag_spawns), nav_points(nav, flags),
+             flag_markers(flags)])
 
 
 def yard():
@@ -245,9 +271,13 @@ def yard():
     nav = [[-16, 0, -14], [-8, 0, -15], [0, 0, -12], [8, 0, -10], [16, 0, -10], [-10, 0, -5],
            [0, 0, 0], [10, 0, 6], [-16, 0, 6], [-12, 0, 16], [0, 0, 12], [8, 0, 16],
            [16, 0, 8], [14, 1.35, 14]]
+    flags = [[0, 0, -12], [0, 0, 0], [0, 0, 12]]
+    flag_spawns = [[[-3, 0, -14], [3, 0, -14]], [[-2, 0, 2], [2, 0, 2]],
+                   [[-3, 0, 14], [3, 0, 14]]]
     return (lighting([55, 40, 0], "#62666E") +
-            [{"name": "Level", "children": level}, spawns(team_one, team_two, free),
-             nav_points(nav)])
+            [{"name": "Level", "children": level},
+             spawns(team_one, team_two, free, flag_spawns), nav_points(nav, flags),
+             flag_markers(flags)])
 
 
 # ---- player models

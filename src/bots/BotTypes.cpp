@@ -6,6 +6,7 @@
 #include "bots/Zerk_BotNameManager.h"
 #include "bots/Zerk_BotNavMesh.h"
 #include "bots/Zerk_PlayerDefaultBotControl.h"
+#include "bots/Zerk_PlayerDominationBotControl.h"
 #include "platform/content/TypeRegistry.h"
 
 namespace Zerk {
@@ -19,6 +20,7 @@ void registerBotControls(TypeRegistry& r) {
     control.field("lookingInputSmooth", &C::lookingInputSmooth)
         .field("shootingAngleDifference", &C::shootingAngleDifference)
         .field("useLength", &C::useLength);
+    r.asset<Zerk_PlayerDominationBotControl, C>("Zerk_PlayerDominationBotControl");
 }
 
 void registerNavMesh(TypeRegistry& r) {

@@ -285,10 +285,15 @@ void Zerk_PlayerDefaultBotControl::arrive(Zerk_PlayerBehaviour& pb,
     d.lastForceNewWaypoint = now(pb);
 }
 
+std::vector<SceneObject*>
+Zerk_PlayerDefaultBotControl::destinationPoints(Zerk_PlayerBehaviour& pb) const {
+    return roamPoints(pb);
+}
+
 void Zerk_PlayerDefaultBotControl::newDestination(Zerk_PlayerBehaviour& pb,
                                                   Zerk_BotControlRuntimeData& d) const {
     Random& random = pb.runtime().random();
-    const std::vector<SceneObject*> points = roamPoints(pb);
+    const std::vector<SceneObject*> points = destinationPoints(pb);
     const glm::vec3 at = pb.object().transform().position();
     Zerk_PlayerBehaviour* target = d.playerToEngage.get();
     if (target) {

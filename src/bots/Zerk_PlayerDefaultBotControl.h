@@ -11,6 +11,7 @@
 namespace Zerk {
 
 class NavAgent;
+class SceneObject;
 class Zerk_PlayerBehaviour;
 
 // One bot's mind: where it walks, whom it has seen and fights, how it aims and when it last fired.
@@ -58,6 +59,10 @@ public:
     const Net::FieldTable* StateFields() const override;
     void OnNetworkSerialize(Zerk_PlayerBehaviour& pb, Net::Stream& stream,
                             const Net::MessageInfo& info) const override;
+
+protected:
+    // Where the bot walks when it fights nobody near: the match's roaming points by default.
+    virtual std::vector<SceneObject*> destinationPoints(Zerk_PlayerBehaviour& pb) const;
 
 private:
     void decide(Zerk_PlayerBehaviour& pb, Zerk_BotControlRuntimeData& d) const;

@@ -166,6 +166,46 @@ TEST(ZerkProcess, BotsPlayGunGameThroughTheLadderOnEveryMap) {
     }
 }
 
+// Domination with bots only on every map: the bots take flags, the match ends with the team
+// points and the flags' owners in the summary, and no error on the way.
+TEST(ZerkProcess, BotsPlayDominationOnEveryMap) {
+    TempDir dir;
+    const std::filesystem::path content = shortMatchContent(dir);
+    {
+        // Time enough for flags to be taken and to score.
+        Json mode = readJson(content / "gamemodes/domination.json");
+        mode["traditionalDurations"][0] = 300;
+        std::ofstream(content / "gamemodes/domination.json") << mode.dump(1);
+    }
+    std::vector<std::unique_ptr<Zerk>> runs;
+    for (const std::string map : {"Greybox", "Yard"})
+        runs.push_back(std::make_unique<Zerk>(
+            dir, map, std::vector<std::string>{"--create",      "r1",  "--mode",       "Domination",
+                                               "--map",         map,   "--bots",       "on",
+                                               "--max-players", "10",  "--duration",   "0",
+                                               "--time-scale",  "max", "--matches",    "1",
+                                               "--seed",        "3",   "--quit-after", "900"},
+            content));
+    for (const auto& run : runs) {
+        ASSERT_EQ(run->process->wait(kMatchRunLimit), 0) << run->process->output();
+        const std::string log = run->process->output();
+        EXPECT_EQ(log.find("error: "), std::string::npos) << log;
+        EXPECT_NE(log.find("[Domination] Team "), std::string::npos) << "no flag was taken";
+        const Json summary = readJson(run->summary);
+        ASSERT_EQ(summary["matches"].size(), 1u) << summary.dump(1);
+        const Json& match = summary["matches"][0];
+        SCOPED_TRACE(match.dump());
+        EXPECT_EQ(match["mode"], "Domination");
+        ASSERT_EQ(match["flags"].size(), 3u);
+        const Json& winner = match["winner"];
+        ASSERT_TRUE(winner.contains("scores"));
+        const int one = winner["scores"][0];
+        const int two = winner["scores"][1];
+        EXPECT_GT(one + two, 0);
+        EXPECT_EQ(winner["team"], one > two ? 0 : two > one ? 1 : 2);
+    }
+}
+
 // With no room option, a headless zerk plays the offline team match against bots, the local
 // player on team 0 on the autopilot, and leaves after the match it was asked for.
 TEST(ZerkProcess, PlainZerkPlaysAnOfflineTeamMatchAgainstBots) {
