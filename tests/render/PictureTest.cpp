@@ -75,7 +75,9 @@ protected:
         options.spriteFolder = dir / "sprites";
         options.screenshotReady = ready;
         options.screenshotAwaits = "the state the test photographs";
-        options.screenshotWait = 600;
+        // A slow X server takes seconds to apply a new window size; the window draws unpaced,
+        // so give it frames enough for that on a loaded machine.
+        options.screenshotWait = 3000;
         const WindowRun run = runWindowed(runtime, options);
         if (run.status == WindowRun::Status::NoDisplay)
             ADD_FAILURE() << "DISPLAY is set but no window opens: " << run.error;
