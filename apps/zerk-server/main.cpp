@@ -68,6 +68,37 @@ int main(int argc, char** argv) {
     app.add_option("--max-rooms", config.maxRooms, "rooms open at once")->capture_default_str();
     app.add_option("--max-clients", config.maxClients, "connections at once")
         ->capture_default_str();
+    // What one client may cost the others.
+    app.add_option("--max-objects-per-player", config.maxObjectsPerPlayer,
+                   "networked objects one player may own at once")
+        ->capture_default_str();
+    app.add_option("--max-room-objects", config.maxRoomObjects,
+                   "room objects (bots, pickups) a room may hold at once")
+        ->capture_default_str();
+    app.add_option("--max-view-blocks", config.maxViewBlocksPerPlayer,
+                   "blocks of view ids granted to one player in one room")
+        ->capture_default_str();
+    app.add_option("--max-cached-per-player", config.maxCachedPerPlayer,
+                   "events and buffered calls one player may keep in its room's cache")
+        ->capture_default_str();
+    app.add_option("--max-cached-bytes-per-player", config.maxCachedBytesPerPlayer,
+                   "bytes one player may keep in its room's cache")
+        ->capture_default_str();
+    app.add_option("--hello-timeout-ms", config.helloTimeoutMs,
+                   "a connection that has not said hello by then is closed")
+        ->capture_default_str();
+    app.add_option("--max-connections-per-address", config.maxConnectionsPerAddress,
+                   "connections from one IP address at once; 0 for no limit")
+        ->capture_default_str();
+    app.add_option("--free-password-guesses", config.freePasswordGuesses,
+                   "wrong room passwords from one address before it has to wait")
+        ->capture_default_str();
+    app.add_option("--password-backoff-ms", config.passwordBackoffMs,
+                   "first wait after the free guesses; doubles with each further wrong password")
+        ->capture_default_str();
+    app.add_option("--max-password-backoff-ms", config.maxPasswordBackoffMs,
+                   "longest wait between two password checks for one address")
+        ->capture_default_str();
     app.add_option("--log-level", logLevel, "debug, info, warning, error or off")
         ->capture_default_str();
     app.add_option("--stats-interval", statsInterval,
@@ -120,7 +151,7 @@ int main(int argc, char** argv) {
     auto handle = [&](const LinkEvent& event) {
         switch (event.kind) {
         case LinkEvent::Kind::Connected:
-            server.onConnected(event.peer);
+            server.onConnected(event.peer, event.address);
             break;
         case LinkEvent::Kind::Disconnected:
             server.onDisconnected(event.peer);

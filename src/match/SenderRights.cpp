@@ -30,7 +30,8 @@ const std::array kEvents{
                "{0: template, 1: position, 2: rotation, 3: group, 4: data}"},
     EventRight{EventCodes::hitMarker, -1, Anyone, "nothing"},
     EventRight{EventCodes::awardPoints, -1, MasterClient, "the points (int)"},
-    EventRight{EventCodes::loadScene, -1, SceneMaster, "the scene's name"},
+    // A joiner's replayed scene load is stamped by the service with the master of now.
+    EventRight{EventCodes::loadScene, -1, MasterClient, "the scene's name"},
 };
 
 const std::vector<T> kDamage{T::Float, T::Bool,  T::Int,  T::Int, T::Vec3,
@@ -79,7 +80,6 @@ const std::array kPlayerProperties{
 const char* whoSends(Sender s) {
     switch (s) {
     case MasterClient:
-    case SceneMaster:
         return "only the master client sends it";
     case Owner:
         return "only the entity's own client sends it";
@@ -229,8 +229,6 @@ void SenderRights::onJoinedRoom() {
             if (count && *count > 0 && *count <= kMaxCount)
                 kills_[{false, actor}] = *count;
         }
-    joinReplay_ = !createdRoom_;
-    createdRoom_ = false;
     const Net::Room* room = client_.room();
     master_ = room ? room->masterClient : 0;
     formerMaster_ = 0;
@@ -275,11 +273,6 @@ bool SenderRights::admitsEvent(const Net::Room& room, uint8_t code, const Net::V
         break;
     case Victim:
         return admitsKill(room, content, sender);
-    case SceneMaster:
-        allowed = sender == room.masterClient || !room.findPlayer(sender) || joinReplay_;
-        if (allowed)
-            joinReplay_ = false;
-        break;
     case Owner:
     case Shooter:
         break; // rules of calls
@@ -322,7 +315,6 @@ bool SenderRights::admitsCall(const Net::Room& room, const Net::ViewInfo& view,
         allowed = true;
         break;
     case Victim:
-    case SceneMaster:
         break; // rules of events
     }
     if (!allowed)

@@ -19,9 +19,8 @@ enum class Sender {
     // scene view. A room object's call buffered by a master that has left the room since, and
     // one the master sent just before it handed over, are its driver's too.
     Owner,
-    Victim,      // a kill: the human victim's own client, or the master client for a bot victim
-    Shooter,     // damage, blinding: the shooter the call names, or the master client for a bot
-    SceneMaster, // the master client, or for a joiner the one whose cached load the room replays
+    Victim,  // a kill: the human victim's own client, or the master client for a bot victim
+    Shooter, // damage, blinding: the shooter the call names, or the master client for a bot
     Anyone,
 };
 
@@ -83,12 +82,8 @@ public:
     bool admitsPlayerProperties(const Net::Room& room, int32_t player,
                                 const Net::Table& changes) override;
 
-    void onCreatedRoom() override { createdRoom_ = true; }
     void onJoinedRoom() override;
-    void onLeftRoom(Net::DisconnectCause) override {
-        joinReplay_ = false;
-        lives_.clear();
-    }
+    void onLeftRoom(Net::DisconnectCause) override { lives_.clear(); }
     void onMasterClientSwitched(const Net::Player& newMaster) override;
     void onPlayerLeftRoom(const Net::Player& player) override;
     void onInstantiate(const Net::ViewInfo& view, const Net::MessageInfo& info) override;
@@ -120,10 +115,6 @@ private:
 
     Log& log_;
     const Net::Client& client_;
-    // From joining a room until its first scene load: the room's cached events arrive now, and
-    // the cached load may come from a master that has handed over since.
-    bool joinReplay_ = false;
-    bool createdRoom_ = false;
     int32_t master_ = 0;
     int32_t formerMaster_ = 0;
     double switchedAt_ = 0;

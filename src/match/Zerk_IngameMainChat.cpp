@@ -43,6 +43,7 @@ void Zerk_IngameMain::onChatRequest(const Net::Value& content, int32_t senderId)
         Net::RaiseOptions to;
         to.receivers = Net::Receivers::Actors;
         to.targetActors = {p->actorNumber};
+        to.onBehalfOf = senderId;
         c.raiseEvent(EventCodes::chatMessage,
                      writeChatMessage({r->text, teamOnly ? 1 : 0, senderId}), to);
     }

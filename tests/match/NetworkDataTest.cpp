@@ -215,7 +215,7 @@ TEST_F(SenderRightsTest, EventsComeOnlyFromTheSenderTheTableNames) {
         {4, none, 2, true},           {5, none, 2, true},         {6, none, 2, false},
         {7, none, 2, true},           {8, none, 2, false},        {8, none, master, true},
         {9, none, master, false},     {200, none, 2, false},      {199, scene, master, true},
-        {199, scene, 2, false},       {199, scene, 9, true}, // cached by a master gone since
+        {199, scene, 2, false},       {199, scene, 9, false}, // the service replays as the master
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "code " << int(c.code) << " from " << c.sender);

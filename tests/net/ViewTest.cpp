@@ -68,33 +68,49 @@ TEST(LateJoin, GetsTheCacheInOrderWithBufferedCallsAfterTheirView) {
               (std::vector<std::string>{"ReplaceWeapon 1 from 1", "ReplaceWeapon 2 from 1"}));
 }
 
-TEST(Cache, RemoveEditsOnlyTheCacheAndGlobalEntriesOutliveTheirSender) {
+// The room's cache is the master's: a member caches and removes only its own events, which go
+// when it leaves; the room's entries outlive the master that cached them and are replayed as
+// from the master of now.
+TEST(Cache, TheRoomsEntriesAreTheMastersAndAMembersOwnLeaveWithIt) {
     Harness h;
     h.add("a");
     h.add("b");
-    h.room();
+    h.add("c");
+    RoomOptions scenes;
+    scenes.cacheResetEventCode = 199;
+    h.room("r", scenes);
     Client& a = h.c(0);
     Client& b = h.c(1);
-    b.raiseEvent(199, Value("Old"), cached(EventCaching::AddToRoomCacheGlobal));
+    LogCapture serverLog(h.serverLog);
+    a.raiseEvent(199, Value("Old"), cached(EventCaching::AddToRoomCacheGlobal));
+    a.raiseEvent(6, Value(), cached(EventCaching::AddToRoomCacheGlobal));
+    b.raiseEvent(199, Value("Yard"), cached(EventCaching::AddToRoomCacheGlobal));
+    b.raiseEvent(199, Value("Menu"), cached(EventCaching::AddToRoomCache));
+    b.raiseEvent(7, Value(), cached(EventCaching::AddToRoomCacheGlobal));
     b.raiseEvent(5, Value(), cached(EventCaching::AddToRoomCache));
-    b.raiseEvent(6, Value(), cached(EventCaching::AddToRoomCacheGlobal));
+    b.raiseEvent(199, Value(), cached(EventCaching::RemoveFromRoomCache));
     h.settle();
-    b.leaveRoom();
-    h.settle();
-    // The master clears every cached 199 whoever sent it, then caches its own.
+    EXPECT_EQ(serverLog.count("only the master caches for the whole room"), 3u);
+    EXPECT_TRUE(serverLog.contains("removes only its own cached events 199"));
+    EXPECT_TRUE(h.r(2).with("event 199 from 2").empty()) << "a refused event is relayed to nobody";
+    // The master clears every cached 199, then caches its own.
     a.raiseEvent(199, Value(), cached(EventCaching::RemoveFromRoomCache, Receivers::All));
     a.raiseEvent(199, Value("New"), cached(EventCaching::AddToRoomCacheGlobal, Receivers::All));
     h.settle();
     EXPECT_EQ(h.r(0).with("event 199 from 1").size(), 1u) << "the removal is delivered to nobody";
+    b.leaveRoom();
+    a.leaveRoom();
+    h.settle();
 
     Client& late = h.add("late");
     late.joinRoom("r");
     h.settle();
-    std::vector<std::pair<int, std::string>> seen;
-    for (const auto& [code, content, sender] : h.r(2).events)
-        seen.emplace_back(code, content.asString() ? *content.asString() : "");
-    EXPECT_EQ(seen, (std::vector<std::pair<int, std::string>>{{6, ""}, {199, "New"}}))
-        << "global entries outlive the sender, plain ones leave with it";
+    std::vector<std::tuple<int, std::string, int32_t>> seen;
+    for (const auto& [code, content, sender] : h.r(3).events)
+        seen.emplace_back(code, content.asString() ? *content.asString() : "", sender);
+    EXPECT_EQ(seen,
+              (std::vector<std::tuple<int, std::string, int32_t>>{{6, "", 3}, {199, "New", 3}}))
+        << "the room's entries outlive their sender, as from the master of now; b's left with b";
 }
 
 TEST(Cache, ARoomCacheIsBoundedInBytes) {
@@ -318,7 +334,9 @@ TEST(State, ANewMasterWritesRoomObjectsAndIgnoresTheOldMastersLateStates) {
     h.add("a");
     h.add("b");
     h.add("c");
-    h.room();
+    RoomOptions scenes;
+    scenes.cacheResetEventCode = 199;
+    h.room("r", scenes);
     Client& a = h.c(0);
     TestView onA, onB, onC;
     int32_t bots = a.netInstantiateRoomObject("BotManager", {}, {}, 0, {});

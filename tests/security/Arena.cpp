@@ -122,6 +122,8 @@ void runAttacks(Arena& arena, const std::vector<Attack>& attacks) {
             ASSERT_TRUE(h.connect(arena.port) && h.hello("mallory"));
         attack.run(h, arena);
         h.pump(20ms);
+        if (attack.line.empty())
+            continue;
         EXPECT_TRUE(waitForLine(witness, from, attack.line))
             << "no line matching \"" << attack.line << "\" after the attack; log from there:\n"
             << witness.output().substr(from);

@@ -35,7 +35,8 @@ struct Arena {
 enum class Witness { Server, Host };
 
 // One attack of the table: what the hostile client sends once it is in the arena, and the line
-// (a regular expression) that shows it was refused or dropped.
+// (a regular expression) that shows it was refused or dropped; an attack refused without a line
+// (an answer that tells nothing) checks the answer itself and leaves the line empty.
 struct Attack {
     std::string name;
     std::function<void(HostileClient&, Arena&)> run;

@@ -2,9 +2,15 @@
 // zerk-server while an honest zerk plays a match in the room attacked: each is refused or dropped
 // with its log line, and the honest match ends as the same match played where nobody attacked.
 #include "Arena.h"
+#include "contracts/NetworkKeys.h"
+#include "match/MatchEvents.h"
+#include "match/SpawnData.h"
 #include "platform/net/wire/StateSections.h"
 
+#include <iostream>
 #include <random>
+#include <regex>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -169,6 +175,80 @@ const std::vector<Attack> kGameAttacks{
      Witness::Host, "Dropped damage \\S+ from player \\d+ on \\d+: more damage than one hit"},
 };
 
+// An event as the client API raises it, any options allowed.
+void raise(HostileClient& h, uint8_t code, const Value& content, Receivers receivers,
+           EventCaching caching) {
+    h.send(ClientOp::RaiseEvent, code, content, static_cast<uint8_t>(receivers), IntArray{},
+           static_cast<uint8_t>(caching), uint8_t{0});
+}
+
+// The room's cache is the master's: nobody else caches or removes the room's entries, and a
+// member's own cached events are bounded and go with it.
+const std::vector<Attack> kCacheAttacks{
+    {"removes the cached scene load",
+     [](HostileClient& h, Arena&) {
+         raise(h, EventCodes::loadScene, Value(), Receivers::Others,
+               EventCaching::RemoveFromRoomCache);
+     },
+     Witness::Server, "actor \\d+ in 'arena' removes only its own cached events 199"},
+    {"caches its own scene load for the room",
+     [](HostileClient& h, Arena&) {
+         raise(h, EventCodes::loadScene, Value("MainMenu"), Receivers::Others,
+               EventCaching::AddToRoomCacheGlobal);
+     },
+     Witness::Server, "refused event 199 from actor \\d+ in 'arena': only the master caches"},
+    {"caches a scene load of its own",
+     [](HostileClient& h, Arena&) {
+         raise(h, EventCodes::loadScene, Value("Yard"), Receivers::Others,
+               EventCaching::AddToRoomCache);
+     },
+     Witness::Server, "refused event 199 from actor \\d+ in 'arena': only the master caches"},
+    {"caches fake kills for every later joiner",
+     [](HostileClient& h, Arena&) {
+         for (int i = 0; i < 100; ++i)
+             raise(h, EventCodes::kill, Value(writeKillEvent({false, h.actor, false, h.master, 0})),
+                   Receivers::Others, EventCaching::AddToRoomCache);
+     },
+     Witness::Server, "not cached: this player already holds 64 cached messages"},
+};
+
+// The entity of a player on team 1, as an honest client instantiates it.
+ValueList playerEntity() {
+    SpawnData spawn;
+    spawn.team = 1;
+    spawn.weapons = {LoadoutWeapon{0, 0, {}}};
+    return writeSpawnData(spawn);
+}
+
+// Costs one client puts on the others: objects, view ids, relays.
+const std::vector<Attack> kLimitAttacks{
+    {"instantiates four thousand player entities",
+     [](HostileClient& h, Arena&) {
+         for (int i = 0; i < 63; ++i)
+             h.send(ClientOp::RequestViewIds);
+         h.waitFor([&] { return h.viewBlocks.size() >= 64; });
+         for (int i = 0; i < 4000; ++i)
+             h.send(ClientOp::Instantiate, h.nextViewId(), std::string("Player"),
+                    Vec3{0, 1, static_cast<float>(i % 10)}, Quat{}, uint8_t{0}, playerEntity(),
+                    false);
+     },
+     Witness::Server, "instantiation refused: this player already holds 16 networked objects"},
+    {"asks for view ids again and again",
+     [](HostileClient& h, Arena&) {
+         for (int i = 0; i < 100; ++i)
+             h.send(ClientOp::RequestViewIds);
+     },
+     Witness::Server, "actor \\d+ has used all its view ids"},
+    {"floods chat requests the master passes on to every player",
+     [](HostileClient& h, Arena&) {
+         for (int i = 0; i < 3000; ++i)
+             raise(h, EventCodes::chatRequest, Value(writeChatRequest({0, "spam", 0})),
+                   Receivers::MasterClient, EventCaching::DoNotCache);
+         h.pump(1100ms); // the flood is counted once a second
+     },
+     Witness::Server, "client \\d+ \\('mallory'\\): flooding"},
+};
+
 // Passwords: a wrong one is refused, and the password itself never reaches another client.
 const std::string kSecret = "hunter2-vault";
 
@@ -176,6 +256,22 @@ const std::vector<Attack> kPasswordAttacks{
     {"joins a password room with a wrong password",
      [](HostileClient& h, Arena&) { h.joinRoom("vault", "guess"); }, Witness::Server,
      "refused 'mallory' joining room 'vault': wrong password", false},
+    {"guesses passwords as fast as it can",
+     [](HostileClient& h, Arena&) {
+         for (int i = 0; i < 20 && !h.disconnected(); ++i)
+             h.joinRoom("vault", "guess" + std::to_string(i));
+         EXPECT_TRUE(h.disconnected()) << "struck off for guessing";
+     },
+     Witness::Server, "password for room 'vault' \\d+ ms before its address may guess again",
+     false},
+    {"asks the friends look-up where the password room's owner plays",
+     [](HostileClient& h, Arena&) {
+         h.send(ClientOp::FindFriends, ValueList{std::string("owner")});
+         ASSERT_TRUE(h.waitFor([&] { return h.friendsAnswers > 0; }));
+         EXPECT_EQ(h.lastFriends, (ValueList{ValueList{std::string("owner"), true, std::string()}}))
+             << "online, in no room it may be told of";
+     },
+     Witness::Server, "", false},
 };
 
 TEST(HostileClient, RoomServiceRefusesWhatAMemberMayNotDoAndTheMatchPlaysOnUnchanged) {
@@ -189,11 +285,12 @@ TEST(HostileClient, RoomServiceRefusesWhatAMemberMayNotDoAndTheMatchPlaysOnUncha
                int32_t{199});
     ASSERT_TRUE(owner.waitFor([&] { return owner.inRoom; }));
 
-    runAttacks(arena, kRightsAttacks);
-    runAttacks(arena, kMalformedAttacks);
     runAttacks(arena, kPasswordAttacks);
-    runAttacks(arena, kGameAttacks);
-
+    // Even the right password waits out the back-off its address earned.
+    HostileClient late;
+    ASSERT_TRUE(late.connect(arena.port) && late.hello("late"));
+    EXPECT_FALSE(late.joinRoom("vault", kSecret));
+    EXPECT_EQ(late.lastFailure, static_cast<uint8_t>(ErrorCode::WrongPassword));
     // The lobby's room list and a join attempt tell that a password exists, never what it is.
     HostileClient lurker;
     ASSERT_TRUE(lurker.connect(arena.port) && lurker.hello("lurker"));
@@ -203,6 +300,36 @@ TEST(HostileClient, RoomServiceRefusesWhatAMemberMayNotDoAndTheMatchPlaysOnUncha
     EXPECT_NE(lurker.received.find("vault"), std::string::npos) << "the room was not listed";
     EXPECT_EQ(lurker.received.find(kSecret), std::string::npos);
     EXPECT_EQ(arena.server.process.output().find(kSecret), std::string::npos);
+
+    runAttacks(arena, kGameAttacks);
+
+    runAttacks(arena, kRightsAttacks);
+    runAttacks(arena, kMalformedAttacks);
+    runAttacks(arena, kCacheAttacks);
+    // The host takes in what the service let through of the instantiations, and no more.
+    runAttacks(arena, kLimitAttacks);
+    std::this_thread::sleep_for(500ms);
+    const size_t hostPeak = arena.host->process->peakResidentBytes();
+    std::cout << "[hostile suite] the arena host's peak memory: " << hostPeak / (1024 * 1024)
+              << " MB\n";
+    EXPECT_LT(hostPeak, 64u * 1024 * 1024);
+
+    // A joiner takes the scene load the master cached, from the master, and none of the kills
+    // the attackers cached before they left.
+    HostileClient joiner;
+    ASSERT_TRUE(arena.enter(joiner, "joiner"));
+    joiner.pump(300ms);
+    std::vector<std::pair<std::string, int32_t>> loads;
+    for (const HostileClient::Event& e : joiner.events) {
+        EXPECT_NE(e.code, EventCodes::kill) << "a cached kill of a leaver was replayed";
+        if (e.code == EventCodes::loadScene)
+            loads.emplace_back(e.content.asString() ? *e.content.asString() : "", e.sender);
+    }
+    EXPECT_EQ(loads, (std::vector<std::pair<std::string, int32_t>>{{"Greybox", joiner.master}}));
+    // The master passed the chat flood on at the sender's cost and was never struck for it.
+    EXPECT_FALSE(std::regex_search(arena.server.process.output(),
+                                   std::regex("client \\d+ \\('host'\\): .*strike")))
+        << arena.server.process.output();
 
     arena.expectHostsAgree();
 }

@@ -864,9 +864,12 @@ bool Client::raiseEvent(uint8_t code, const Value& content, const RaiseOptions& 
     if (!inRoom())
         return false;
     Receivers receivers = o.targetActors.empty() ? o.receivers : Receivers::Actors;
-    return send(reliable ? Channel::Reliable : Channel::Unreliable, ClientOp::RaiseEvent, code,
-                content, static_cast<uint8_t>(receivers), o.targetActors,
-                static_cast<uint8_t>(o.caching), o.interestGroup);
+    Channel channel = reliable ? Channel::Reliable : Channel::Unreliable;
+    if (o.onBehalfOf != 0)
+        return send(channel, ClientOp::RaiseEvent, code, content, static_cast<uint8_t>(receivers),
+                    o.targetActors, static_cast<uint8_t>(o.caching), o.interestGroup, o.onBehalfOf);
+    return send(channel, ClientOp::RaiseEvent, code, content, static_cast<uint8_t>(receivers),
+                o.targetActors, static_cast<uint8_t>(o.caching), o.interestGroup);
 }
 
 // ---- state serialization ----------------------------------------------------------------------

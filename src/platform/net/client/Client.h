@@ -88,6 +88,9 @@ struct RaiseOptions {
     IntArray targetActors; // non-empty: deliver to these actors only
     EventCaching caching = EventCaching::DoNotCache;
     uint8_t interestGroup = 0; // 0: everyone
+    // The master passing on another member's request (a chat line): the service charges the
+    // relay to that member's budget. 0: the sender's own.
+    int32_t onBehalfOf = 0;
 };
 
 // The callbacks of the service. Register with Client::addCallbackTarget; every method has an

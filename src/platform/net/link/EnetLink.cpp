@@ -123,6 +123,7 @@ bool EnetServerLink::service(LinkEvent& out, uint32_t timeoutMs) {
         e.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
         peers_[id] = e.peer;
         out = LinkEvent{LinkEvent::Kind::Connected, id, Channel::Reliable, {}, {}};
+        out.address = e.peer->address.host;
         return true;
     }
     case ENET_EVENT_TYPE_DISCONNECT: {

@@ -17,6 +17,8 @@ struct LinkEvent {
     Channel channel = Channel::Reliable;
     Bytes data;
     DisconnectCause cause = DisconnectCause::None;
+    // Connected: the peer's IPv4 address (network order) where the link has one; 0 in memory.
+    uint32_t address = 0;
 };
 
 // The server's side of a transport: many peers, datagrams on channels. The room server never

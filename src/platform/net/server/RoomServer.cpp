@@ -28,9 +28,13 @@ struct RoomServer::CacheEntry {
     enum class Kind { Event, Instantiate, Rpc };
     Kind kind = Kind::Event;
     int32_t sender = 0;
-    bool global = false; // survives its sender leaving
+    // The room's, not the sender's: cached by the master for the whole room (a scene load, a
+    // call on a room object). It survives its sender leaving, counts against the room's cache
+    // only, and an event of the room is replayed as from the current master.
+    bool global = false;
     uint8_t code = 0;
     int32_t viewId = 0;
+    Value content; // an event's content, to replay a room's event from the current master
     Bytes message; // the framed message exactly as relayed
 };
 
@@ -74,15 +78,31 @@ struct RoomServer::Peer {
     int32_t actor = 0;
     std::bitset<256> groups{1};
     Outbox outbox;
+    uint32_t address = 0; // IPv4, network order; 0 when the link has none
+    uint64_t connectedMs = 0;
     double messageTokens = 0;
     double byteTokens = 0;
     uint32_t dropped = 0;
     uint32_t strikes = 0;
 };
 
+// Wrong passwords from one address, and until when its next password is not even checked.
+struct RoomServer::Guesses {
+    uint32_t wrong = 0;
+    uint64_t blockedUntilMs = 0;
+    uint64_t lastMs = 0;
+};
+
 namespace {
 
 constexpr uint64_t kStrikeDecayMs = 10000;
+// An address's wrong passwords are forgotten after this long without another.
+constexpr uint64_t kGuessMemoryMs = 10 * 60 * 1000;
+
+std::string ipv4(uint32_t address) {
+    const auto* b = reinterpret_cast<const uint8_t*>(&address);
+    return fmt::format("{}.{}.{}.{}", b[0], b[1], b[2], b[3]);
+}
 constexpr uint64_t kRefillIntervalMs = 10;
 
 template <class... Fields>
@@ -147,6 +167,8 @@ void RoomServer::refill() {
     bool secondPassed = nowMs_ / 1000 != lastRefillMs_ / 1000;
     bool decay = nowMs_ / kStrikeDecayMs != lastRefillMs_ / kStrikeDecayMs;
     lastRefillMs_ = nowMs_;
+    if (secondPassed)
+        closeSilentConnections();
     std::vector<Peer*> flooding;
     for (auto& [id, peer] : peers_) {
         peer->messageTokens =
@@ -181,16 +203,36 @@ ServerStats RoomServer::stats() const {
     return s;
 }
 
-void RoomServer::onConnected(PeerId id) {
+void RoomServer::onConnected(PeerId id, uint32_t address) {
     auto peer = std::make_unique<Peer>();
     peer->id = id;
+    peer->address = address;
+    peer->connectedMs = nowMs_;
     peer->messageTokens = config_.messageBurst;
     peer->byteTokens = config_.byteBurst;
     Peer& p = *peer;
     peers_[id] = std::move(peer);
+    uint32_t fromAddress = address == 0 ? 0 : ++connectionsAt_[address];
     if (peers_.size() > config_.maxClients)
         refuse(p, DisconnectCause::ServerFull,
                fmt::format("server full ({} clients)", config_.maxClients));
+    else if (config_.maxConnectionsPerAddress > 0 && fromAddress > config_.maxConnectionsPerAddress)
+        refuse(p, DisconnectCause::ServerFull,
+               fmt::format("{} connections from {} (at most {} from one address)", fromAddress,
+                           ipv4(address), config_.maxConnectionsPerAddress));
+}
+
+// A connection holds a slot; one that never says hello gives it back after the timeout.
+void RoomServer::closeSilentConnections() {
+    std::vector<Peer*> silent;
+    for (auto& [id, peer] : peers_)
+        if (!peer->ready && !peer->closing && nowMs_ - peer->connectedMs >= config_.helloTimeoutMs)
+            silent.push_back(peer.get());
+    for (Peer* peer : silent)
+        refuse(*peer, DisconnectCause::ProtocolViolation,
+               fmt::format("no hello within {} ms", config_.helloTimeoutMs));
+    std::erase_if(guesses_,
+                  [&](const auto& g) { return nowMs_ - g.second.lastMs > kGuessMemoryMs; });
 }
 
 void RoomServer::onDisconnected(PeerId id) {
@@ -198,6 +240,9 @@ void RoomServer::onDisconnected(PeerId id) {
     if (it == peers_.end())
         return;
     Peer& peer = *it->second;
+    if (auto at = connectionsAt_.find(peer.address);
+        at != connectionsAt_.end() && --at->second == 0)
+        connectionsAt_.erase(at);
     if (peer.room)
         removeMember(*peer.room, peer.actor, DisconnectCause::ClientDisconnect);
     if (peer.inLobby)
@@ -525,14 +570,46 @@ void RoomServer::onJoinRoom(Peer& peer, MessageReader& in) {
         code = ErrorCode::GameClosed;
     else if (it->second->maxPlayers > 0 && it->second->members.size() >= it->second->maxPlayers)
         code = ErrorCode::GameFull;
-    else if (it->second->password != password)
+    else if (!it->second->password.empty() && guessingTooFast(peer, name))
         code = ErrorCode::WrongPassword;
+    else if (it->second->password != password) {
+        code = ErrorCode::WrongPassword;
+        wrongPassword(peer, name);
+    }
     if (code != ErrorCode::Ok) {
         log_.info("[Room Server] refused '{}' joining room '{}': {}", peer.nickname, name,
                   toString(code));
         return fail(peer, ClientOp::JoinRoom, code);
     }
     enterRoom(peer, *it->second, std::move(playerProps), false);
+}
+
+// While an address waits out its back-off, no password of it is checked, right or wrong.
+bool RoomServer::guessingTooFast(Peer& peer, const std::string& roomName) {
+    auto it = guesses_.find(peer.address);
+    if (it == guesses_.end() || it->second.blockedUntilMs <= nowMs_)
+        return false;
+    strike(peer, fmt::format("password for room '{}' {} ms before its address may guess again",
+                             roomName, it->second.blockedUntilMs - nowMs_));
+    return true;
+}
+
+void RoomServer::wrongPassword(Peer& peer, const std::string& roomName) {
+    Guesses& g = guesses_[peer.address];
+    if (nowMs_ - g.lastMs > kGuessMemoryMs)
+        g = Guesses{};
+    ++g.wrong;
+    g.lastMs = nowMs_;
+    std::string wait;
+    if (g.wrong > config_.freePasswordGuesses) {
+        uint32_t doublings = std::min<uint32_t>(g.wrong - config_.freePasswordGuesses - 1, 20);
+        uint64_t backoff =
+            std::min(config_.passwordBackoffMs << doublings, config_.maxPasswordBackoffMs);
+        g.blockedUntilMs = nowMs_ + backoff;
+        wait = fmt::format("; no password checked for {} ms", backoff);
+    }
+    strike(peer, fmt::format("wrong password for room '{}' ({} from {}{})", roomName, g.wrong,
+                             ipv4(peer.address), wait));
 }
 
 void RoomServer::onJoinRandomRoom(Peer& peer, MessageReader& in) {
@@ -598,8 +675,15 @@ void RoomServer::enterRoom(Peer& peer, Room& r, Table playerProps, bool created)
           static_cast<double>(nowMs_) / 1000.0);
     send(peer, Channel::Reliable, scratch_);
     grantViewIds(peer, r, r.members[actor]);
-    for (const CacheEntry& e : r.cache)
-        send(peer, Channel::Reliable, e.message);
+    for (const CacheEntry& e : r.cache) {
+        if (e.kind == CacheEntry::Kind::Event && e.global) {
+            // The room's events come from the room's master of now, whoever cached them.
+            build(scratch_, ServerOp::Event, limits, e.code, e.content, r.master);
+            send(peer, Channel::Reliable, scratch_);
+        } else {
+            send(peer, Channel::Reliable, e.message);
+        }
+    }
 
     const Member& self = r.members[actor];
     build(scratch_, ServerOp::PlayerEntered, limits, actor, self.nickname, self.userId, self.props);
@@ -633,7 +717,7 @@ void RoomServer::removeMember(Room& r, int32_t actor, DisconnectCause cause) {
     for (int32_t id : owned)
         destroyView(r, id, 0);
     eraseFromCache(r, [&](const CacheEntry& e) {
-        return e.kind == CacheEntry::Kind::Event && e.sender == actor && !e.global;
+        return e.kind != CacheEntry::Kind::Instantiate && e.sender == actor && !e.global;
     });
     build(scratch_, ServerOp::PlayerLeft, kDefaultLimits, actor);
     broadcast(r, Channel::Reliable, scratch_);
@@ -772,6 +856,8 @@ void RoomServer::onInstantiate(Peer& peer, Room& r, MessageReader& in) {
     if (roomObject && peer.actor != r.master)
         return log_.warning("[Room Server] refused room object '{}' from actor {}: not the master",
                             prefab, peer.actor);
+    if (!withinObjectShare(peer, r, roomObject))
+        return;
     int32_t owner = roomObject ? 0 : peer.actor;
     r.views[viewId] = View{viewId, owner, group, roomObject};
     CacheEntry e;
@@ -782,6 +868,19 @@ void RoomServer::onInstantiate(Peer& peer, Room& r, MessageReader& in) {
           pos, rot, group, data, roomObject, owner, peer.actor);
     broadcast(r, Channel::Reliable, e.message, peer.actor);
     addToCache(r, std::move(e));
+}
+
+bool RoomServer::withinObjectShare(Peer& peer, const Room& r, bool roomObject) {
+    size_t owned = 0;
+    for (const auto& [id, view] : r.views)
+        owned += roomObject ? view.roomObject : !view.roomObject && view.owner == peer.actor;
+    size_t limit = roomObject ? config_.maxRoomObjects : config_.maxObjectsPerPlayer;
+    if (owned < limit)
+        return true;
+    strike(peer, fmt::format("instantiation refused: {} already holds {} networked objects, the "
+                             "most it may",
+                             roomObject ? "the room" : "this player", owned));
+    return false;
 }
 
 void RoomServer::destroyView(Room& r, int32_t viewId, int32_t sender) {
@@ -818,6 +917,24 @@ void RoomServer::onDestroyPlayerObjects(Peer& peer, Room& r, MessageReader& in) 
             owned.push_back(id);
     for (int32_t id : owned)
         destroyView(r, id, peer.actor);
+}
+
+// A player's own cached events and calls (not the room's) take at most its share of the cache.
+bool RoomServer::withinCacheShare(Peer& peer, const Room& r, size_t bytes) {
+    size_t count = 0;
+    size_t held = 0;
+    for (const CacheEntry& e : r.cache) {
+        if (e.sender != peer.actor || e.global || e.kind == CacheEntry::Kind::Instantiate)
+            continue;
+        ++count;
+        held += e.message.size();
+    }
+    if (count < config_.maxCachedPerPlayer && held + bytes <= config_.maxCachedBytesPerPlayer)
+        return true;
+    strike(peer, fmt::format("not cached: this player already holds {} cached messages of {} "
+                             "bytes, its share of the room's cache",
+                             count, held));
+    return false;
 }
 
 void RoomServer::addToCache(Room& r, CacheEntry entry) {
@@ -873,7 +990,10 @@ void RoomServer::onRpc(Peer& peer, Room& r, MessageReader& in) {
     case RpcTarget::AllBuffered:
     case RpcTarget::OthersBuffered:
         broadcast(r, Channel::Reliable, e.message, peer.actor);
-        return addToCache(r, std::move(e));
+        e.global = peer.actor == r.master && (sceneView || r.views.at(viewId).roomObject);
+        if (e.global || withinCacheShare(peer, r, e.message.size()))
+            addToCache(r, std::move(e));
+        return;
     }
 }
 
@@ -884,15 +1004,20 @@ void RoomServer::onRaiseEvent(Peer& peer, Room& r, Channel channel, MessageReade
     IntArray actors = in.intArray();
     uint8_t caching = in.u8();
     uint8_t group = in.u8();
+    int32_t cause = in.more() ? in.i32() : 0;
     if (!in.ok())
         return strike(peer, "malformed event: " + in.error());
     if (receivers > static_cast<uint8_t>(Receivers::Actors) ||
         caching > static_cast<uint8_t>(EventCaching::RemoveFromRoomCache))
         return strike(peer, fmt::format("event options {}/{}", receivers, caching));
     auto cacheOption = static_cast<EventCaching>(caching);
+    if (!mayCache(peer, r, code, cacheOption))
+        return;
     if (cacheOption == EventCaching::RemoveFromRoomCache) {
+        bool master = peer.actor == r.master;
         eraseFromCache(r, [&](const CacheEntry& e) {
-            return e.kind == CacheEntry::Kind::Event && e.code == code;
+            return e.kind == CacheEntry::Kind::Event && e.code == code &&
+                   (master || e.sender == peer.actor);
         });
         return;
     }
@@ -903,6 +1028,8 @@ void RoomServer::onRaiseEvent(Peer& peer, Room& r, Channel channel, MessageReade
     e.global = cacheOption == EventCaching::AddToRoomCacheGlobal;
     build(e.message, ServerOp::Event, serverMessageLimits(config_.limits), code, content,
           peer.actor);
+    if (cause != 0 && !chargeRelay(peer, r, cause, e.message.size()))
+        return;
     Channel out = channel == Channel::Reliable ? Channel::Reliable : Channel::Unreliable;
     switch (static_cast<Receivers>(receivers)) {
     case Receivers::Others:
@@ -921,11 +1048,52 @@ void RoomServer::onRaiseEvent(Peer& peer, Room& r, Channel channel, MessageReade
     }
     if (cacheOption == EventCaching::DoNotCache)
         return;
+    if (!e.global && !withinCacheShare(peer, r, e.message.size()))
+        return;
     // A cached event with the room's reset code starts a new chapter for joiners (a new map):
     // objects and buffered calls cached before it are not replayed any more.
     if (r.cacheResetCode == code)
         eraseFromCache(r, [](const CacheEntry& c) { return c.kind != CacheEntry::Kind::Event; });
+    if (e.global)
+        e.content = std::move(content);
     addToCache(r, std::move(e));
+}
+
+// The room's cache is the master's to shape: only the master caches an event for the whole room
+// (one that outlives its sender) or one with the room's reset code (a scene load), and only the
+// master removes events others cached; anyone else removes only its own.
+bool RoomServer::mayCache(const Peer& peer, Room& r, uint8_t code, EventCaching caching) {
+    if (caching == EventCaching::DoNotCache || peer.actor == r.master)
+        return true;
+    if (caching == EventCaching::RemoveFromRoomCache) {
+        bool othersCached = std::any_of(r.cache.begin(), r.cache.end(), [&](const CacheEntry& e) {
+            return e.kind == CacheEntry::Kind::Event && e.code == code && e.sender != peer.actor;
+        });
+        if (othersCached)
+            log_.warning("[Room Server] actor {} in '{}' removes only its own cached events {}: "
+                         "the others' are the master's to remove",
+                         peer.actor, r.name, code);
+        return true;
+    }
+    if (caching == EventCaching::AddToRoomCacheGlobal || code == r.cacheResetCode) {
+        log_.warning("[Room Server] refused event {} from actor {} in '{}': only the master "
+                     "caches for the whole room",
+                     code, peer.actor, r.name);
+        return false;
+    }
+    return true;
+}
+
+// A message the master sends on another member's behalf (a chat line it passes on) is paid from
+// that member's budget, not the master's: the member caused it. Only the master relays.
+bool RoomServer::chargeRelay(Peer& sender, Room& r, int32_t cause, size_t bytes) {
+    auto member = r.members.find(cause);
+    if (sender.actor != r.master || cause == sender.actor || member == r.members.end())
+        return true;
+    Peer& payer = *peers_.at(member->second.peer);
+    sender.messageTokens = std::min(config_.messageBurst, sender.messageTokens + 1);
+    sender.byteTokens = std::min(config_.byteBurst, sender.byteTokens + static_cast<double>(bytes));
+    return spend(payer, bytes);
 }
 
 // A batch of the sender's view states goes to the room as it came, after the check that the
@@ -1002,7 +1170,10 @@ void RoomServer::onFindFriends(Peer& peer, MessageReader& in) {
             if (!other.closing)
                 online = &other;
         }
-        std::string roomName = online && online->room ? online->room->name : "";
+        // Where a friend plays is told only for rooms anyone may find and enter: a hidden or
+        // password room stays the business of those it was given to.
+        const Room* at = online ? online->room : nullptr;
+        std::string roomName = at && at->visible && at->password.empty() ? at->name : "";
         found.emplace_back(ValueList{Value(*userId), Value(online != nullptr), Value(roomName)});
     }
     build(scratch_, ServerOp::FriendList, serverMessageLimits(config_.limits), found);

@@ -31,6 +31,22 @@ struct ServerConfig {
     uint32_t maxViewBlocksPerPlayer = 64;
     size_t maxCachedPerRoom = 4096;
     size_t maxCachedBytesPerRoom = 4 * 1024 * 1024;
+    // What one client may cost the others. An honest player owns a handful of networked objects
+    // (its entity, the weapons it dropped, a vote) and caches a few events; the master also
+    // drives the room objects (bots, pickups, the victory screen).
+    uint32_t maxObjectsPerPlayer = 16;
+    uint32_t maxRoomObjects = 256;
+    uint32_t maxCachedPerPlayer = 64;
+    size_t maxCachedBytesPerPlayer = 64 * 1024;
+    // Connection slots: a connection that has not said hello within the timeout is closed, and
+    // one address holds at most so many connections (0: no limit).
+    uint64_t helloTimeoutMs = 5000;
+    uint32_t maxConnectionsPerAddress = 64;
+    // Wrong passwords: each is a strike; past the free guesses an address waits, doubling from
+    // the first back-off up to the longest, before any password of it is checked again.
+    uint32_t freePasswordGuesses = 3;
+    uint64_t passwordBackoffMs = 1000;
+    uint64_t maxPasswordBackoffMs = 60000;
 };
 
 struct ServerStats {
@@ -65,7 +81,8 @@ public:
     uint64_t nowMs() const { return nowMs_; }
     ServerStats stats() const;
 
-    void onConnected(PeerId peer);
+    // `address`: the peer's IPv4 address where the link has one (0: none, no per-address limit).
+    void onConnected(PeerId peer, uint32_t address = 0);
     void onReceived(PeerId peer, Channel channel, std::span<const uint8_t> datagram);
     void onDisconnected(PeerId peer);
 
@@ -76,6 +93,7 @@ private:
     struct Room;
     struct Space;
     struct Peer;
+    struct Guesses;
 
     // Message handlers, one per client op.
     void handle(Peer& peer, Channel channel, uint8_t op, MessageReader& in);
@@ -114,6 +132,10 @@ private:
     void addToCache(Room& room, CacheEntry entry);
     template <class Pred>
     void eraseFromCache(Room& room, Pred pred);
+    bool mayCache(const Peer& peer, Room& room, uint8_t code, EventCaching caching);
+    bool withinCacheShare(Peer& peer, const Room& room, size_t bytes);
+    bool withinObjectShare(Peer& peer, const Room& room, bool roomObject);
+    bool chargeRelay(Peer& sender, Room& room, int32_t cause, size_t bytes);
     void markListed(Room& room);
     void pushRoomLists();
     void writeRoomEntry(ValueList& entries, const Room& room, bool removed) const;
@@ -128,6 +150,9 @@ private:
     void strike(Peer& peer, const std::string& why);
     void flushPeer(Peer& peer);
     void refill();
+    void closeSilentConnections();
+    bool guessingTooFast(Peer& peer, const std::string& roomName);
+    void wrongPassword(Peer& peer, const std::string& roomName);
     bool spend(Peer& peer, size_t bytes);
 
     ServerLink& link_;
@@ -137,6 +162,8 @@ private:
     uint64_t lastRefillMs_ = 0;
     std::unordered_map<PeerId, std::unique_ptr<Peer>> peers_;
     std::unordered_multimap<std::string, PeerId> byUserId_; // for the friends look-up
+    std::unordered_map<uint32_t, uint32_t> connectionsAt_;  // connections per address
+    std::unordered_map<uint32_t, Guesses> guesses_;         // wrong passwords per address
     std::map<std::string, std::unique_ptr<Space>> spaces_;
     size_t roomCount_ = 0;
     uint64_t roomSerial_ = 0;

@@ -185,6 +185,8 @@ public:
     Quat quat();
 
     bool ok() const { return ok_ && in_.atEnd(); }
+    // True while fields remain: a message's optional trailing fields are read only then.
+    bool more() const { return !in_.atEnd(); }
     const std::string& error() const { return error_; }
 
 private:
