@@ -78,7 +78,8 @@ struct RoomServer::Peer {
     int32_t actor = 0;
     std::bitset<256> groups{1};
     Outbox outbox;
-    uint32_t address = 0; // IPv4, network order; 0 when the link has none
+    uint32_t address = 0;   // IPv4, network order; 0 when the link has none
+    bool holdsSlot = false; // counted in its address's connections until it closes
     uint64_t connectedMs = 0;
     double messageTokens = 0;
     double byteTokens = 0;
@@ -212,6 +213,7 @@ void RoomServer::onConnected(PeerId id, uint32_t address) {
     peer->byteTokens = config_.byteBurst;
     Peer& p = *peer;
     peers_[id] = std::move(peer);
+    p.holdsSlot = address != 0;
     uint32_t fromAddress = address == 0 ? 0 : ++connectionsAt_[address];
     if (peers_.size() > config_.maxClients)
         refuse(p, DisconnectCause::ServerFull,
@@ -220,6 +222,15 @@ void RoomServer::onConnected(PeerId id, uint32_t address) {
         refuse(p, DisconnectCause::ServerFull,
                fmt::format("{} connections from {} (at most {} from one address)", fromAddress,
                            ipv4(address), config_.maxConnectionsPerAddress));
+}
+
+// A connection that is closing (refused, or gone) no longer counts against its address.
+void RoomServer::releaseSlot(Peer& peer) {
+    if (!std::exchange(peer.holdsSlot, false))
+        return;
+    auto at = connectionsAt_.find(peer.address);
+    if (at != connectionsAt_.end() && --at->second == 0)
+        connectionsAt_.erase(at);
 }
 
 // A connection holds a slot; one that never says hello gives it back after the timeout.
@@ -240,9 +251,7 @@ void RoomServer::onDisconnected(PeerId id) {
     if (it == peers_.end())
         return;
     Peer& peer = *it->second;
-    if (auto at = connectionsAt_.find(peer.address);
-        at != connectionsAt_.end() && --at->second == 0)
-        connectionsAt_.erase(at);
+    releaseSlot(peer);
     if (peer.room)
         removeMember(*peer.room, peer.actor, DisconnectCause::ClientDisconnect);
     if (peer.inLobby)
@@ -1247,6 +1256,7 @@ void RoomServer::refuse(Peer& peer, DisconnectCause cause, const std::string& wh
     }
     flushPeer(peer);
     peer.closing = true;
+    releaseSlot(peer);
     link_.disconnect(peer.id);
 }
 

@@ -151,6 +151,7 @@ private:
     void flushPeer(Peer& peer);
     void refill();
     void closeSilentConnections();
+    void releaseSlot(Peer& peer);
     bool guessingTooFast(Peer& peer, const std::string& roomName);
     void wrongPassword(Peer& peer, const std::string& roomName);
     bool spend(Peer& peer, size_t bytes);
