@@ -31,6 +31,9 @@ struct ServerConfig {
     uint32_t maxViewBlocksPerPlayer = 64;
     size_t maxCachedPerRoom = 4096;
     size_t maxCachedBytesPerRoom = 4 * 1024 * 1024;
+    // A master client not heard from for this long hands its role on to a member that is (the
+    // room would stall until the transport gave up on it); 0 keeps the master until it leaves.
+    uint32_t masterSilenceMs = 1000;
 };
 
 struct ServerStats {
@@ -108,6 +111,8 @@ private:
     void removeMember(Room& room, int32_t actor, DisconnectCause cause);
     void closeRoom(Room& room);
     void setMaster(Room& room, int32_t actor);
+    void handOverSilentMasters();
+    uint64_t silenceMs(const Member& member) const;
     void grantViewIds(Peer& peer, Room& room, Member& member);
     bool controls(const Room& room, int32_t actor, int32_t viewId) const;
     void destroyView(Room& room, int32_t viewId, int32_t sender);
@@ -135,6 +140,7 @@ private:
     ServerConfig config_;
     uint64_t nowMs_ = 0;
     uint64_t lastRefillMs_ = 0;
+    uint64_t lastSilenceCheckMs_ = 0;
     std::unordered_map<PeerId, std::unique_ptr<Peer>> peers_;
     std::unordered_multimap<std::string, PeerId> byUserId_; // for the friends look-up
     std::map<std::string, std::unique_ptr<Space>> spaces_;
