@@ -117,6 +117,11 @@ void Zerk_ModernWeaponManager::SetupManagerOthers(Zerk_PlayerBehaviour& pb,
 void Zerk_ModernWeaponManager::setup(Zerk_PlayerBehaviour& pb, const Net::ValueList& data,
                                      Role role) const {
     const bool firstPerson = role != Role::Others;
+    // A bot whose driver changes (a new master client) is set up anew for its new role.
+    if (auto* before = runtimeDataAs<Base>(pb.customWeaponManagerData.get()))
+        for (WeaponSlotReference& slot : before->weaponsInUse)
+            for (WeaponReference& weapon : slot.weaponsInSlot)
+                destroyInstantiated(pb, weapon);
     Base* d = nullptr;
     if (firstPerson) {
         auto controller = std::make_unique<Controller>();
