@@ -110,7 +110,7 @@ def play_room(build, content, work, loss, delay, seed, kill_at, seconds):
     server = Proc([str(build / "apps/zerk-server/zerk-server"), "--listen", "127.0.0.1:0"],
                   work / "server.log", t0)
     server_at = address_from(server, r"listening on (127\.0\.0\.1:[0-9]+)")
-    proxy = Proc([str(build / "tests/process/proxy/lossy-proxy"), "--to", server_at, "--loss", str(loss),
+    proxy = Proc([str(build / "tests/netplay/proxy/lossy-proxy"), "--to", server_at, "--loss", str(loss),
                   "--delay", str(delay), "--jitter", str(delay / 5), "--seed", str(seed)],
                  work / "proxy.log", t0)
     proxy_at = address_from(proxy, r"listening on (127\.0\.0\.1:[0-9]+)")

@@ -678,8 +678,11 @@ void Zerk_PlayerBehaviour::die(bool killerBot, int killer, Cause cause) {
         e.cause = *c;
     else
         e.cause = std::get<std::string>(cause);
+    // Counted here at once: a victory this kill decides (or the clock's, a moment later) must
+    // not come before it here while everyone else gets the kill first.
     Net::RaiseOptions toAll;
     toAll.receivers = Net::Receivers::All;
+    toAll.hereAtOnce = true;
     net->client().raiseEvent(EventCodes::kill, writeKillEvent(e), toAll);
     net->destroy(object());
 }

@@ -88,6 +88,10 @@ struct RaiseOptions {
     IntArray targetActors; // non-empty: deliver to these actors only
     EventCaching caching = EventCaching::DoNotCache;
     uint8_t interestGroup = 0; // 0: everyone
+    // With Receivers::All and no target or group: this client's own listeners get the event
+    // inside the call, the others through the server. A result this client decides at once (a
+    // victory, which its instantiation shows at once) then follows everything it raised before.
+    bool hereAtOnce = false;
 };
 
 // The callbacks of the service. Register with Client::addCallbackTarget; every method has an
