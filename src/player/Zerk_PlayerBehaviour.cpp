@@ -678,13 +678,14 @@ void Zerk_PlayerBehaviour::die(bool killerBot, int killer, Cause cause) {
         e.cause = *c;
     else
         e.cause = std::get<std::string>(cause);
-    // Counted here at once: a victory this kill decides (or the clock's, a moment later) must
-    // not come before it here while everyone else gets the kill first.
-    Net::RaiseOptions toAll;
-    toAll.receivers = Net::Receivers::All;
-    toAll.hereAtOnce = true;
-    net->client().raiseEvent(EventCodes::kill, writeKillEvent(e), toAll);
+    Net::Client& client = net->client();
+    const Net::Value kill = writeKillEvent(e);
+    client.raiseEvent(EventCodes::kill, kill, Net::RaiseOptions{});
     net->destroy(object());
+    // Counted here at once, not on the server's echo a round trip later: a victory this client
+    // decides meanwhile (the master's, at the kill limit or on the clock) must not come before a
+    // kill everyone else gets first.
+    client.deliverHere(EventCodes::kill, kill);
 }
 
 void Zerk_PlayerBehaviour::Die(int cause) {

@@ -872,16 +872,14 @@ bool Client::raiseEvent(uint8_t code, const Value& content, const RaiseOptions& 
     if (!inRoom())
         return false;
     Receivers receivers = o.targetActors.empty() ? o.receivers : Receivers::Actors;
-    const bool here = o.hereAtOnce && receivers == Receivers::All && o.interestGroup == 0;
-    if (here)
-        receivers = Receivers::Others;
-    if (!send(reliable ? Channel::Reliable : Channel::Unreliable, ClientOp::RaiseEvent, code,
-              content, static_cast<uint8_t>(receivers), o.targetActors,
-              static_cast<uint8_t>(o.caching), o.interestGroup))
-        return false;
-    if (here && (!gate_ || gate_->admitsEvent(room_, code, content, localActor_)))
+    return send(reliable ? Channel::Reliable : Channel::Unreliable, ClientOp::RaiseEvent, code,
+                content, static_cast<uint8_t>(receivers), o.targetActors,
+                static_cast<uint8_t>(o.caching), o.interestGroup);
+}
+
+void Client::deliverHere(uint8_t code, const Value& content) {
+    if (inRoom() && (!gate_ || gate_->admitsEvent(room_, code, content, localActor_)))
         each([&](ClientListener& l) { l.onEvent(code, content, localActor_); });
-    return true;
 }
 
 // ---- state serialization ----------------------------------------------------------------------

@@ -88,10 +88,6 @@ struct RaiseOptions {
     IntArray targetActors; // non-empty: deliver to these actors only
     EventCaching caching = EventCaching::DoNotCache;
     uint8_t interestGroup = 0; // 0: everyone
-    // With Receivers::All and no target or group: this client's own listeners get the event
-    // inside the call, the others through the server. A result this client decides at once (a
-    // victory, which its instantiation shows at once) then follows everything it raised before.
-    bool hereAtOnce = false;
 };
 
 // The callbacks of the service. Register with Client::addCallbackTarget; every method has an
@@ -256,6 +252,11 @@ public:
              int32_t targetActor = 0);
     bool raiseEvent(uint8_t code, const Value& content, const RaiseOptions& options,
                     bool reliable = true);
+    // Hands an event to this client's own listeners now (through the sender-rights gate), as the
+    // server's echo of a raise to All would later; with a raise to Others it is a raise to All
+    // whose own copy is not held back a round trip. For results this client decides at once: the
+    // master shows its victory at once, so a kill it raised must count here before that.
+    void deliverHere(uint8_t code, const Value& content);
 
     // ---- interest groups and voice
     // Removal before addition; group 0 is always received.
