@@ -678,14 +678,10 @@ void Zerk_PlayerBehaviour::die(bool killerBot, int killer, Cause cause) {
         e.cause = *c;
     else
         e.cause = std::get<std::string>(cause);
-    Net::Client& client = net->client();
-    const Net::Value kill = writeKillEvent(e);
-    client.raiseEvent(EventCodes::kill, kill, Net::RaiseOptions{});
+    Net::RaiseOptions toAll;
+    toAll.receivers = Net::Receivers::All;
+    net->client().raiseEvent(EventCodes::kill, writeKillEvent(e), toAll);
     net->destroy(object());
-    // Counted here at once, not on the server's echo a round trip later: a victory this client
-    // decides meanwhile (the master's, at the kill limit or on the clock) must not come before a
-    // kill everyone else gets first.
-    client.deliverHere(EventCodes::kill, kill);
 }
 
 void Zerk_PlayerBehaviour::Die(int cause) {

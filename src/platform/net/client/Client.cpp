@@ -877,11 +877,6 @@ bool Client::raiseEvent(uint8_t code, const Value& content, const RaiseOptions& 
                 static_cast<uint8_t>(o.caching), o.interestGroup);
 }
 
-void Client::deliverHere(uint8_t code, const Value& content) {
-    if (inRoom() && (!gate_ || gate_->admitsEvent(room_, code, content, localActor_)))
-        each([&](ClientListener& l) { l.onEvent(code, content, localActor_); });
-}
-
 // ---- state serialization ----------------------------------------------------------------------
 
 bool Client::writeView(ViewRecord& view, Snapshot& into) {

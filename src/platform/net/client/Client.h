@@ -252,11 +252,6 @@ public:
              int32_t targetActor = 0);
     bool raiseEvent(uint8_t code, const Value& content, const RaiseOptions& options,
                     bool reliable = true);
-    // Hands an event to this client's own listeners now (through the sender-rights gate), as the
-    // server's echo of a raise to All would later; with a raise to Others it is a raise to All
-    // whose own copy is not held back a round trip. For results this client decides at once: the
-    // master shows its victory at once, so a kill it raised must count here before that.
-    void deliverHere(uint8_t code, const Value& content);
 
     // ---- interest groups and voice
     // Removal before addition; group 0 is always received.

@@ -38,7 +38,7 @@ void capRetransmission(ENetList& commands, enet_uint32 cap) {
 }
 
 void capRetransmission(ENetPeer* peer) {
-    if (peer->state != ENET_PEER_STATE_CONNECTED)
+    if (peer->state == ENET_PEER_STATE_DISCONNECTED || peer->state == ENET_PEER_STATE_ZOMBIE)
         return;
     const enet_uint32 cap = std::max<enet_uint32>(
         kRetransmitCapMs, peer->roundTripTime + 4 * peer->roundTripTimeVariance);
