@@ -7,7 +7,7 @@ namespace Zerk::Net {
 namespace {
 constexpr uint64_t kHandshakeTimeoutMs = 10000;
 constexpr uint64_t kPingIntervalMs = 1000;
-// In a room the ping doubles as a heartbeat: the server hands the master role on when it has not
+// The master client's ping doubles as a heartbeat: the server hands the role on when it has not
 // heard from the master for about a second, so even a master with nothing else to send is heard
 // several times within that.
 constexpr uint64_t kRoomPingIntervalMs = 200;
@@ -986,7 +986,8 @@ void Client::sendOutgoing(uint64_t nowMs) {
         lastSerializeMs_ = nowMs_;
         serializeViews();
     }
-    const uint64_t pingInterval = inRoom() ? kRoomPingIntervalMs : kPingIntervalMs;
+    const uint64_t pingInterval =
+        inRoom() && isMasterClient() ? kRoomPingIntervalMs : kPingIntervalMs;
     if (isConnectedAndReady() && (lastPingMs_ == 0 || nowMs_ - lastPingMs_ >= pingInterval)) {
         lastPingMs_ = std::max<uint64_t>(nowMs_, 1);
         send(Channel::Unreliable, ClientOp::Ping, static_cast<double>(nowMs_) / 1000.0);
