@@ -97,7 +97,13 @@ protected:
         } else {
             EXPECT_GT(totalKills(matches[0]), 0);
             expectEachKillCountedOnce(matches[0]);
-            expectEveryPersonPlayed(matches[0]);
+            // The master whose process was killed may not have had a kill or a death yet.
+            Json played = matches[0];
+            auto& list = played["players"];
+            list.erase(std::remove_if(list.begin(), list.end(),
+                                      [](const Json& p) { return p["name"] == "ann"; }),
+                       list.end());
+            expectEveryPersonPlayed(played);
         }
         // A client that was master may miss a kill it raised itself in the last round trip before
         // it ended the match (it counts its own kills on the server's echo, its victory at once):
