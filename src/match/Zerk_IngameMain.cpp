@@ -194,6 +194,11 @@ void Zerk_IngameMain::update() {
         client()->setLocalPlayerProperties({{PlayerKeys::ping, int32_t{client()->ping()}}});
     }
 
+    if (spawnRetryAt_ > 0 && now >= spawnRetryAt_) {
+        spawnRetryAt_ = 0;
+        Spawn();
+    }
+
     if (pausePressed())
         TogglePauseMenu();
 

@@ -265,6 +265,8 @@ private:
     // The stage the frame step saw last, to notice a change.
     MatchStage lastGameModeStage_ = MatchStage::PreGame;
     bool listening_ = false;
+    // When a spawn found every point taken: the time of the next try (0: none due).
+    double spawnRetryAt_ = 0;
 };
 
 } // namespace Zerk

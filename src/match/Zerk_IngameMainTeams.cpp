@@ -21,6 +21,13 @@ namespace Zerk {
 
 using namespace IngameMainParts;
 
+namespace {
+
+// How long a player whose spawn found every point taken waits before trying again.
+constexpr double kSpawnRetrySeconds = 0.5;
+
+} // namespace
+
 void Zerk_IngameMain::JoinTeam(int teamID) {
     const Net::Player* me = localPlayer();
     if (!inRoom() || !me || myPlayer || !currentGameModeBehaviour)
@@ -103,8 +110,15 @@ void Zerk_IngameMain::Spawn() {
     if (!gm.CanSpawn(*this, *me))
         return;
     Transform* point = gm.GetSpawn(*this, *me);
-    if (!point)
+    if (!point) {
+        // Every point tried was taken (at the start of play most are): without another try the
+        // player would wait at an empty screen for the rest of the match.
+        if (spawnRetryAt_ == 0)
+            log().info("[Spawn] No free spawn point for {}; trying again", me->nickname);
+        spawnRetryAt_ = time().now() + kSpawnRetrySeconds;
         return;
+    }
+    spawnRetryAt_ = 0;
     if (!loadoutMenu) {
         log().error("No Loadout menu assigned. This is not allowed.");
         return;

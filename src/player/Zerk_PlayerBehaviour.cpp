@@ -300,6 +300,7 @@ void Zerk_PlayerBehaviour::start() {
         spawnProtection->CustomStart(*this);
 
     localPlayer_ = !isBot && isOwnedHere();
+    ownedHere_ = isOwnedHere();
     if (isBot && isOwnedHere()) {
         if (weaponManager)
             weaponManager->SetupManagerBot(*this, data);
@@ -337,6 +338,26 @@ void Zerk_PlayerBehaviour::start() {
         call();
 }
 
+// Bots follow the master client. When the role passes, the bots alive at that moment were set up
+// as remote copies on the new master (weapons that only follow a stream, no vitals), so they
+// could neither fire nor die; they get what start() gives a bot of the master and fight on at
+// once. A master that lost the role keeps remote copies of them in turn.
+void Zerk_PlayerBehaviour::botOwnerChanged() {
+    const Net::ValueList& data = view_->instantiationData();
+    if (isOwnedHere()) {
+        log().debug("[Player] Bot {} is driven here now", botId);
+        if (weaponManager)
+            weaponManager->SetupManagerBot(*this, data);
+        if (vitalsManager)
+            vitalsManager->Setup(*this);
+    } else {
+        log().debug("[Player] Bot {} is driven by the new master client now", botId);
+        if (weaponManager)
+            weaponManager->SetupManagerOthers(*this, data);
+        customVitalsData.reset();
+    }
+}
+
 void Zerk_PlayerBehaviour::updateNameTag() {
     if (!nameManager || !main || !main->currentGameModeBehaviour)
         return;
@@ -349,6 +370,8 @@ void Zerk_PlayerBehaviour::updateNameTag() {
 void Zerk_PlayerBehaviour::update() {
     if (!started_ || !view_)
         return;
+    if (isBot && isOwnedHere() != ownedHere_)
+        botOwnerChanged();
     ownedHere_ = isOwnedHere();
     const Zerk_GameModeBase* mode = main ? main->currentGameModeBehaviour : nullptr;
     if (!ownedHere_) {

@@ -155,6 +155,7 @@ private:
     void receiveDamage(const Net::ValueList& args, const Net::MessageInfo& info);
     void receiveBlind(const Net::ValueList& args, const Net::MessageInfo& info);
     void die(bool killerBot, int killer, Cause cause);
+    void botOwnerChanged();
     void registerCalls();
     // Registers a call of the entity's own client (the table of sender rights checks who sent
     // it); one that arrives before start() runs when the entity has started.

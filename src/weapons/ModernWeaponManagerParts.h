@@ -34,6 +34,9 @@ const Zerk_WeaponBase* gunOrNone(const Zerk_WeaponBase& weapon);
 WeaponReference buildWeapon(Zerk_PlayerBehaviour& pb, const Zerk_WeaponBase& weapon,
                             const std::vector<int>& attachments, bool firstPerson);
 
+// Destroys the objects the weapon's set-up made (a weapon dropped, replaced or set up anew).
+void destroyInstantiated(Zerk_PlayerBehaviour& pb, WeaponReference& ref);
+
 } // namespace WeaponManagerParts
 
 } // namespace Zerk

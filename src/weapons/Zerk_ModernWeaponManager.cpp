@@ -12,6 +12,7 @@
 #include "player/Zerk_PlayerBehaviour.h"
 #include "weapons/ModernWeaponManagerParts.h"
 #include "weapons/SpawnWeapons.h"
+#include "weapons/WeaponRuntimeData.h"
 #include "weapons/Zerk_ModernWeaponScript.h"
 #include "weapons/Zerk_WeaponHUD.h"
 
@@ -63,6 +64,15 @@ WeaponReference buildWeapon(Zerk_PlayerBehaviour& pb, const Zerk_WeaponBase& wea
         ref.runtimeData = weapon.SetupThirdPersonOthers(pb, gunOrNone(weapon), attachments);
     }
     return ref;
+}
+
+void destroyInstantiated(Zerk_PlayerBehaviour& pb, WeaponReference& ref) {
+    auto* data = runtimeDataAs<WeaponRuntimeData>(ref.runtimeData.get());
+    if (!data)
+        return;
+    for (Ref<SceneObject>& o : data->instantiatedObjects)
+        if (o)
+            pb.runtime().destroy(*o);
 }
 
 } // namespace WeaponManagerParts
@@ -117,6 +127,11 @@ void Zerk_ModernWeaponManager::SetupManagerOthers(Zerk_PlayerBehaviour& pb,
 void Zerk_ModernWeaponManager::setup(Zerk_PlayerBehaviour& pb, const Net::ValueList& data,
                                      Role role) const {
     const bool firstPerson = role != Role::Others;
+    // A bot whose driver changes (a new master client) is set up anew for its new role.
+    if (auto* before = runtimeDataAs<Base>(pb.customWeaponManagerData.get()))
+        for (WeaponSlotReference& slot : before->weaponsInUse)
+            for (WeaponReference& weapon : slot.weaponsInSlot)
+                destroyInstantiated(pb, weapon);
     Base* d = nullptr;
     if (firstPerson) {
         auto controller = std::make_unique<Controller>();

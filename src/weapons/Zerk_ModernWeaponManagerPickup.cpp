@@ -47,15 +47,6 @@ const Zerk_GameModeBase* gameModeOf(const Zerk_PlayerBehaviour& pb) {
     return pb.main ? pb.main->currentGameModeBehaviour : nullptr;
 }
 
-void destroyInstantiated(Zerk_PlayerBehaviour& pb, WeaponReference& ref) {
-    auto* data = runtimeDataAs<WeaponRuntimeData>(ref.runtimeData.get());
-    if (!data)
-        return;
-    for (Ref<SceneObject>& o : data->instantiatedObjects)
-        if (o)
-            pb.runtime().destroy(*o);
-}
-
 } // namespace
 
 // ---- pickup and replace

@@ -158,7 +158,9 @@ TEST_F(PlayerEntityTest, ABotIsARemoteCopyOffTheMasterAndSimulatesWhereItsClient
     ASSERT_EQ(bot(1, kBot), copy); // the same entity, not a new one
     EXPECT_GT(callsIn(copy->customMovementData, "update"), before);
     EXPECT_GT(callsIn(copy->botControlsRuntimeData, "input"), 0);
-    EXPECT_EQ(logged(1, "[M2Weapons] SetupManagerBot"), 0u);
+    // It fights on at once: its weapons are set up as those of a bot of this client.
+    EXPECT_EQ(logged(1, "[M2Weapons] SetupManagerBot"), 1u);
+    EXPECT_GT(callsIn(copy->customWeaponManagerData, "update"), 0);
 }
 
 TEST_F(PlayerEntityTest, TheCameraFallsBackToTheSpawnCameraWithTheBaseFieldOfView) {

@@ -124,6 +124,8 @@ public:
         std::unique_ptr<Log> log;
         std::unique_ptr<Client> client;
         std::unique_ptr<Recorder> recorder;
+        // Not serviced: a client whose process stopped (or whose network went dark).
+        bool frozen = false;
     };
 
     Client& add(const std::string& nickname, const std::string& region = "eu",
@@ -155,7 +157,8 @@ public:
             server.pump();
             server.update(net.nowMs());
             for (auto& m : members)
-                m.client->service(net.nowMs());
+                if (!m.frozen)
+                    m.client->service(net.nowMs());
         }
     }
     void settle() { step(20); }

@@ -240,6 +240,50 @@ TEST(Master, SwitchesBeforeTheLeaveAndMovesRoomObjects) {
     EXPECT_TRUE(h.r(2).has("player left 2 (I am master)"));
 }
 
+// A master that goes quiet stalls the room: the server hands the role on after about a second of
+// its silence alone. A quiet player that is not the master keeps its place, and the old master,
+// back, hears of the switch and drives nothing of the room any more.
+TEST(Master, ASilentMasterHandsTheRoleOnAfterAboutASecond) {
+    Harness h;
+    Client& a = h.add("a");
+    Client& b = h.add("b");
+    Client& c = h.add("c");
+    h.room();
+    const int32_t roomObject = a.netInstantiateRoomObject("BotManager", {}, {}, 0, {});
+    h.settle();
+
+    h.members[2].frozen = true; // quiet, but not the master: nothing changes
+    h.step(400);
+    EXPECT_TRUE(a.isMasterClient());
+    EXPECT_TRUE(h.r(1).with("master").empty());
+    h.members[2].frozen = false;
+    h.settle();
+    EXPECT_EQ(b.room()->playerCount(), 3);
+
+    h.members[0].frozen = true;
+    int waitedMs = 0;
+    while (!b.isMasterClient() && waitedMs < 3000) {
+        h.step();
+        waitedMs += 5;
+    }
+    // A second after the last thing heard from it (a ping at most 200 ms before it froze).
+    EXPECT_TRUE(b.isMasterClient());
+    EXPECT_GE(waitedMs, 800);
+    EXPECT_LE(waitedMs, 1200);
+    EXPECT_TRUE(b.isMine(roomObject));
+    h.settle();
+    EXPECT_TRUE(h.r(2).has("master 2"));
+    EXPECT_EQ(c.room()->playerCount(), 3) << "the silent master is still in the room";
+
+    h.members[0].frozen = false;
+    h.settle();
+    EXPECT_TRUE(h.r(0).has("master 2"));
+    EXPECT_FALSE(a.isMasterClient());
+    EXPECT_FALSE(a.isMine(roomObject));
+    EXPECT_FALSE(a.setRoomProperties({{"map", Value(int32_t{3})}}));
+    EXPECT_TRUE(b.isMasterClient()) << "the role does not go back";
+}
+
 TEST(Friends, ReportsOnlineAndRoom) {
     Harness h;
     Client& a = h.add("alice");

@@ -100,4 +100,9 @@ void ChildProcess::terminate() {
         kill(pid_, SIGTERM);
 }
 
+void ChildProcess::killNow() {
+    if (pid_ > 0 && !exited_)
+        kill(pid_, SIGKILL);
+}
+
 } // namespace Zerk::Testing

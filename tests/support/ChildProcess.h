@@ -29,6 +29,8 @@ public:
     // of a signal.
     std::optional<int> wait(std::chrono::milliseconds timeout);
     void terminate();
+    // SIGKILL: the process dies at once, saying goodbye to nobody.
+    void killNow();
     // The most resident memory it has held so far (VmHWM), in bytes; 0 once it has exited.
     size_t peakResidentBytes() const;
 

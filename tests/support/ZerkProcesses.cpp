@@ -71,7 +71,10 @@ std::vector<std::string> serverArgs(std::vector<std::string> extra) {
 Server::Server(const TempDir& dir, std::vector<std::string> extraArgs, const std::string& name)
     : process(ZERK_SERVER_PATH, serverArgs(std::move(extraArgs)), dir / (name + ".log")) {}
 
-std::string Server::address() {
+namespace {
+
+// The "listening on 127.0.0.1:PORT" of a program that logs where it listens.
+std::string listeningAddress(ChildProcess& process) {
     if (!process.waitForOutput("listening on 127.0.0.1:", 10s))
         return {};
     std::smatch m;
@@ -79,6 +82,29 @@ std::string Server::address() {
     if (!std::regex_search(log, m, std::regex("listening on (127\\.0\\.0\\.1:[0-9]+)")))
         return {};
     return m[1];
+}
+
+std::vector<std::string> proxyArgs(const std::string& server, double loss, int delayMs,
+                                   uint64_t seed) {
+    return {"--to",     server,
+            "--loss",   std::to_string(loss),
+            "--delay",  std::to_string(delayMs),
+            "--jitter", std::to_string(delayMs / 5),
+            "--seed",   std::to_string(seed)};
+}
+
+} // namespace
+
+std::string Server::address() {
+    return listeningAddress(process);
+}
+
+LossyProxy::LossyProxy(const TempDir& dir, const std::string& server, double loss, int delayMs,
+                       uint64_t seed, const std::string& name)
+    : process(LOSSY_PROXY_PATH, proxyArgs(server, loss, delayMs, seed), dir / (name + ".log")) {}
+
+std::string LossyProxy::address() {
+    return listeningAddress(process);
 }
 
 uint16_t Server::port() {
@@ -110,6 +136,14 @@ void expectEachKillCountedOnce(const Json& match) {
     EXPECT_LE(kills, deaths);
 }
 
+void expectEveryPersonPlayed(const Json& match) {
+    if (totalKills(match) == 0)
+        return;
+    for (const Json& p : match["players"])
+        EXPECT_TRUE(p["bot"] == true || p["kills"] != 0 || p["deaths"] != 0)
+            << p["name"] << " never played: neither a kill nor a death in a match with kills";
+}
+
 int totalKills(const Json& match) {
     int kills = 0;
     for (const Json& p : match["players"])
@@ -121,6 +155,7 @@ void expectWinnerFollowsKills(const Json& match) {
     SCOPED_TRACE(match.dump());
     EXPECT_GT(totalKills(match), 0) << "a match with no kills: its winner follows from nothing";
     expectEachKillCountedOnce(match);
+    expectEveryPersonPlayed(match);
     const Json& winner = match["winner"];
     if (match["mode"] == "Team Deathmatch") {
         const auto [one, two] = teamKills(match);

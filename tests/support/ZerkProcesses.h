@@ -38,16 +38,31 @@ struct Server {
     ChildProcess process;
 };
 
+// lossy-proxy in front of a server: clients that send to address() reach the server over a wire
+// that drops `loss` of the datagrams each way and delays each by `delayMs` +- a fifth of it,
+// drawn from `seed`. Its log is dir/<name>.log.
+struct LossyProxy {
+    LossyProxy(const TempDir& dir, const std::string& server, double loss, int delayMs,
+               uint64_t seed, const std::string& name = "proxy");
+    // "127.0.0.1:PORT" once it listens; empty when it does not within seconds.
+    std::string address();
+    ChildProcess process;
+};
+
 // Checks of one match of a summary (gtest expectations). Kills of the combatants of each team,
 // summed.
 std::pair<int, int> teamKills(const nlohmann::json& match);
 // No combatant is listed twice, and no kill is counted without a death to go with it.
 void expectEachKillCountedOnce(const nlohmann::json& match);
+// In a match with kills, every person (not a bot) has a kill or a death: one with neither never
+// played (it never spawned, say).
+void expectEveryPersonPlayed(const nlohmann::json& match);
 // Every combatant's kills, summed.
 int totalKills(const nlohmann::json& match);
 // A team win goes to the team with more kills (a draw when even) and its scores are the kills;
 // a player win to the one combatant with the most kills (a tie at the top is a draw). A match
-// without kills is a draw whoever plays: it shows nothing, and fails.
+// without kills is a draw whoever plays: it shows nothing, and fails; so does one in which a
+// person never played (expectEveryPersonPlayed).
 void expectWinnerFollowsKills(const nlohmann::json& match);
 
 } // namespace Zerk::Testing

@@ -7,6 +7,10 @@ namespace Zerk::Net {
 namespace {
 constexpr uint64_t kHandshakeTimeoutMs = 10000;
 constexpr uint64_t kPingIntervalMs = 1000;
+// The master client's ping doubles as a heartbeat: the server hands the role on when it has not
+// heard from the master for about a second, so even a master with nothing else to send is heard
+// several times within that.
+constexpr uint64_t kRoomPingIntervalMs = 200;
 constexpr size_t kHeldCallsPerView = 64;
 constexpr size_t kViewIdsLow = 16;
 } // namespace
@@ -383,6 +387,10 @@ void Client::applyMessage(ServerOp op, MessageReader& in) {
         const Player* p = room_.findPlayer(actor);
         if (!inRoom() || !p)
             return;
+        // A master that went quiet for a moment hears that the room went on without it.
+        if (room_.masterClient == localActor_ && actor != localActor_)
+            log_.info("[Network] actor {} is the master client now; this client no longer is",
+                      actor);
         room_.masterClient = actor;
         each([&](ClientListener& l) { l.onMasterClientSwitched(*p); });
         return;
@@ -981,7 +989,9 @@ void Client::sendOutgoing(uint64_t nowMs) {
         lastSerializeMs_ = nowMs_;
         serializeViews();
     }
-    if (isConnectedAndReady() && (lastPingMs_ == 0 || nowMs_ - lastPingMs_ >= kPingIntervalMs)) {
+    const uint64_t pingInterval =
+        inRoom() && isMasterClient() ? kRoomPingIntervalMs : kPingIntervalMs;
+    if (isConnectedAndReady() && (lastPingMs_ == 0 || nowMs_ - lastPingMs_ >= pingInterval)) {
         lastPingMs_ = std::max<uint64_t>(nowMs_, 1);
         send(Channel::Unreliable, ClientOp::Ping, static_cast<double>(nowMs_) / 1000.0);
     }

@@ -1,5 +1,6 @@
 #include "platform/net/link/EnetLink.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include <enet/enet.h>
@@ -11,6 +12,39 @@ namespace {
 
 constexpr uint32_t kClosedByServer = 1;
 constexpr int kSocketBufferBytes = 4 * 1024 * 1024;
+// How long a client that disconnects waits for its last reliable messages to be delivered.
+constexpr uint32_t kDisconnectWaitMs = 2000;
+
+// A live connection: the session timeout, and no throttling of unreliable traffic. ENet thins
+// out unreliable packets whenever round trips vary (jitter, a busy CPU); state is unreliable
+// and already sent at the game's send rate, so it goes out as sent.
+void configurePeer(ENetPeer* peer) {
+    enet_peer_timeout(peer, 0, kSessionTimeoutMs, kSessionTimeoutMs);
+    enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL,
+                                 ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
+}
+
+// ENet doubles a reliable command's retransmission timeout at every loss, without bound: at 20 %
+// loss each way a command lost four times running would wait seconds for its next try (and the
+// ordered channel behind it), and a single unlucky command would end a live connection once its
+// wait passed the session timeout. Capped, a connection ends only when nothing is acknowledged
+// for the whole session timeout.
+void capRetransmission(ENetList& commands, enet_uint32 cap) {
+    for (ENetListIterator it = enet_list_begin(&commands); it != enet_list_end(&commands);
+         it = enet_list_next(it)) {
+        auto* command = reinterpret_cast<ENetOutgoingCommand*>(it);
+        command->roundTripTimeout = std::min(command->roundTripTimeout, cap);
+    }
+}
+
+void capRetransmission(ENetPeer* peer) {
+    if (peer->state == ENET_PEER_STATE_DISCONNECTED || peer->state == ENET_PEER_STATE_ZOMBIE)
+        return;
+    const enet_uint32 cap = std::max<enet_uint32>(
+        kRetransmitCapMs, peer->roundTripTime + 4 * peer->roundTripTimeVariance);
+    capRetransmission(peer->sentReliableCommands, cap);
+    capRetransmission(peer->outgoingCommands, cap);
+}
 
 bool resolve(const Endpoint& e, ENetAddress& out, std::string* error) {
     if (enet_initialize() != 0) {
@@ -113,8 +147,11 @@ bool EnetServerLink::service(LinkEvent& out, uint32_t timeoutMs) {
     ENetEvent e;
     // enet_host_check_events first: it hands out what an earlier service already read.
     int got = enet_host_check_events(host_, &e);
-    if (got == 0)
+    if (got == 0) {
+        for (auto& [id, peer] : peers_)
+            capRetransmission(peer);
         got = enet_host_service(host_, &e, timeoutMs);
+    }
     if (got <= 0)
         return false;
     switch (e.type) {
@@ -122,6 +159,7 @@ bool EnetServerLink::service(LinkEvent& out, uint32_t timeoutMs) {
         PeerId id = nextPeer_++;
         e.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
         peers_[id] = e.peer;
+        configurePeer(e.peer);
         out = LinkEvent{LinkEvent::Kind::Connected, id, Channel::Reliable, {}, {}};
         out.address = e.peer->address.host;
         return true;
@@ -198,12 +236,16 @@ bool EnetClientLink::poll(LinkEvent& out) {
         return false;
     ENetEvent e;
     int got = enet_host_check_events(host_, &e);
-    if (got == 0)
+    if (got == 0) {
+        capRetransmission(peer_);
         got = enet_host_service(host_, &e, 0);
+    }
     if (got <= 0)
         return false;
     switch (e.type) {
     case ENET_EVENT_TYPE_CONNECT:
+        // The connect timeout was for the handshake; from here on the session's apply.
+        configurePeer(peer_);
         connected_ = true;
         out = LinkEvent{LinkEvent::Kind::Connected, 0, Channel::Reliable, {}, {}};
         return true;
@@ -240,10 +282,14 @@ void EnetClientLink::disconnect() {
         enet_peer_reset(peer_);
         return;
     }
-    enet_peer_disconnect(peer_, 0);
-    // A short, bounded wait for the acknowledgement, so the server hears of it at once.
+    // After what is still queued or unacknowledged: a plain disconnect drops it, and the last
+    // messages of a leaver (its leave, a victory it announced) would be lost on a lossy wire.
+    enet_peer_disconnect_later(peer_, 0);
+    // A bounded wait for that and the acknowledgement, so the server hears of it at once.
     ENetEvent e;
-    for (int i = 0; i < 10 && enet_host_service(host_, &e, 10) >= 0; ++i) {
+    for (uint32_t waited = 0; waited < kDisconnectWaitMs && enet_host_service(host_, &e, 10) >= 0;
+         waited += 10) {
+        capRetransmission(peer_);
         if (e.type == ENET_EVENT_TYPE_RECEIVE)
             enet_packet_destroy(e.packet);
         if (e.type == ENET_EVENT_TYPE_DISCONNECT)

@@ -17,6 +17,14 @@ struct Endpoint {
     uint16_t port = 27500;
 };
 
+// Chosen for play on mobile networks, where a few seconds without any datagram (a tunnel, a
+// hand-over between cells) and a fifth of datagrams lost are common: a connection ends only after
+// kSessionTimeoutMs in which nothing sent was acknowledged, and a reliable datagram is sent again
+// at least every kRetransmitCapMs (or the round trip timeout, where that is longer) while it is
+// not acknowledged. Unreliable traffic (state) is never throttled by the transport.
+inline constexpr uint32_t kSessionTimeoutMs = 10000;
+inline constexpr uint32_t kRetransmitCapMs = 1000;
+
 // "HOST:PORT" (or "HOST", keeping the default port). False, with the reason, for anything else.
 bool parseEndpoint(const std::string& text, Endpoint& out, std::string* error);
 
@@ -48,7 +56,8 @@ private:
 };
 
 // A client's connection over UDP. Connected arrives once the handshake is done; a server that
-// does not answer within `timeoutMs` gives Disconnected(ConnectFailed).
+// does not answer within `timeoutMs` gives Disconnected(ConnectFailed). From then on the session
+// timeout applies: Disconnected(Timeout) once nothing was acknowledged for kSessionTimeoutMs.
 class EnetClientLink final : public ClientLink {
 public:
     static std::unique_ptr<EnetClientLink> connect(const Endpoint& to, uint32_t timeoutMs,
@@ -57,7 +66,7 @@ public:
 
     bool poll(LinkEvent& event) override;
     void send(Channel channel, std::span<const uint8_t> datagram) override;
-    // Tells the server at once and waits briefly for its acknowledgement.
+    // Delivers what is still queued, then tells the server; waits up to two seconds for that.
     void disconnect() override;
     void flush() override;
     // ENet's datagram totals, with 28 bytes of UDP and IPv4 header added to each datagram.

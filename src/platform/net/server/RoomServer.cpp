@@ -85,6 +85,7 @@ struct RoomServer::Peer {
     double byteTokens = 0;
     uint32_t dropped = 0;
     uint32_t strikes = 0;
+    uint64_t lastHeardMs = 0; // the last datagram of any kind
 };
 
 // Wrong passwords from one address, and until when its next password is not even checked.
@@ -105,6 +106,7 @@ std::string ipv4(uint32_t address) {
     return fmt::format("{}.{}.{}.{}", b[0], b[1], b[2], b[3]);
 }
 constexpr uint64_t kRefillIntervalMs = 10;
+constexpr uint64_t kSilenceCheckIntervalMs = 50;
 
 template <class... Fields>
 void build(Bytes& out, ServerOp op, const Limits& limits, const Fields&... fields) {
@@ -155,6 +157,10 @@ void RoomServer::update(uint64_t nowMs) {
     nowMs_ = std::max(nowMs_, nowMs);
     if (nowMs_ - lastRefillMs_ >= kRefillIntervalMs)
         refill();
+    if (config_.masterSilenceMs > 0 && nowMs_ - lastSilenceCheckMs_ >= kSilenceCheckIntervalMs) {
+        lastSilenceCheckMs_ = nowMs_;
+        handOverSilentMasters();
+    }
     pushRoomLists();
     for (PeerId id : dirty_)
         if (auto it = peers_.find(id); it != peers_.end())
@@ -211,6 +217,7 @@ void RoomServer::onConnected(PeerId id, uint32_t address) {
     peer->connectedMs = nowMs_;
     peer->messageTokens = config_.messageBurst;
     peer->byteTokens = config_.byteBurst;
+    peer->lastHeardMs = nowMs_;
     Peer& p = *peer;
     peers_[id] = std::move(peer);
     p.holdsSlot = address != 0;
@@ -283,6 +290,7 @@ void RoomServer::onReceived(PeerId id, Channel channel, std::span<const uint8_t>
     if (it == peers_.end() || it->second->closing)
         return;
     Peer& peer = *it->second;
+    peer.lastHeardMs = nowMs_;
     stats_.bytesIn += datagram.size();
     if (datagram.size() > config_.maxDatagramBytes) {
         strike(peer, fmt::format("datagram of {} bytes over the limit", datagram.size()));
@@ -747,6 +755,35 @@ void RoomServer::setMaster(Room& r, int32_t actor) {
     r.master = actor;
     build(scratch_, ServerOp::MasterChanged, kDefaultLimits, actor);
     broadcast(r, Channel::Reliable, scratch_);
+}
+
+uint64_t RoomServer::silenceMs(const Member& member) const {
+    auto it = peers_.find(member.peer);
+    return it == peers_.end() ? nowMs_ : nowMs_ - it->second->lastHeardMs;
+}
+
+// A master client gone quiet (its process died, or its connection did and the transport has not
+// given up yet) stalls the whole room: the bots, the match clock, every room object. The role
+// passes to the first member heard from lately, as on a leave; the silent one stays in the room
+// until it leaves or times out, and should it come back, the switch reaches it like everyone.
+void RoomServer::handOverSilentMasters() {
+    for (auto& [key, space] : spaces_) {
+        for (auto& [name, room] : space->rooms) {
+            Room& r = *room;
+            auto master = r.members.find(r.master);
+            if (master == r.members.end() || silenceMs(master->second) <= config_.masterSilenceMs)
+                continue;
+            for (const auto& [actor, member] : r.members) {
+                if (actor == r.master || silenceMs(member) > config_.masterSilenceMs)
+                    continue;
+                log_.info("[Room Server] master client {} of room '{}' silent for {} ms; actor {} "
+                          "is the master now",
+                          r.master, r.name, silenceMs(master->second), actor);
+                setMaster(r, actor);
+                break;
+            }
+        }
+    }
 }
 
 // ---- room state -------------------------------------------------------------------------------

@@ -47,6 +47,9 @@ struct ServerConfig {
     uint32_t freePasswordGuesses = 3;
     uint64_t passwordBackoffMs = 1000;
     uint64_t maxPasswordBackoffMs = 60000;
+    // A master client not heard from for this long hands its role on to a member that is (the
+    // room would stall until the transport gave up on it); 0 keeps the master until it leaves.
+    uint32_t masterSilenceMs = 1000;
 };
 
 struct ServerStats {
@@ -126,6 +129,8 @@ private:
     void removeMember(Room& room, int32_t actor, DisconnectCause cause);
     void closeRoom(Room& room);
     void setMaster(Room& room, int32_t actor);
+    void handOverSilentMasters();
+    uint64_t silenceMs(const Member& member) const;
     void grantViewIds(Peer& peer, Room& room, Member& member);
     bool controls(const Room& room, int32_t actor, int32_t viewId) const;
     void destroyView(Room& room, int32_t viewId, int32_t sender);
@@ -161,6 +166,7 @@ private:
     ServerConfig config_;
     uint64_t nowMs_ = 0;
     uint64_t lastRefillMs_ = 0;
+    uint64_t lastSilenceCheckMs_ = 0;
     std::unordered_map<PeerId, std::unique_ptr<Peer>> peers_;
     std::unordered_multimap<std::string, PeerId> byUserId_; // for the friends look-up
     std::unordered_map<uint32_t, uint32_t> connectionsAt_;  // connections per address
