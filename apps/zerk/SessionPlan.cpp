@@ -16,8 +16,10 @@ namespace Zerk {
 
 namespace {
 
-// How long a UDP connection attempt waits for the room service to answer.
-constexpr uint32_t kConnectTimeoutMs = 5000;
+// How long a UDP connection attempt waits for the room service to answer: as long as a live
+// connection waits for an acknowledgement (at 20 % loss each way a handshake takes seconds now
+// and then).
+constexpr uint32_t kConnectTimeoutMs = Net::kSessionTimeoutMs;
 // The player's name, kept per profile so that a profile plays under the name it was given last.
 constexpr const char* kNameKey = "userName";
 constexpr const char* kRegionKey = "region";

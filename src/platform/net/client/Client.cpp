@@ -5,7 +5,9 @@
 namespace Zerk::Net {
 
 namespace {
-constexpr uint64_t kHandshakeTimeoutMs = 10000;
+// From the connect to the server's welcome: longer than a transport's own connect timeout (10 s
+// over UDP), so that a connection made late in it still has time for its hello.
+constexpr uint64_t kHandshakeTimeoutMs = 15000;
 constexpr uint64_t kPingIntervalMs = 1000;
 // The master client's ping doubles as a heartbeat: the server hands the role on when it has not
 // heard from the master for about a second, so even a master with nothing else to send is heard
@@ -206,7 +208,12 @@ void Client::dispatch(uint64_t nowMs) {
 void Client::receive(const LinkEvent& event) {
     switch (event.kind) {
     case LinkEvent::Kind::Connected:
+        // Out at once, in the datagram that acknowledges the server's answer: alone, a hello that
+        // overtook (or outlived) that acknowledgement reached a server still waiting for it,
+        // which drops it, and the handshake waited for a resend.
         send(Channel::Reliable, ClientOp::Hello, settings_.appVersion, region_, nickname_, userId_);
+        outbox_.flush([&](Channel c, std::span<const uint8_t> d) { link_->send(c, d); });
+        link_->flush();
         return;
     case LinkEvent::Kind::Disconnected: {
         DisconnectCause cause = event.cause;

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include <enet/enet.h>
+#include <enet/time.h>
 #include <fmt/format.h>
 
 namespace Zerk::Net {
@@ -37,13 +38,51 @@ void capRetransmission(ENetList& commands, enet_uint32 cap) {
     }
 }
 
-void capRetransmission(ENetPeer* peer) {
+bool inHandshake(const ENetPeer* peer) {
+    switch (peer->state) {
+    case ENET_PEER_STATE_CONNECTING:
+    case ENET_PEER_STATE_ACKNOWLEDGING_CONNECT:
+    case ENET_PEER_STATE_CONNECTION_PENDING:
+    case ENET_PEER_STATE_CONNECTION_SUCCEEDED:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// `handshake`: the connection counts as in its handshake whatever ENet's state says (a client
+// whose hello has not been answered yet).
+void capRetransmission(ENetPeer* peer, bool handshake = false) {
     if (peer->state == ENET_PEER_STATE_DISCONNECTED || peer->state == ENET_PEER_STATE_ZOMBIE)
         return;
     const enet_uint32 cap = std::max<enet_uint32>(
-        kRetransmitCapMs, peer->roundTripTime + 4 * peer->roundTripTimeVariance);
+        handshake || inHandshake(peer) ? kHandshakeRetransmitCapMs : kRetransmitCapMs,
+        peer->roundTripTime + 4 * peer->roundTripTimeVariance);
     capRetransmission(peer->sentReliableCommands, cap);
     capRetransmission(peer->outgoingCommands, cap);
+    // ENet looks at the sent commands again only at nextTimeout, which it set from the doubled
+    // wait when it resent the first of them: the capped wait must bring that forward too, or a
+    // resend would come only after twice the cap.
+    for (ENetListIterator it = enet_list_begin(&peer->sentReliableCommands);
+         it != enet_list_end(&peer->sentReliableCommands); it = enet_list_next(it)) {
+        auto* command = reinterpret_cast<ENetOutgoingCommand*>(it);
+        const enet_uint32 due = command->sentTime + command->roundTripTimeout;
+        if (ENET_TIME_LESS(due, peer->nextTimeout))
+            peer->nextTimeout = due;
+    }
+}
+
+// Every peer of the host, also those still in the handshake: the server's answer to a connect
+// request is a reliable command like any other, and doubling its wait made a handshake through
+// 20 % loss take seconds. The server takes a client's first messages only once that answer is
+// acknowledged, and the client acknowledges each time the answer arrives: every lost try of it
+// holds the hello back. The host's peers are thousands of slots, so the server caps them every
+// few milliseconds rather than at every service call; a resend may come that much later.
+constexpr enet_uint32 kServerCapEveryMs = 10;
+
+void capRetransmission(ENetHost* host) {
+    for (size_t i = 0; i < host->peerCount; ++i)
+        capRetransmission(&host->peers[i]);
 }
 
 bool resolve(const Endpoint& e, ENetAddress& out, std::string* error) {
@@ -148,8 +187,11 @@ bool EnetServerLink::service(LinkEvent& out, uint32_t timeoutMs) {
     // enet_host_check_events first: it hands out what an earlier service already read.
     int got = enet_host_check_events(host_, &e);
     if (got == 0) {
-        for (auto& [id, peer] : peers_)
-            capRetransmission(peer);
+        const enet_uint32 now = enet_time_get();
+        if (ENET_TIME_DIFFERENCE(now, lastCapMs_) >= kServerCapEveryMs) {
+            capRetransmission(host_);
+            lastCapMs_ = now;
+        }
         got = enet_host_service(host_, &e, timeoutMs);
     }
     if (got <= 0)
@@ -237,7 +279,7 @@ bool EnetClientLink::poll(LinkEvent& out) {
     ENetEvent e;
     int got = enet_host_check_events(host_, &e);
     if (got == 0) {
-        capRetransmission(peer_);
+        capRetransmission(peer_, !heard_);
         got = enet_host_service(host_, &e, 0);
     }
     if (got <= 0)
@@ -258,6 +300,7 @@ bool EnetClientLink::poll(LinkEvent& out) {
         return true;
     }
     case ENET_EVENT_TYPE_RECEIVE:
+        heard_ = true;
         received(e, 0, out);
         return true;
     case ENET_EVENT_TYPE_NONE:

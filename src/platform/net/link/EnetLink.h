@@ -22,8 +22,11 @@ struct Endpoint {
 // kSessionTimeoutMs in which nothing sent was acknowledged, and a reliable datagram is sent again
 // at least every kRetransmitCapMs (or the round trip timeout, where that is longer) while it is
 // not acknowledged. Unreliable traffic (state) is never throttled by the transport.
+// In the handshake (a few tiny datagrams, up to the server's first message) the cap is
+// kHandshakeRetransmitCapMs.
 inline constexpr uint32_t kSessionTimeoutMs = 10000;
 inline constexpr uint32_t kRetransmitCapMs = 1000;
+inline constexpr uint32_t kHandshakeRetransmitCapMs = 500;
 
 // "HOST:PORT" (or "HOST", keeping the default port). False, with the reason, for anything else.
 bool parseEndpoint(const std::string& text, Endpoint& out, std::string* error);
@@ -52,6 +55,7 @@ private:
     _ENetHost* host_;
     uint16_t port_ = 0;
     PeerId nextPeer_ = 1;
+    uint32_t lastCapMs_ = 0;
     std::unordered_map<PeerId, _ENetPeer*> peers_;
 };
 
@@ -80,6 +84,7 @@ private:
     _ENetHost* host_;
     _ENetPeer* peer_;
     bool connected_ = false;
+    bool heard_ = false; // a message came from the server: the handshake's answer, at the least
     bool closed_ = false;
 };
 
