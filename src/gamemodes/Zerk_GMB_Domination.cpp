@@ -101,8 +101,9 @@ void Zerk_GMB_Domination::FlagStateChanged(Zerk_IngameMain& main,
     auto* data = runtimeDataAs<DominationRuntimeData>(main.currentGameModeRuntimeData.get());
     if (!main.isMasterClient() || !data)
         return;
-    auto entry = std::find_if(data->flags.begin(), data->flags.end(),
-                              [&](const DominationFlagData& f) { return f.flagObject.get() == &flag; });
+    auto entry =
+        std::find_if(data->flags.begin(), data->flags.end(),
+                     [&](const DominationFlagData& f) { return f.flagObject.get() == &flag; });
     // A flag object that is none of this match's flags changes nothing.
     if (entry == data->flags.end())
         return;
@@ -161,11 +162,14 @@ void Zerk_GMB_Domination::OneTick(Zerk_IngameMain& main) const {
     data.teamTwoPoints = std::clamp(data.teamTwoPoints, 0, pointLimit);
 }
 
-void Zerk_GMB_Domination::smooth(Zerk_IngameMain& main, float dt) const {
+void Zerk_GMB_Domination::present(Zerk_IngameMain& main, float dt) const {
     auto& data = runtimeData<DominationRuntimeData>(main);
     const float t = std::clamp(dt * 10, 0.0f, 1.0f);
-    for (DominationFlagData& f : data.flags)
+    for (DominationFlagData& f : data.flags) {
+        if (f.flagObject)
+            f.flagObject->UpdateFlag(f.currentOwner, *this);
         f.smoothedCaptureProgress += (f.captureProgress - f.smoothedCaptureProgress) * t;
+    }
 }
 
 void Zerk_GMB_Domination::GameModeUpdate(Zerk_IngameMain& main) const {
@@ -180,11 +184,11 @@ void Zerk_GMB_Domination::GameModeUpdate(Zerk_IngameMain& main) const {
         if (main.gameModeStage() < MatchStage::VictoryScreen)
             CheckForWinner(main);
     }
-    smooth(main, dt);
+    present(main, dt);
 }
 
 void Zerk_GMB_Domination::GameModeUpdateOthers(Zerk_IngameMain& main) const {
-    smooth(main, static_cast<float>(main.time().delta()));
+    present(main, static_cast<float>(main.time().delta()));
 }
 
 void Zerk_GMB_Domination::PlayerDied(Zerk_IngameMain& main, bool, int, bool, int) const {

@@ -3,7 +3,9 @@
 #include "contracts/Zerk_BotNavPoint.h"
 #include "contracts/Zerk_PlayerSpawn.h"
 #include "gamemodes/Zerk_GMB_TeamDeathmatch.h"
+#include "platform/content/Color.h"
 #include "platform/content/TemplateRef.h"
+#include "platform/render/Renderers.h"
 
 #include <vector>
 
@@ -53,6 +55,17 @@ public:
     float flagCaptureSpeed = 5;
     float flagCaptureSpeedPlayerCountMultiplier = 2;
     TemplateRef flagTemplate;
+    // The flag cloth's material for owner 0, 1 and 2.
+    Material flagMaterialNeutral;
+    Material flagMaterialTeamOne{{0, 0, 1, 1}};
+    Material flagMaterialTeamTwo{{1, 0, 0, 1}};
+    // The flags' colours on the HUD and the minimap.
+    Color hudColorNeutral{1, 1, 1, 1};
+    Color hudColorTeamOneCapturing{0, 1, 1, 1};
+    Color hudColorTeamOneOwned{0, 0, 1, 1};
+    Color hudColorTeamTwoCapturing{1, 0.54901963f, 0, 1};
+    Color hudColorTeamTwoOwned{1, 0, 0, 1};
+    Color hudColorFlagFightedFor{1, 0.92156863f, 0.015686275f, 1};
     // Spawn groups from this one on belong to the flags: group firstFlagSpawnIndex + i to flag i.
     int firstFlagSpawnIndex = 3;
 
@@ -80,7 +93,8 @@ protected:
 private:
     void CheckForWinner(Zerk_IngameMain& main) const;
     void captured(Zerk_IngameMain& main, size_t flag, int team) const;
-    void smooth(Zerk_IngameMain& main, float dt) const;
+    // The flags' materials and the smoothed progress, on every client.
+    void present(Zerk_IngameMain& main, float dt) const;
     template <class Who>
     Transform* flagFirstSpawn(Zerk_IngameMain& main, int team, int fallbackTeam,
                               const Who& who) const;
