@@ -3,12 +3,14 @@
 #include "contracts/NetworkKeys.h"
 #include "contracts/Zerk_BotNavPoint.h"
 #include "contracts/Zerk_PlayerBehaviourBase.h"
+#include "contracts/Zerk_PlayerBotControlBase.h"
 #include "contracts/Zerk_PlayerSpawn.h"
 #include "contracts/Zerk_SpawnSystemBase.h"
 #include "gamemodes/Zerk_DominationFlag.h"
 #include "match/Zerk_NetPlayerExtensions.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Template.h"
+#include "player/Zerk_PlayerBehaviour.h"
 
 #include <algorithm>
 #include <cmath>
@@ -148,6 +150,19 @@ void Zerk_GMB_Domination::UpdateFlagProgression(Zerk_IngameMain& main, float dt)
 
 void Zerk_GMB_Domination::captured(Zerk_IngameMain& main, size_t flag, int team) const {
     main.log().info("[Domination] Team {} took flag {}", team + 1, flag + 1);
+    Zerk_BotManagerBase* manager = main.currentBotManager.get();
+    if (!manager)
+        return;
+    // The list is copied: a bot control reacting may not change it, but a bot may go meanwhile.
+    const std::vector<Zerk_Bot> bots = manager->bots;
+    for (const Zerk_Bot& bot : bots) {
+        auto* entity = dynamic_cast<Zerk_PlayerBehaviour*>(manager->GetAliveBot(bot));
+        const auto* listener =
+            entity ? dynamic_cast<const Zerk_DominationFlagListener*>(entity->botControl())
+                   : nullptr;
+        if (listener)
+            listener->FlagCaptured(*entity, static_cast<int>(flag), team);
+    }
 }
 
 void Zerk_GMB_Domination::OneTick(Zerk_IngameMain& main) const {

@@ -12,6 +12,17 @@
 namespace Zerk {
 
 class Zerk_Domination_FlagRuntime;
+class Zerk_PlayerBehaviour;
+
+// What a bot control of this mode hears: the master tells every live bot when a flag changes
+// hands (`flag` in flag order, `team` 0 or 1 the team that took it).
+class Zerk_DominationFlagListener {
+public:
+    virtual void FlagCaptured(Zerk_PlayerBehaviour& bot, int flag, int team) const = 0;
+
+protected:
+    ~Zerk_DominationFlagListener() = default;
+};
 
 // One flag of the match, in flag order. Owners and states: 0 nobody, 1 team one, 2 team two;
 // state 3 is both teams inside.
