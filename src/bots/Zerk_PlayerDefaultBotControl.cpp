@@ -103,8 +103,12 @@ void releaseAll(Zerk_PlayerInput& in) {
 
 } // namespace
 
+std::unique_ptr<Zerk_BotControlRuntimeData> Zerk_PlayerDefaultBotControl::makeRuntimeData() const {
+    return std::make_unique<Zerk_BotControlRuntimeData>();
+}
+
 void Zerk_PlayerDefaultBotControl::InitializeControls(Zerk_PlayerBehaviour& pb) const {
-    auto d = std::make_unique<Zerk_BotControlRuntimeData>();
+    auto d = makeRuntimeData();
     NavAgent* agent = pb.getComponent<NavAgent>();
     if (!agent)
         agent = &pb.object().addComponent<NavAgent>();
@@ -280,6 +284,13 @@ void Zerk_PlayerDefaultBotControl::fireAtTarget(Zerk_PlayerBehaviour& pb,
 
 void Zerk_PlayerDefaultBotControl::arrive(Zerk_PlayerBehaviour& pb,
                                           Zerk_BotControlRuntimeData& d) const {
+    replan(pb, d);
+}
+
+void Zerk_PlayerDefaultBotControl::replan(Zerk_PlayerBehaviour& pb,
+                                          Zerk_BotControlRuntimeData& d) const {
+    if (!d.nma)
+        return;
     newDestination(pb, d);
     d.reachedDestination = false;
     d.lastForceNewWaypoint = now(pb);

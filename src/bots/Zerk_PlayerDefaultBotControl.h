@@ -6,6 +6,7 @@
 #include "player/Spotting.h"
 
 #include <glm/vec3.hpp>
+#include <memory>
 #include <vector>
 
 namespace Zerk {
@@ -63,6 +64,10 @@ public:
 protected:
     // Where the bot walks when it fights nobody near: the match's roaming points by default.
     virtual std::vector<SceneObject*> destinationPoints(Zerk_PlayerBehaviour& pb) const;
+    // The bot's mind as this control keeps it (a variant may keep more).
+    virtual std::unique_ptr<Zerk_BotControlRuntimeData> makeRuntimeData() const;
+    // Chooses where to go now rather than at the next planning step.
+    void replan(Zerk_PlayerBehaviour& pb, Zerk_BotControlRuntimeData& d) const;
 
 private:
     void decide(Zerk_PlayerBehaviour& pb, Zerk_BotControlRuntimeData& d) const;

@@ -23,11 +23,32 @@ std::vector<SceneObject*> pointsOf(const DominationFlagData& flag) {
 
 } // namespace
 
+std::unique_ptr<Zerk_BotControlRuntimeData>
+Zerk_PlayerDominationBotControl::makeRuntimeData() const {
+    return std::make_unique<Zerk_BotDominationControlRuntimeData>();
+}
+
+void Zerk_PlayerDominationBotControl::FlagCaptured(Zerk_PlayerBehaviour& pb, int flag,
+                                                   int team) const {
+    auto* d = runtimeDataAs<Zerk_BotDominationControlRuntimeData>(pb.botControlsRuntimeData.get());
+    if (!d)
+        return;
+    // Its own flag changed hands: on to the next. Idle, and the enemy took one: go for it.
+    // Heading for a flag or fighting, it keeps its course.
+    const bool own = flag == d->capturingFlag;
+    if (own || (d->capturingFlag < 0 && !d->playerToEngage && team != pb.myTeam))
+        replan(pb, *d);
+}
+
 std::vector<SceneObject*>
 Zerk_PlayerDominationBotControl::destinationPoints(Zerk_PlayerBehaviour& pb) const {
     const auto* data =
         pb.main ? runtimeDataAs<DominationRuntimeData>(pb.main->currentGameModeRuntimeData.get())
                 : nullptr;
+    auto* mind =
+        runtimeDataAs<Zerk_BotDominationControlRuntimeData>(pb.botControlsRuntimeData.get());
+    if (mind)
+        mind->capturingFlag = -1;
     if (!data)
         return Zerk_PlayerDefaultBotControl::destinationPoints(pb);
     const glm::vec3 at = pb.object().transform().position();
@@ -48,6 +69,8 @@ Zerk_PlayerDominationBotControl::destinationPoints(Zerk_PlayerBehaviour& pb) con
             nearest = &flag;
         }
     }
+    if (nearest && mind)
+        mind->capturingFlag = static_cast<int>(nearest - data->flags.data());
     if (!nearest && !owned.empty())
         nearest = owned[static_cast<size_t>(
             pb.runtime().random().range(0, static_cast<int>(owned.size())))];

@@ -27,6 +27,19 @@ void Zerk_Domination_FlagRuntime::Setup(const Zerk_Domination_Flag& marker) {
     randomAcceleration = marker.randomAcceleration;
 }
 
+void Zerk_Domination_FlagRuntime::UpdateFlag(int owner, const Zerk_GMB_Domination& mode) {
+    if (!flagRenderer || owner < 0 || owner > 2)
+        return;
+    const Material* materials[] = {&mode.flagMaterialNeutral, &mode.flagMaterialTeamOne,
+                                   &mode.flagMaterialTeamTwo};
+    flagRenderer->setSharedMaterial(*materials[owner]);
+}
+
+void Zerk_Domination_FlagRuntime::ShowColor(Color color) {
+    if (minimapIcon)
+        minimapIcon->color = color;
+}
+
 void Zerk_Domination_FlagRuntime::dropDestroyed() {
     std::erase_if(playersInTrigger, [](const Ref<Zerk_PlayerBehaviourBase>& p) { return !p; });
 }
@@ -70,6 +83,8 @@ void Zerk_Domination_FlagRuntime::PlayerDied() {
 
 void Zerk_Domination_FlagRuntime::remapRefs(const RefRemap& remap) {
     remap(main);
+    remap(flagRenderer);
+    remap(minimapIcon);
     for (auto& p : playersInTrigger)
         remap(p);
 }

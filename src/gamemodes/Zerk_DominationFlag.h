@@ -1,14 +1,17 @@
 #pragma once
 
+#include "platform/content/Color.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/physics/PhysicsTypes.h"
+#include "platform/render/Renderers.h"
 
 #include <glm/vec3.hpp>
 #include <vector>
 
 namespace Zerk {
 
+class Zerk_GMB_Domination;
 class Zerk_IngameMain;
 class Zerk_PlayerBehaviourBase;
 
@@ -25,10 +28,17 @@ public:
 class Zerk_Domination_FlagRuntime : public Cloneable<Zerk_Domination_FlagRuntime>,
                                     public Physics::PhysicsListener {
 public:
+    // The cloth, in the owner's material; the icon only the minimap camera sees, in the HUD's
+    // colour of the flag.
+    Ref<MeshRenderer> flagRenderer;
+    Ref<SpriteRenderer> minimapIcon;
     std::vector<Ref<Zerk_PlayerBehaviourBase>> playersInTrigger;
     Ref<Zerk_IngameMain> main;
 
     void Setup(const Zerk_Domination_Flag& marker);
+    // The cloth takes the mode's material for owner 0, 1 or 2; any other owner changes nothing.
+    void UpdateFlag(int owner, const Zerk_GMB_Domination& mode);
+    void ShowColor(Color color);
     void onTriggerEnter(Physics::Collider& other) override;
     void onTriggerExit(Physics::Collider& other) override;
     // A player went (died or left): drop it and have the state looked at again.

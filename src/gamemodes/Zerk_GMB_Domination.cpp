@@ -3,12 +3,14 @@
 #include "contracts/NetworkKeys.h"
 #include "contracts/Zerk_BotNavPoint.h"
 #include "contracts/Zerk_PlayerBehaviourBase.h"
+#include "contracts/Zerk_PlayerBotControlBase.h"
 #include "contracts/Zerk_PlayerSpawn.h"
 #include "contracts/Zerk_SpawnSystemBase.h"
 #include "gamemodes/Zerk_DominationFlag.h"
 #include "match/Zerk_NetPlayerExtensions.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Template.h"
+#include "player/Zerk_PlayerBehaviour.h"
 
 #include <algorithm>
 #include <cmath>
@@ -101,8 +103,9 @@ void Zerk_GMB_Domination::FlagStateChanged(Zerk_IngameMain& main,
     auto* data = runtimeDataAs<DominationRuntimeData>(main.currentGameModeRuntimeData.get());
     if (!main.isMasterClient() || !data)
         return;
-    auto entry = std::find_if(data->flags.begin(), data->flags.end(),
-                              [&](const DominationFlagData& f) { return f.flagObject.get() == &flag; });
+    auto entry =
+        std::find_if(data->flags.begin(), data->flags.end(),
+                     [&](const DominationFlagData& f) { return f.flagObject.get() == &flag; });
     // A flag object that is none of this match's flags changes nothing.
     if (entry == data->flags.end())
         return;
@@ -147,6 +150,19 @@ void Zerk_GMB_Domination::UpdateFlagProgression(Zerk_IngameMain& main, float dt)
 
 void Zerk_GMB_Domination::captured(Zerk_IngameMain& main, size_t flag, int team) const {
     main.log().info("[Domination] Team {} took flag {}", team + 1, flag + 1);
+    Zerk_BotManagerBase* manager = main.currentBotManager.get();
+    if (!manager)
+        return;
+    // The list is copied: a bot control reacting may not change it, but a bot may go meanwhile.
+    const std::vector<Zerk_Bot> bots = manager->bots;
+    for (const Zerk_Bot& bot : bots) {
+        auto* entity = dynamic_cast<Zerk_PlayerBehaviour*>(manager->GetAliveBot(bot));
+        const auto* listener =
+            entity ? dynamic_cast<const Zerk_DominationFlagListener*>(entity->botControl())
+                   : nullptr;
+        if (listener)
+            listener->FlagCaptured(*entity, static_cast<int>(flag), team);
+    }
 }
 
 void Zerk_GMB_Domination::OneTick(Zerk_IngameMain& main) const {
@@ -161,11 +177,14 @@ void Zerk_GMB_Domination::OneTick(Zerk_IngameMain& main) const {
     data.teamTwoPoints = std::clamp(data.teamTwoPoints, 0, pointLimit);
 }
 
-void Zerk_GMB_Domination::smooth(Zerk_IngameMain& main, float dt) const {
+void Zerk_GMB_Domination::present(Zerk_IngameMain& main, float dt) const {
     auto& data = runtimeData<DominationRuntimeData>(main);
     const float t = std::clamp(dt * 10, 0.0f, 1.0f);
-    for (DominationFlagData& f : data.flags)
+    for (DominationFlagData& f : data.flags) {
+        if (f.flagObject)
+            f.flagObject->UpdateFlag(f.currentOwner, *this);
         f.smoothedCaptureProgress += (f.captureProgress - f.smoothedCaptureProgress) * t;
+    }
 }
 
 void Zerk_GMB_Domination::GameModeUpdate(Zerk_IngameMain& main) const {
@@ -180,11 +199,11 @@ void Zerk_GMB_Domination::GameModeUpdate(Zerk_IngameMain& main) const {
         if (main.gameModeStage() < MatchStage::VictoryScreen)
             CheckForWinner(main);
     }
-    smooth(main, dt);
+    present(main, dt);
 }
 
 void Zerk_GMB_Domination::GameModeUpdateOthers(Zerk_IngameMain& main) const {
-    smooth(main, static_cast<float>(main.time().delta()));
+    present(main, static_cast<float>(main.time().delta()));
 }
 
 void Zerk_GMB_Domination::PlayerDied(Zerk_IngameMain& main, bool, int, bool, int) const {

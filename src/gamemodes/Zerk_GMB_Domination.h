@@ -3,13 +3,26 @@
 #include "contracts/Zerk_BotNavPoint.h"
 #include "contracts/Zerk_PlayerSpawn.h"
 #include "gamemodes/Zerk_GMB_TeamDeathmatch.h"
+#include "platform/content/Color.h"
 #include "platform/content/TemplateRef.h"
+#include "platform/render/Renderers.h"
 
 #include <vector>
 
 namespace Zerk {
 
 class Zerk_Domination_FlagRuntime;
+class Zerk_PlayerBehaviour;
+
+// What a bot control of this mode hears: the master tells every live bot when a flag changes
+// hands (`flag` in flag order, `team` 0 or 1 the team that took it).
+class Zerk_DominationFlagListener {
+public:
+    virtual void FlagCaptured(Zerk_PlayerBehaviour& bot, int flag, int team) const = 0;
+
+protected:
+    ~Zerk_DominationFlagListener() = default;
+};
 
 // One flag of the match, in flag order. Owners and states: 0 nobody, 1 team one, 2 team two;
 // state 3 is both teams inside.
@@ -53,6 +66,17 @@ public:
     float flagCaptureSpeed = 5;
     float flagCaptureSpeedPlayerCountMultiplier = 2;
     TemplateRef flagTemplate;
+    // The flag cloth's material for owner 0, 1 and 2.
+    Material flagMaterialNeutral;
+    Material flagMaterialTeamOne{{0, 0, 1, 1}};
+    Material flagMaterialTeamTwo{{1, 0, 0, 1}};
+    // The flags' colours on the HUD and the minimap.
+    Color hudColorNeutral{1, 1, 1, 1};
+    Color hudColorTeamOneCapturing{0, 1, 1, 1};
+    Color hudColorTeamOneOwned{0, 0, 1, 1};
+    Color hudColorTeamTwoCapturing{1, 0.54901963f, 0, 1};
+    Color hudColorTeamTwoOwned{1, 0, 0, 1};
+    Color hudColorFlagFightedFor{1, 0.92156863f, 0.015686275f, 1};
     // Spawn groups from this one on belong to the flags: group firstFlagSpawnIndex + i to flag i.
     int firstFlagSpawnIndex = 3;
 
@@ -80,7 +104,8 @@ protected:
 private:
     void CheckForWinner(Zerk_IngameMain& main) const;
     void captured(Zerk_IngameMain& main, size_t flag, int team) const;
-    void smooth(Zerk_IngameMain& main, float dt) const;
+    // The flags' materials and the smoothed progress, on every client.
+    void present(Zerk_IngameMain& main, float dt) const;
     template <class Who>
     Transform* flagFirstSpawn(Zerk_IngameMain& main, int team, int fallbackTeam,
                               const Who& who) const;

@@ -70,6 +70,8 @@ public:
     AssetRef<Zerk_SpawnProtectionBase> spawnProtection;
     RuntimeDataSlot customSpawnProtectionData;
     AssetRef<Zerk_PlayerBotControlBase> botControls;
+    // The control that drives this bot: the game mode's override, else botControls.
+    const Zerk_PlayerBotControlBase* botControl() const;
     RuntimeDataSlot botControlsRuntimeData;
     AssetRef<Zerk_VoiceManagerBase> voiceManager;
     RuntimeDataSlot voiceManagerData;
@@ -162,7 +164,6 @@ private:
     void ownerCall(const std::string& name, std::vector<Net::ValueType> signature,
                    std::function<void(const Net::ValueList&)> receiver);
     bool isMasterClient() const;
-    const Zerk_PlayerBotControlBase* botControl() const;
     int deathSoundCategoryOf(int gunID) const;
     int ownerActor() const;
     template <class F>

@@ -4,8 +4,12 @@
 #include "contracts/NetworkKeys.h"
 #include "gamemodes/Zerk_DominationFlag.h"
 #include "gamemodes/Zerk_GMB_Domination.h"
+#include "gamemodes/Zerk_GameModeHUDs.h"
 #include "match/NetworkObjects.h"
 #include "match/Zerk_NetPlayerExtensions.h"
+#include "platform/render/Renderers.h"
+#include "platform/ui/Graphic.h"
+#include "shell/ContentTypes.h"
 #include "support/TempDir.h"
 
 #include <fstream>
@@ -25,49 +29,13 @@ void write(const std::filesystem::path& file, const Json& json) {
     std::ofstream(file) << json.dump(1);
 }
 
-// The game modes' test content with a Domination mode on the arena: three flags (authored out of
-// their order, which is the sibling order), a spawn group per team and one per flag.
-class DominationTest : public ModeRoom {
+// A Domination room: players put on teams, and what every client's flag trigger reports when a
+// player walks in or out.
+class DominationRoom : public ModeRoom {
 protected:
-    void SetUp() override {
-        std::filesystem::copy(content, dir.path() / "content",
-                              std::filesystem::copy_options::recursive);
-        content = dir.path() / "content";
-        Json mode = read(content / "gamemodes/teamdeathmatch.json");
-        mode.update({{"type", "Zerk_GMB_Domination"},
-                     {"id", "domination"},
-                     {"gameModeName", "Domination"},
-                     {"traditionalMaps", {"map_arena"}},
-                     {"traditionalDurations", {600}},
-                     {"pointLimit", pointLimit},
-                     {"tickTime", 1},
-                     {"flagTemplate", "Flag"}});
-        mode.erase("killLimit");
-        write(content / "gamemodes/domination.json", mode);
-        Json game = read(content / "database/game.json");
-        game["allGameModes"].push_back("domination");
-        write(content / "database/game.json", game);
-        // The trigger volume is the physics world's; here the tests say who walks in and out.
-        write(content / "templates/Flag.json",
-              Json::parse(
-                  R"({"name": "Flag", "components": [{"type": "Zerk_Domination_FlagRuntime"}]})"));
-        Json arena = read(content / "scenes/Arena.json");
-        for (Json& object : arena["objects"])
-            if (object["name"] == "Spawns")
-                for (Json& spawn : object["children"])
-                    spawn["components"][0]["gameModes"].push_back("domination");
-        Json flags = {{"name", "Flags"}, {"children", Json::array()}};
-        for (int i = 0; i < 3; ++i)
-            flags["children"].push_back({{"name", "Flag " + std::to_string(i)},
-                                         {"position", {20.0 * (i - 1), 0, 30}},
-                                         {"components", {{{"type", "Zerk_Domination_Flag"}}}}});
-        arena["objects"].push_back(flags);
-        write(content / "scenes/Arena.json", arena);
-    }
-
     // `clients` players, the first `teamOne` of them on team one and the rest on team two.
-    void startWithTeams(int clients, int teamOne) {
-        start(clients, {.gameMode = kDomination});
+    void startWithTeams(int clients, int teamOne, const std::string& scene = "Arena") {
+        start(clients, {.gameMode = gameMode}, scene);
         for (int i = 0; i < clients; ++i)
             ASSERT_TRUE(room->press(i, i < teamOne ? "ts_teamOne" : "ts_teamTwo"));
         for (int i = 0; i < clients; ++i)
@@ -109,6 +77,49 @@ protected:
         for (int c = 0; c < room->clientCount(); ++c)
             if (room->net(c).room())
                 flag(c, i).flagObject->PlayerLeft(*entity(c, owner));
+    }
+
+    int gameMode = kDomination;
+};
+
+// The game modes' test content with a Domination mode on the arena: three flags (authored out of
+// their order, which is the sibling order), a spawn group per team and one per flag.
+class DominationTest : public DominationRoom {
+protected:
+    void SetUp() override {
+        std::filesystem::copy(content, dir.path() / "content",
+                              std::filesystem::copy_options::recursive);
+        content = dir.path() / "content";
+        Json mode = read(content / "gamemodes/teamdeathmatch.json");
+        mode.update({{"type", "Zerk_GMB_Domination"},
+                     {"id", "domination"},
+                     {"gameModeName", "Domination"},
+                     {"traditionalMaps", {"map_arena"}},
+                     {"traditionalDurations", {600}},
+                     {"pointLimit", pointLimit},
+                     {"tickTime", 1},
+                     {"flagTemplate", "Flag"}});
+        mode.erase("killLimit");
+        write(content / "gamemodes/domination.json", mode);
+        Json game = read(content / "database/game.json");
+        game["allGameModes"].push_back("domination");
+        write(content / "database/game.json", game);
+        // The trigger volume is the physics world's; here the tests say who walks in and out.
+        write(content / "templates/Flag.json",
+              Json::parse(
+                  R"({"name": "Flag", "components": [{"type": "Zerk_Domination_FlagRuntime"}]})"));
+        Json arena = read(content / "scenes/Arena.json");
+        for (Json& object : arena["objects"])
+            if (object["name"] == "Spawns")
+                for (Json& spawn : object["children"])
+                    spawn["components"][0]["gameModes"].push_back("domination");
+        Json flags = {{"name", "Flags"}, {"children", Json::array()}};
+        for (int i = 0; i < 3; ++i)
+            flags["children"].push_back({{"name", "Flag " + std::to_string(i)},
+                                         {"position", {20.0 * (i - 1), 0, 30}},
+                                         {"components", {{{"type", "Zerk_Domination_Flag"}}}}});
+        arena["objects"].push_back(flags);
+        write(content / "scenes/Arena.json", arena);
     }
 
     TempDir dir;
@@ -215,6 +226,71 @@ TEST_F(DominationTest, ACaptureCarriesOnWhenTheMasterLeaves) {
     run(4);
     EXPECT_EQ(flag(1, 0).currentOwner, 1);
     EXPECT_TRUE(room->stepUntil([&] { return flag(2, 0).currentOwner == 1; }));
+}
+
+// The game's own Domination on the greybox map, for what its HUD shows.
+class DominationHudTest : public DominationRoom {
+protected:
+    void SetUp() override {
+        content = RoomHarness::Options::sourceDir() / "content";
+        registerAllTypes = registerAllContentTypes;
+        gameMode = kGameDomination;
+    }
+    const Zerk_GMB_Domination& mode() const {
+        return dynamic_cast<const Zerk_GMB_Domination&>(*main(0).currentGameModeBehaviour);
+    }
+    Zerk_DominationHUD& hud(int client) {
+        return dynamic_cast<Zerk_DominationHUD&>(*main(client).currentGameModeHUD);
+    }
+    Color icon(int client, int i) { return hud(client).flagUiInstantiated.at(i)->flagImage->color; }
+    Color minimapIcon(int client, int i) { return flag(client, i).flagObject->minimapIcon->color; }
+    bool captureBar(int client) { return hud(client).captureRoot->activeSelf(); }
+
+    static constexpr int kGameDomination = 3;
+};
+
+// The table of colours by state and owner, and the capture bar of the player standing in a flag
+// its team is taking (or fighting for).
+TEST_F(DominationHudTest, FlagIconsShowWhoHoldsAndWhoStandsInThemAndTheBarFills) {
+    startWithTeams(2, 1, "Greybox");
+    const Zerk_GMB_Domination& m = mode();
+    room->step(2);
+    for (int c = 0; c < 2; ++c) {
+        ASSERT_EQ(hud(c).flagUiInstantiated.size(), 3u);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(icon(c, i), m.hudColorNeutral);
+            EXPECT_TRUE(hud(c).flagUiInstantiated[i]->flagImage->enabled());
+        }
+    }
+    flag(0, 0).currentOwner = 1;
+    ASSERT_TRUE(room->stepUntil([&] { return icon(1, 0) == m.hudColorTeamOneOwned; }));
+    EXPECT_EQ(minimapIcon(1, 0), m.hudColorTeamOneOwned);
+    EXPECT_EQ(flag(1, 0).flagObject->flagRenderer->material, m.flagMaterialTeamOne);
+    EXPECT_EQ(icon(1, 1), m.hudColorNeutral);
+    EXPECT_FALSE(captureBar(0) || captureBar(1));
+
+    // Team two's player alone on team one's flag: both see it being taken, only the taker its bar.
+    enter(1, 0);
+    ASSERT_TRUE(room->stepUntil([&] { return icon(0, 0) == m.hudColorTeamTwoCapturing; }));
+    ASSERT_TRUE(room->stepUntil([&] { return icon(1, 0) == m.hudColorTeamTwoCapturing; }));
+    EXPECT_EQ(minimapIcon(0, 0), m.hudColorTeamTwoCapturing);
+    EXPECT_TRUE(captureBar(1));
+    EXPECT_FALSE(captureBar(0));
+    run(4);
+    const float fill = hud(1).captureProgress->fillAmount();
+    EXPECT_NEAR(fill, 0.2, 0.05);
+    run(1);
+    EXPECT_GT(hud(1).captureProgress->fillAmount(), fill);
+
+    // Team one comes back: fought for, and both players see the bar.
+    enter(0, 0);
+    ASSERT_TRUE(room->stepUntil([&] { return icon(1, 0) == m.hudColorFlagFightedFor; }));
+    EXPECT_TRUE(captureBar(0));
+    EXPECT_TRUE(captureBar(1));
+    // Team two leaves its own side: team one stands on its own flag, no bar.
+    leave(1, 0);
+    ASSERT_TRUE(room->stepUntil([&] { return icon(0, 0) == m.hudColorTeamOneOwned; }));
+    EXPECT_FALSE(captureBar(0));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // kill wins.
 #include "ModeRoom.h"
 #include "contracts/Zerk_GameInformation.h"
+#include "contracts/Zerk_WeaponBase.h"
 #include "gamemodes/Zerk_GMB_GunGame.h"
 #include "player/Zerk_PlayerBehaviour.h"
 #include "shell/ContentTypes.h"
@@ -74,9 +75,17 @@ TEST_F(GunGameTest, AKillHandsTheKillerTheNextWeaponOnEveryClient) {
         EXPECT_EQ(mode().currentOrder(main(c)), &order()) << "client " << c;
     for (int owner = 0; owner < 3; ++owner)
         EXPECT_TRUE(everyClientSees(owner, order().weapons[0])) << "player " << owner;
+    EXPECT_EQ(room->ui(1).text("mode_nextWeapon"),
+              "Next Weapon: " + databaseWeapon(order().weapons[1])->weaponName);
     kill(1, 2);
     EXPECT_EQ(Zerk_GMB_GunGame::localPlace(main(1)), 1);
     EXPECT_TRUE(everyClientSees(1, order().weapons[1]));
+    // The killer's HUD moves on a place; the others' stay.
+    EXPECT_EQ(room->ui(1).text("mode_nextWeapon"),
+              "Next Weapon: " + databaseWeapon(order().weapons[2])->weaponName);
+    const std::string of = " of " + std::to_string(order().weapons.size());
+    EXPECT_EQ(room->ui(1).text("mode_ladder"), "Weapon 2" + of);
+    EXPECT_EQ(room->ui(2).text("mode_ladder"), "Weapon 1" + of);
     // The victim keeps its place, and respawns with it.
     EXPECT_EQ(Zerk_GMB_GunGame::localPlace(main(2)), 0);
     EXPECT_FALSE(main(0).currentGameModeBehaviour->CanDropWeapons(main(0)));
@@ -94,6 +103,7 @@ TEST_F(GunGameTest, TheLastWeaponsKillWins) {
     }
     EXPECT_TRUE(everyClientSees(1, order().weapons.back()));
     EXPECT_EQ(main(0).gameModeStage(), MatchStage::Playing);
+    EXPECT_EQ(room->ui(1).text("mode_nextWeapon"), "Final level reached");
     kill(1, 0);
     EXPECT_EQ(Zerk_GMB_GunGame::localPlace(main(1)), length);
     ASSERT_TRUE(room->stepUntil(

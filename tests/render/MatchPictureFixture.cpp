@@ -34,12 +34,12 @@ void MatchPicture::SetUp() {
         GTEST_SKIP() << "no display here; the Xvfb entry runs the picture tests";
 }
 
-void MatchPicture::start(int clients) {
+void MatchPicture::start(int clients, int gameMode) {
     RoomHarness::Options o;
     o.clients = clients;
     o.registerAllTypes = registerAllContentTypes;
     room = std::make_unique<RoomHarness>(o);
-    ASSERT_TRUE(room->createRoom(0, RoomHarness::roomProperties({.gameMode = kTeamDeathmatch})));
+    ASSERT_TRUE(room->createRoom(0, RoomHarness::roomProperties({.gameMode = gameMode})));
     for (int i = 1; i < clients; ++i)
         ASSERT_TRUE(room->join(i));
     room->loadScene("Greybox");

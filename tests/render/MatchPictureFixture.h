@@ -23,13 +23,16 @@ namespace Zerk::Testing {
 
 inline constexpr glm::ivec2 kWindow{1280, 720};
 inline constexpr int kTeamDeathmatch = 1;
+inline constexpr int kGunGame = 2;
+inline constexpr int kDomination = 3;
 
 class MatchPicture : public ::testing::Test {
 protected:
     void SetUp() override;
 
-    // Every client in a Team Deathmatch room on the greybox map, at its team selection.
-    void start(int clients);
+    // Every client in a room of that mode (Team Deathmatch by default) on the greybox map, at its
+    // team selection.
+    void start(int clients, int gameMode = kTeamDeathmatch);
 
     // The window on that client's runtime, a few frames in (`frames` in all).
     Shot shoot(int client, const std::string& suffix = "", int frames = 3);

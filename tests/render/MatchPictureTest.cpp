@@ -2,7 +2,10 @@
 // team, the scoreboard) drawn from the repository's content and read back from the screenshot.
 #include "MatchPictureFixture.h"
 #include "contracts/Zerk_PlayerHUDBase.h"
+#include "gamemodes/Zerk_DominationFlag.h"
+#include "gamemodes/Zerk_GMB_Domination.h"
 #include "gamemodes/Zerk_GMB_TeamDeathmatch.h"
+#include "gamemodes/Zerk_GameModeHUDs.h"
 #include "match/Zerk_IngameMain.h"
 #include "platform/input/Input.h"
 #include "platform/physics/PrimitiveColliders.h"
@@ -208,6 +211,87 @@ TEST_F(MatchPicture, ScoreboardShowsBothTeamsWithTheirPlayers) {
         for (const SceneObject* row : room->ui(0).get(team).children())
             for (const SceneObject* cell : row->children())
                 expectText(shot, *cell);
+}
+
+// Domination's HUD over the match: the time between the two teams' points, a lettered icon per
+// flag in the colour of its owner, and the same colour on the flag's minimap icon.
+TEST_F(MatchPicture, DominationHudShowsTheTimeThePointsAndEachFlagInItsOwnersColour) {
+    start(1, kDomination);
+    ASSERT_TRUE(room->press(0, "ts_teamOne"));
+    Zerk_IngameMain& main = *room->runtime(0).findObjectOfType<Zerk_IngameMain>();
+    ASSERT_TRUE(room->stepUntil([&] { return main.myPlayer.get() != nullptr; }));
+    room->step(10);
+    auto& hud = dynamic_cast<Zerk_DominationHUD&>(*main.currentGameModeHUD);
+    ASSERT_EQ(hud.flagUiInstantiated.size(), 3u);
+    const auto iconBox = [&](size_t i) {
+        return box(hud.flagUiInstantiated[i]->object());
+    };
+    const auto blue = [](glm::ivec3 c) {
+        return c.b > 180 && c.r < 60 && c.g < 60;
+    };
+    const auto white = [](glm::ivec3 c) {
+        return c.r > 220 && c.g > 220 && c.b > 220;
+    };
+    const auto [mapMin, mapMax] = box(0, "minimap_panel");
+    const auto mapBlue = [&](const Shot& s) {
+        return s.count(mapMin.x, mapMin.y, mapMax.x, mapMax.y, blue);
+    };
+    const Shot neutral = shoot(0, "Neutral");
+    ASSERT_EQ(neutral.width, kWindow.x);
+
+    auto& data = *runtimeDataAs<DominationRuntimeData>(main.currentGameModeRuntimeData.get());
+    data.flags[0].currentOwner = 1;
+    data.teamOnePoints = 12;
+    room->step(2);
+    const Shot shot = shoot(0);
+    for (const char* widget : {"mode_timer", "mode_teamOnePoints", "mode_teamTwoPoints"})
+        expectText(shot, 0, widget);
+    EXPECT_EQ(room->ui(0).text("mode_teamOnePoints"), "12");
+    // Team one's flag is blue with its letter, the others white; none overlaps the timer.
+    const auto [timerMin, timerMax] = box(0, "mode_timer");
+    for (size_t i = 0; i < 3; ++i) {
+        const auto [min, max] = iconBox(i);
+        const int area = (max.x - min.x) * (max.y - min.y);
+        ASSERT_GT(area, 0);
+        EXPECT_GT(shot.count(min.x, min.y, max.x, max.y, i == 0 ? blue : white), area / 2) << i;
+        EXPECT_GE(min.y, timerMax.y) << i;
+        expectText(shot, hud.flagUiInstantiated[i]->flagName->object());
+    }
+    // The flag's icon on the minimap turned blue with it.
+    EXPECT_GT(mapBlue(shot), mapBlue(neutral) + 20);
+    const auto& mode = dynamic_cast<const Zerk_GMB_Domination&>(*main.currentGameModeBehaviour);
+    EXPECT_EQ(data.flags[0].flagObject->minimapIcon->color, mode.hudColorTeamOneOwned);
+
+    // Standing in flag B: its icon turns team one's capturing colour and the bar fills.
+    data.flags[1].flagObject->PlayerEntered(*main.myPlayer);
+    room->step(4 * 50);
+    const Shot capture = shoot(0, "Capture");
+    ASSERT_TRUE(room->ui(0).isActive("mode_capture"));
+    expectText(capture, 0, "mode_captureLabel");
+    const auto [barMin, barMax] = box(0, "mode_capture");
+    const int filled = capture.count(barMin.x, barMin.y, barMax.x, barMax.y, white);
+    const int bar = (barMax.x - barMin.x) * (barMax.y - barMin.y);
+    EXPECT_GT(filled, bar / 10);
+    EXPECT_LT(filled, bar / 2);
+    const auto cyan = [](glm::ivec3 c) {
+        return c.r < 60 && c.g > 200 && c.b > 200;
+    };
+    const auto [bMin, bMax] = iconBox(1);
+    EXPECT_GT(capture.count(bMin.x, bMin.y, bMax.x, bMax.y, cyan), (bMax.x - bMin.x) * 10);
+}
+
+// Gun Game's HUD: the time, the next weapon of the ladder and the place on it.
+TEST_F(MatchPicture, GunGameHudShowsTheTimeAndTheNextWeapon) {
+    start(1, kGunGame);
+    ASSERT_TRUE(room->press(0, "ts_teamOne"));
+    Zerk_IngameMain& main = *room->runtime(0).findObjectOfType<Zerk_IngameMain>();
+    ASSERT_TRUE(room->stepUntil([&] { return main.myPlayer.get() != nullptr; }));
+    room->step(10);
+    const Shot shot = shoot(0);
+    ASSERT_EQ(shot.width, kWindow.x);
+    for (const char* widget : {"mode_timer", "mode_nextWeapon", "mode_ladder"})
+        expectText(shot, 0, widget);
+    EXPECT_EQ(room->ui(0).text("mode_nextWeapon").rfind("Next Weapon: ", 0), 0u);
 }
 
 } // namespace
