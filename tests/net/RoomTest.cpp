@@ -260,6 +260,21 @@ TEST(Master, ASilentMasterHandsTheRoleOnAfterAboutASecond) {
     h.settle();
     EXPECT_EQ(b.room()->playerCount(), 3);
 
+    // The server's own stall (a busy machine): what everyone sent meanwhile waits in its queue,
+    // and when it wakes the master's next datagram comes after another member's. That is no
+    // silence of the master.
+    for (int ms = 0; ms < 2000; ms += 5) {
+        h.net.advance(5);
+        for (auto& m : h.members)
+            m.client->service(h.net.nowMs());
+    }
+    h.members[0].frozen = true;
+    b.raiseEvent(1, Value(int32_t{1}), RaiseOptions{});
+    h.step(20);
+    h.members[0].frozen = false;
+    h.settle();
+    EXPECT_TRUE(a.isMasterClient()) << "the server's stall handed the role on";
+
     h.members[0].frozen = true;
     int waitedMs = 0;
     while (!b.isMasterClient() && waitedMs < 3000) {

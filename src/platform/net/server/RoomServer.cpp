@@ -107,6 +107,8 @@ std::string ipv4(uint32_t address) {
 }
 constexpr uint64_t kRefillIntervalMs = 10;
 constexpr uint64_t kSilenceCheckIntervalMs = 50;
+// A gap between two updates this long is the server's own stall, not its peers' silence.
+constexpr uint64_t kStallMs = 250;
 
 template <class... Fields>
 void build(Bytes& out, ServerOp op, const Limits& limits, const Fields&... fields) {
@@ -154,6 +156,10 @@ void RoomServer::pump() {
 }
 
 void RoomServer::update(uint64_t nowMs) {
+    // A long gap between two updates is the server's own stall (a busy machine): what the peers
+    // sent meanwhile is still queued, so nobody's silence counts from before it.
+    if (nowMs > nowMs_ + kStallMs)
+        heardSinceMs_ = nowMs;
     nowMs_ = std::max(nowMs_, nowMs);
     if (nowMs_ - lastRefillMs_ >= kRefillIntervalMs)
         refill();
@@ -759,7 +765,7 @@ void RoomServer::setMaster(Room& r, int32_t actor) {
 
 uint64_t RoomServer::silenceMs(const Member& member) const {
     auto it = peers_.find(member.peer);
-    return it == peers_.end() ? nowMs_ : nowMs_ - it->second->lastHeardMs;
+    return it == peers_.end() ? nowMs_ : nowMs_ - std::max(it->second->lastHeardMs, heardSinceMs_);
 }
 
 // A master client gone quiet (its process died, or its connection did and the transport has not

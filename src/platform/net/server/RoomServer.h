@@ -167,6 +167,7 @@ private:
     uint64_t nowMs_ = 0;
     uint64_t lastRefillMs_ = 0;
     uint64_t lastSilenceCheckMs_ = 0;
+    uint64_t heardSinceMs_ = 0; // silences count from here at the earliest (after a stall)
     std::unordered_map<PeerId, std::unique_ptr<Peer>> peers_;
     std::unordered_multimap<std::string, PeerId> byUserId_; // for the friends look-up
     std::unordered_map<uint32_t, uint32_t> connectionsAt_;  // connections per address
