@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Sets up, builds and plays the game offline: plain zerk plays a Team Deathmatch against bots on
-# the first map. With a display it opens the game window and plays on; without one it plays one
-# match headless at real speed, the local player on the autopilot, printing the kill feed, team
+# Sets up, builds and plays the game. With a display it opens the game window on the start screen
+# (the menu leads into a match); without one plain zerk plays one offline Team Deathmatch against
+# bots on the first map, headless at real speed, the local player on the autopilot, printing the kill feed, team
 # changes, the victory and the map vote, and exits when the match has ended. Arguments, when
 # given, go to zerk as they are.
 set -euo pipefail

@@ -14,8 +14,6 @@ namespace Zerk {
 
 namespace {
 
-constexpr auto kTraditional = ZerkNetworkingMode::Traditional;
-
 bool sameName(const std::string& a, const std::string& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
         return std::tolower(static_cast<unsigned char>(x)) ==
@@ -69,11 +67,6 @@ bool checkIndex(const std::string& option, const std::optional<int>& value,
     error = fmt::format("{}: {} has {} choices (0 to {}), not {}", option, modeName, choices.size(),
                         static_cast<int>(choices.size()) - 1, *value);
     return false;
-}
-
-template <class T>
-int randomIndex(const std::vector<T>& list, Random& random) {
-    return random.range(0, static_cast<int>(list.size()));
 }
 
 } // namespace
@@ -172,74 +165,6 @@ std::optional<QuickPlayFilter> resolveQuickPlay(const Zerk_GameInformation& game
         filter.map = *map;
     }
     return filter;
-}
-
-RoomChoice quickPlayRoom(const Zerk_GameInformation& game, const QuickPlayFilter& filter,
-                         Random& random) {
-    RoomChoice choice;
-    choice.gameMode = filter.gameMode;
-    if (choice.gameMode < 0) {
-        // A random mode that has the wanted map (every mode has a first map).
-        std::vector<int> fitting;
-        for (size_t i = 0; i < game.allGameModes.size(); ++i) {
-            const Zerk_GameModeBase* mode = game.allGameModes[i].get();
-            if (mode && static_cast<int>(mode->traditionalMaps.size()) > std::max(filter.map, 0))
-                fitting.push_back(static_cast<int>(i));
-        }
-        choice.gameMode = fitting.empty() ? 0 : fitting[randomIndex(fitting, random)];
-    }
-    const Zerk_GameModeBase* mode = gameModeAt(game, choice.gameMode);
-    if (!mode)
-        return choice;
-    choice.map = filter.map >= 0 ? filter.map : randomIndex(mode->traditionalMaps, random);
-    choice.duration = randomIndex(mode->traditionalDurations, random);
-    const auto& limits = mode->traditionalPlayerLimits;
-    choice.maxPlayers = limits.empty() ? 0 : limits[randomIndex(limits, random)];
-    choice.playersNeeded = 0;
-    choice.bots = true;
-    return choice;
-}
-
-std::string quickPlayPick(const std::map<std::string, Net::RoomInfo>& rooms,
-                          const QuickPlayFilter& filter) {
-    auto intOf = [](const Net::RoomInfo& room, const char* key) -> std::optional<int> {
-        const Net::Value* v = room.customProperties.find(key);
-        const int32_t* i = v ? v->asInt() : nullptr;
-        return i ? std::optional<int>(*i) : std::nullopt;
-    };
-    for (const auto& [name, room] : rooms) {
-        const Net::Value* lobby = room.customProperties.find(RoomKeys::lobby);
-        const bool* isLobby = lobby ? lobby->asBool() : nullptr;
-        if (!room.isOpen || !room.isVisible || room.removedFromList || room.hasPassword ||
-            (isLobby && *isLobby) || (room.maxPlayers != 0 && room.playerCount >= room.maxPlayers))
-            continue;
-        if (filter.gameMode >= 0 && intOf(room, RoomKeys::gameMode) != filter.gameMode)
-            continue;
-        if (filter.map >= 0 && intOf(room, RoomKeys::map) != filter.map)
-            continue;
-        return name;
-    }
-    return {};
-}
-
-Net::RoomOptions roomOptions(const RoomChoice& c) {
-    Net::RoomOptions options;
-    options.maxPlayers = static_cast<uint8_t>(std::clamp(c.maxPlayers, 0, 255));
-    options.customRoomProperties = {{RoomKeys::lobby, false},
-                                    {RoomKeys::map, int32_t{c.map}},
-                                    {RoomKeys::gameMode, int32_t{c.gameMode}},
-                                    {RoomKeys::duration, int32_t{c.duration}},
-                                    {RoomKeys::ping, int32_t{c.ping}},
-                                    {RoomKeys::afk, int32_t{c.afk}},
-                                    {RoomKeys::bots, c.bots},
-                                    {RoomKeys::password, c.password},
-                                    {RoomKeys::playerNeeded, int32_t{c.playersNeeded}}};
-    options.customRoomPropertiesForLobby = {RoomKeys::lobby,    RoomKeys::map,  RoomKeys::gameMode,
-                                            RoomKeys::duration, RoomKeys::bots, RoomKeys::password};
-    // The server checks the password on every join and never hands it out.
-    options.password = c.password;
-    options.cacheResetEventCode = EventCodes::loadScene;
-    return options;
 }
 
 } // namespace Zerk

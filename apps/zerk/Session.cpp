@@ -14,16 +14,17 @@
 #include "match/Zerk_IngameMain.h"
 #include "match/Zerk_MapVotingBehaviour.h"
 #include "match/Zerk_NetPlayerExtensions.h"
-#include "match/Zerk_SceneSyncer.h"
+#include "menu/Zerk_MainMenu.h"
+#include "menu/Zerk_MenuLogin.h"
 #include "platform/core/Runtime.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/UiReader.h"
+#include "shell/StartScreen.h"
 
 namespace Zerk {
 
 namespace {
 
-// How long quick play waits for the room list before it creates a room of its own.
-constexpr double kRoomListWait = 2.0;
 // Between two tries at a team the game mode refused (the teams may even out meanwhile).
 constexpr double kTeamRetry = 1.0;
 // How long a client stays after its last match: what it sent at the end (a master's victory
@@ -60,30 +61,15 @@ Session::~Session() {
 }
 
 void Session::begin() {
-    if (plan_.entry == RoomEntry::None)
-        return;
-    // What the menu does on start-up and at login.
-    client_.setSendRate(game_.sendRate);
-    client_.setSerializationRate(game_.sendRate);
-    client_.setLocalPlayerProperties({{PlayerKeys::team, int32_t{kNoTeam}},
-                                      {PlayerKeys::kills, int32_t{0}},
-                                      {PlayerKeys::deaths, int32_t{0}},
-                                      {PlayerKeys::assists, int32_t{0}},
-                                      {PlayerKeys::ping, int32_t{0}},
-                                      {PlayerKeys::vote, int32_t{-1}}});
-    Zerk_GameSettings& settings = Zerk_GameSettings::of(runtime_);
-    settings.userName = plan_.name;
-    settings.selectedRegion = plan_.region;
-    settings.currentNetworkingMode = ZerkNetworkingMode::Traditional;
-    client_.setLocalNickname(plan_.name);
     if (plan_.autopilot)
         enableAutopilot(runtime_);
-    runtime_.log().info("[Zerk] Logged in as {}; connecting to region {} on {}", plan_.name,
+    if (plan_.entry == RoomEntry::None) {
+        stage_ = Stage::Watching;
+        return;
+    }
+    runtime_.log().info("[Zerk] Entering through the menu as {} (region {} on {})", plan_.name,
                         plan_.region, plan_.serviceName);
-    stage_ = Stage::Connecting;
-    if (!client_.connectToRegion(plan_.region))
-        fail(fmt::format("Could not connect to the default region ({} on {})", plan_.region,
-                         plan_.serviceName));
+    stage_ = Stage::Menu;
 }
 
 void Session::end() {
@@ -137,84 +123,58 @@ void Session::finish(const std::string& why) {
 
 // ---- entering a room
 
-void Session::onConnectedToMaster() {
-    if (stage_ != Stage::Connecting)
-        return;
-    runtime_.log().info("[Zerk] Connected to {}", plan_.serviceName);
-    // The menu joins the default lobby so that room lists arrive.
-    client_.joinLobby();
-    stage_ = Stage::FindingRoom;
-    findingSince_ = runtime_.time().realTime();
-    if (plan_.entry != RoomEntry::QuickPlay)
-        enterRoom();
-}
-
-void Session::onRoomListUpdate(const std::vector<Net::RoomInfo>&) {
-    if (stage_ == Stage::FindingRoom && plan_.entry == RoomEntry::QuickPlay)
-        enterRoom();
-}
-
-void Session::enterRoom() {
+bool Session::driveMenu() {
+    if (bmenu* start = runtime_.findObjectOfType<bmenu>()) {
+        start->PlayPressed();
+        return false;
+    }
+    Zerk_MainMenu* menu = Zerk_MainMenu::instance(runtime_);
+    if (!menu || !menu->started())
+        return false;
+    if (!menu->isLoggedIn) {
+        auto* login = dynamic_cast<Zerk_LoginSimple*>(menu->login_System.get());
+        if (!login || !login->userNameField)
+            return false;
+        login->userNameField->setText(plan_.name);
+        login->RequestLogin();
+        return false;
+    }
     switch (plan_.entry) {
     case RoomEntry::Create:
-        createRoom(plan_.create, plan_.room);
-        return;
-    case RoomEntry::Join:
-        stage_ = Stage::EnteringRoom;
-        runtime_.log().info("[Zerk] Joining room {}", plan_.room);
-        if (!client_.joinRoom(plan_.room, plan_.password))
-            fail("Could not join room " + plan_.room);
-        return;
-    case RoomEntry::QuickPlay: {
-        const std::string pick = quickPlayPick(client_.roomList(), plan_.quickPlay);
-        if (!pick.empty()) {
-            stage_ = Stage::EnteringRoom;
-            plan_.room = pick;
-            runtime_.log().info("[Zerk] Quick play joins room {}", pick);
-            if (!client_.joinRoom(pick))
-                fail("Could not join room " + pick);
-            return;
+        if (!menu->SetChoice(plan_.create)) {
+            fail("The room's options do not fit the menu's create panel");
+            return true;
         }
-        if (runtime_.time().realTime() - findingSince_ < kRoomListWait)
-            return;
-        const std::string name = fmt::format("Room({})", runtime_.random().range(1, 1000));
-        runtime_.log().info("[Zerk] Quick play found no open room; creating {}", name);
-        createRoom(quickPlayRoom(game_, plan_.quickPlay, runtime_.random()), name);
-        return;
-    }
+        if (menu->hm_nameField)
+            menu->hm_nameField->setText(plan_.room);
+        menu->StartSession();
+        return true;
+    case RoomEntry::Join:
+        // A join needs the lobby: the menu is connected there once it is ready.
+        if (!menu->isReady())
+            return false;
+        menu->JoinRoom(plan_.room, plan_.password);
+        return true;
+    case RoomEntry::QuickPlay:
+        menu->qp_currentGameMode = plan_.quickPlay.gameMode;
+        menu->qp_currentMap = plan_.quickPlay.map;
+        menu->RefreshQuickPlayLabels();
+        menu->QuickPlayFind();
+        return true;
     case RoomEntry::None:
-        return;
+        return true;
     }
+    return true;
 }
 
-void Session::createRoom(const RoomChoice& choice, const std::string& name) {
-    stage_ = Stage::EnteringRoom;
-    plan_.create = choice;
-    plan_.room = name;
-    runtime_.log().info("[Zerk] Creating room {}: {}, {} players{}", name,
-                        comboName(choice.gameMode, choice.map), choice.maxPlayers,
-                        choice.bots ? ", bots" : "");
-    if (!client_.createRoom(name, roomOptions(choice)))
-        fail("Could not create room " + name);
-}
-
-void Session::onCreatedRoom() {
-    if (stage_ != Stage::EnteringRoom)
-        return;
-    // The creator takes the room to its map; everyone else follows the cached load event.
-    const Zerk_GameModeBase* mode = gameModeAt(game_, plan_.create.gameMode);
-    const Zerk_MapInformation* map =
-        mode ? mode->mapAt(plan_.create.map, ZerkNetworkingMode::Traditional) : nullptr;
-    Zerk_SceneSyncer* loader = Zerk_SceneSyncer::instance(runtime_);
-    if (!map || !loader) {
-        fail(map ? "No scene loader in the first scene; cannot load the map"
-                 : "The chosen map does not exist");
-        return;
-    }
-    loader->LoadScene(map->sceneName);
+void Session::onConnectedToMaster() {
+    if (stage_ == Stage::Menu || stage_ == Stage::EnteringRoom)
+        runtime_.log().info("[Zerk] Connected to {}", plan_.serviceName);
 }
 
 void Session::onCreateRoomFailed(Net::ErrorCode code, const std::string& message) {
+    if (stage_ != Stage::EnteringRoom)
+        return;
     fail(fmt::format("Could not create room {}: {}", plan_.room, reason(code, message)));
 }
 
@@ -222,12 +182,13 @@ void Session::onJoinedRoom() {
     if (stage_ != Stage::EnteringRoom)
         return;
     stage_ = Stage::InRoom;
-    const Net::Room* room = client_.room();
-    runtime_.log().info("[Zerk] Joined room {} ({} of {} players)", room ? room->name : "",
-                        room ? room->playerCount() : 0, room ? room->maxPlayers : 0);
+    if (const Net::Room* room = client_.room())
+        plan_.room = room->name;
 }
 
 void Session::onJoinRoomFailed(Net::ErrorCode code, const std::string& message) {
+    if (stage_ != Stage::EnteringRoom)
+        return;
     fail(fmt::format("Could not join room {}: {}", plan_.room, reason(code, message)));
 }
 
@@ -237,15 +198,18 @@ void Session::onLeftRoom(Net::DisconnectCause cause) {
 }
 
 void Session::onDisconnected(Net::DisconnectCause cause) {
-    if (stage_ == Stage::Done || stage_ == Stage::Idle)
+    if (stage_ == Stage::Done || stage_ == Stage::Idle || stage_ == Stage::Watching)
         return;
-    // The player left (the pause menu's Disconnect). There is no menu to go back to yet, so the
+    // The menu leaves one service for the other (offline, online): it connects again itself.
+    if (client_.disconnectedHere() && stage_ != Stage::InRoom && stage_ != Stage::Leaving)
+        return;
+    // The player left (the pause menu's Disconnect) a room the command line entered: the
     // program ends as it does after its last match.
     if (client_.disconnectedHere()) {
         finish(fmt::format("Disconnected from {}; leaving", plan_.serviceName));
         return;
     }
-    if (stage_ == Stage::Connecting)
+    if (stage_ == Stage::Menu || stage_ == Stage::EnteringRoom)
         fail(fmt::format("Could not connect to {}: {}", plan_.serviceName,
                          cause == Net::DisconnectCause::ConnectFailed
                              ? "no answer from the room service"
@@ -257,8 +221,9 @@ void Session::onDisconnected(Net::DisconnectCause cause) {
 // ---- in the match
 
 void Session::frame() {
-    if (stage_ == Stage::FindingRoom) {
-        enterRoom();
+    if (stage_ == Stage::Menu) {
+        if (driveMenu() && stage_ == Stage::Menu)
+            stage_ = Stage::EnteringRoom;
         return;
     }
     if (stage_ == Stage::Leaving) {
@@ -267,7 +232,7 @@ void Session::frame() {
                                matches_.size() == 1 ? "" : "es"));
         return;
     }
-    if (stage_ != Stage::InRoom)
+    if (stage_ != Stage::InRoom && stage_ != Stage::Watching)
         return;
     Zerk_IngameMain* main = match();
     if (!main || !main->started())
@@ -351,7 +316,7 @@ void Session::onEvent(uint8_t code, const Net::Value& content, int32_t) {
 void Session::onInstantiate(const Net::ViewInfo& info, const Net::MessageInfo&) {
     Zerk_IngameMain* main = match();
     // Only the master client's room objects are the match's own (the game ignores others).
-    if (!main || !info.roomObject || stage_ != Stage::InRoom)
+    if (!main || !info.roomObject || (stage_ != Stage::InRoom && stage_ != Stage::Watching))
         return;
     if (main->victoryScreen && info.prefab == main->victoryScreen->name())
         matchEnded(*main, info.data);

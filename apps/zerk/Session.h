@@ -36,11 +36,13 @@ struct SessionPlan {
     std::string defaultNote;
 };
 
-// The command line's stand-in for the menu: it logs in, connects, enters a room exactly as the
-// menu's create, join and quick-play buttons do, picks the team at every team selection, counts
-// the matches and records each one as this client saw it at its victory screen. It also writes
-// the lines a person follows a headless match by: the kill feed, team changes, victories and
-// map votes. It lives as long as the program, across every scene change.
+// The command line's hands on the menu: with a room option it presses the start screen's play
+// button, logs in with the given name and presses the menu's create, join or quick-play button
+// with the given options (the menu does the rest, as for a player); it picks the team at every
+// team selection, counts the matches and records each one as this client saw it at its victory
+// screen. It also writes the lines a person follows a headless match by: the kill feed, team
+// changes, victories and map votes. Without a room option the player drives the menu and the
+// session only records. It lives as long as the program, across every scene change.
 class Session : public Net::ClientListener {
 public:
     Session(Runtime& runtime, Net::Client& client, SessionPlan plan);
@@ -48,7 +50,7 @@ public:
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
-    // Logs in and connects; the rest follows frame by frame.
+    // Starts pressing the menu's buttons; the rest follows frame by frame.
     void begin();
     // Leaves the service (at exit).
     void end();
@@ -62,8 +64,6 @@ public:
 
     void onConnectedToMaster() override;
     void onDisconnected(Net::DisconnectCause cause) override;
-    void onRoomListUpdate(const std::vector<Net::RoomInfo>& rooms) override;
-    void onCreatedRoom() override;
     void onCreateRoomFailed(Net::ErrorCode code, const std::string& message) override;
     void onJoinedRoom() override;
     void onJoinRoomFailed(Net::ErrorCode code, const std::string& message) override;
@@ -74,11 +74,13 @@ public:
     void onInstantiate(const Net::ViewInfo& info, const Net::MessageInfo& message) override;
 
 private:
-    enum class Stage { Idle, Connecting, FindingRoom, EnteringRoom, InRoom, Leaving, Done };
+    // Watching: the player drives the menu. Menu: the session presses the menu's buttons until
+    // the entry is pressed.
+    enum class Stage { Idle, Watching, Menu, EnteringRoom, InRoom, Leaving, Done };
 
     void frame();
-    void enterRoom();
-    void createRoom(const RoomChoice& choice, const std::string& name);
+    // Presses the next button on the way into the room; true once the entry is pressed.
+    bool driveMenu();
     void pickTeam(Zerk_IngameMain& main);
     void matchEnded(Zerk_IngameMain& main, const Net::ValueList& data);
     void mapVotingOpened(Zerk_IngameMain& main, const Net::ValueList& data);
@@ -97,7 +99,6 @@ private:
     Stage stage_ = Stage::Idle;
     SubscriptionId frameHook_ = 0;
     std::string failure_;
-    double findingSince_ = 0;
     double leaveAt_ = 0;
 
     // The match in progress on this client.

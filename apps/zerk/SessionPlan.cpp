@@ -108,10 +108,11 @@ std::optional<SessionPlan> makeSessionPlan(const Options& options, const Content
     plan.entry = options.entry;
     const RoomRequest& r = options.create;
     plan.game = findGame(content);
-    // No room option: offline, the default match; over --server, a quick play, as a player who
-    // names a server and nothing else means to play on it. Content without a game database
-    // (tools, tests) keeps the first scene alone.
-    const bool byDefault = options.entry == RoomEntry::None && plan.game;
+    // No room option in a window: the start screen, and the player drives the menu. Headless:
+    // offline, the default match; over --server, a quick play, as a player who names a server
+    // and nothing else means to play on it. Content without a game database (tools, tests) keeps
+    // the first scene alone.
+    const bool byDefault = options.entry == RoomEntry::None && plan.game && options.headless;
     const bool offline = byDefault && options.server.empty();
     if (byDefault)
         plan.entry = offline ? RoomEntry::Create : RoomEntry::QuickPlay;

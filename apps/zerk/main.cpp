@@ -1,7 +1,8 @@
-// The game. Loads content/, builds the first scene of the build and runs the frame loop; with
-// --create, --join or --quick-play the session enters a room as the menu would, and with none of
-// them it plays offline against bots (or quick play over --server). Headless runs
-// step a fixed clock so that a seed and a frame count repeat a run exactly.
+// The game. Loads content/, builds the first scene of the build (the start screen) and runs the
+// frame loop; with --create, --join or --quick-play the session presses the menu's buttons to
+// enter a room, and with none of them the window leaves the menu to the player while a headless
+// run plays offline against bots (or quick play over --server). Headless runs step a fixed clock
+// so that a seed and a frame count repeat a run exactly.
 #include "CommandLine.h"
 #include "FramePacer.h"
 #include "FrameStats.h"
@@ -10,6 +11,7 @@
 #include "SessionPlan.h"
 #include "hud/MatchInputFromDevices.h"
 #include "match/NetworkObjects.h"
+#include "menu/Zerk_MainMenu.h"
 #include "platform/audio/Audio.h"
 #include "platform/audio/ClipLibrary.h"
 #include "platform/audio/NullAudioDevice.h"
@@ -200,24 +202,31 @@ int play(const Options& options) {
     }
     if (!plan->defaultNote.empty())
         log.info("{}", plan->defaultNote);
-    Net::Connector connector;
-    if (options.server.empty()) {
-        localService = std::make_unique<Net::LocalService>(log);
-        connector = localService->connector();
-        runtime.hooks(FramePhase::Input).subscribe([&runtime, &localService] {
-            localService->update(static_cast<uint64_t>(runtime.time().realTime() * 1000.0));
-        });
-    } else {
-        connector = remoteConnector(options.server, log);
-    }
+    // The room service in this process serves offline play; --server adds the remote one, and
+    // the menu's online option plays there.
+    localService = std::make_unique<Net::LocalService>(log);
+    runtime.hooks(FramePhase::Input).subscribe([&runtime, &localService] {
+        localService->update(static_cast<uint64_t>(runtime.time().realTime() * 1000.0));
+    });
     LinkTotals traffic;
-    auto client = std::make_unique<Net::Client>(
-        log, [&traffic, connector](const std::string& region) -> std::unique_ptr<Net::ClientLink> {
-            auto link = connector(region);
-            return link ? std::make_unique<CountingLink>(std::move(link), traffic) : nullptr;
-        });
+    auto counted = [&traffic](Net::Connector connector) -> Net::Connector {
+        return
+            [&traffic, connector](const std::string& region) -> std::unique_ptr<Net::ClientLink> {
+                auto link = connector(region);
+                return link ? std::make_unique<CountingLink>(std::move(link), traffic) : nullptr;
+            };
+    };
+    MenuServices services;
+    services.offline = counted(localService->connector());
+    if (!options.server.empty()) {
+        services.online = counted(remoteConnector(options.server, log));
+        services.onlineName = options.server;
+    }
+    auto client =
+        std::make_unique<Net::Client>(log, services.online ? services.online : services.offline);
     Net::Client& net = *client;
     NetworkObjects::install(runtime, std::move(client), *loaded.content);
+    setMenuServices(runtime, std::move(services));
 
     Input& input = installInput(runtime, *loaded.content);
     installMatchInput(runtime);
@@ -252,7 +261,7 @@ int play(const Options& options) {
             runtime.quit();
         });
     std::optional<Session> session;
-    if (plan->entry != RoomEntry::None) {
+    if (plan->game) {
         session.emplace(runtime, net, *plan);
         session->begin();
     }

@@ -4,6 +4,10 @@
 
 namespace Zerk {
 
+// The menu scene: where a match returns to when it ends by leaving or a disconnect, and the one
+// scene besides the maps the scene loader moves a room to.
+inline constexpr const char* kMenuSceneName = "MainMenu";
+
 // Room properties: written all at once when a room is created, later only by the master client.
 namespace RoomKeys {
 inline constexpr const char* lobby = "lobby";               // bool

@@ -1,5 +1,6 @@
 // The room's callbacks: players joining and leaving, the master client's switch, leaving the room.
 
+#include "contracts/NetworkKeys.h"
 #include "contracts/Zerk_ChatBase.h"
 #include "contracts/Zerk_GameModeBase.h"
 #include "contracts/Zerk_Plugin.h"
@@ -60,7 +61,11 @@ void Zerk_IngameMain::loadMenuScene(const char* why) {
         log().error("[Match] The build has no scenes to return to.");
         return;
     }
-    runtime().scenes().loadScene(0);
+    // The menu, when the build has one; the first scene of the build otherwise.
+    if (runtime().scenes().buildIndexOf(kMenuSceneName) >= 0)
+        runtime().scenes().loadScene(kMenuSceneName);
+    else
+        runtime().scenes().loadScene(0);
 }
 
 void Zerk_IngameMain::onDisconnected(Net::DisconnectCause) {

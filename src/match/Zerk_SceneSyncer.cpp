@@ -18,7 +18,7 @@ namespace Zerk {
 
 namespace {
 
-constexpr const char* kMenuScene = "MainMenu";
+constexpr const char* kMenuScene = kMenuSceneName;
 
 // The runtime's one scene loader.
 struct SceneSyncerRecord {
@@ -200,9 +200,9 @@ void Zerk_SceneSyncer::loadFailed(const std::string& scene, const std::string& w
     // Leaving brings the match controller back to the first scene; without one, go there here.
     const bool inMatch = runtime().findObjectOfType<Zerk_IngameMain>() != nullptr;
     c->leaveRoom();
-    if (!inMatch && runtime().scenes().sceneCountInBuild() > 0 &&
-        runtime().scenes().buildIndexOf(runtime().activeScene().name()) != 0)
-        runtime().scenes().loadSceneAsync(0);
+    if (!inMatch && runtime().scenes().buildIndexOf(kMenuScene) >= 0 &&
+        runtime().activeScene().name() != kMenuScene)
+        runtime().scenes().loadSceneAsync(kMenuScene);
 }
 
 void Zerk_SceneSyncer::activeSceneChanged(Scene*, Scene&) {

@@ -8,6 +8,7 @@
 #include "hud/VictoryUiTypes.h"
 #include "match/MatchServiceTypes.h"
 #include "match/MatchTypes.h"
+#include "menu/MenuTypes.h"
 #include "platform/animation/AnimationTypes.h"
 #include "platform/audio/Audio.h"
 #include "platform/content/TypeRegistry.h"
@@ -18,6 +19,7 @@
 #include "player/PlayerModuleTypes.h"
 #include "player/PlayerTypes.h"
 #include "progression/ProgressionTypes.h"
+#include "shell/StartScreen.h"
 #include "weapons/WeaponTypes.h"
 #include "weapons/WeaponVisualTypes.h"
 
@@ -43,6 +45,9 @@ void registerAllContentTypes(TypeRegistry& registry) {
     registerHudTypes(registry);
     registerScoreUiTypes(registry);
     registerVictoryUiTypes(registry);
+    registerMenuTypes(registry);
+    registry.component<bmenu>("bmenu");
+    registry.component<LookAtCamera>("LookAtCamera");
 }
 
 } // namespace Zerk

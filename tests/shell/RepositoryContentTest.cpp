@@ -20,13 +20,15 @@ TEST(RepositoryContent, LoadsWholeAndBuildsTheFirstScene) {
     ContentLoad load = loadContent(sourceDir() / "content", registry, log);
     ASSERT_TRUE(load) << (load.errors.empty() ? "" : load.errors[0].text());
     ASSERT_FALSE(load.content->buildList().empty());
-    EXPECT_EQ(load.content->buildList()[0], "MainMenu");
+    EXPECT_EQ(load.content->buildList()[0], "StartScreen");
 
     Runtime runtime;
     runtime.log().setConsole(false);
     load.content->installInto(runtime);
-    Scene& menu = runtime.scenes().loadScene(0);
-    EXPECT_EQ(menu.name(), "MainMenu");
+    Scene& start = runtime.scenes().loadScene(0);
+    EXPECT_EQ(start.name(), "StartScreen");
+    runtime.step(1.0 / 60.0);
+    runtime.scenes().loadScene("MainMenu");
     runtime.step(1.0 / 60.0);
     runtime.shutdown();
 }

@@ -47,6 +47,7 @@ TEST_F(RoomChoice, QuickPlayCreatesARoomWhoseMapItsModeHas) {
     EXPECT_EQ(modes.size(), 2u);
 }
 
+// A listed map its mode does not have (another client wrote it) is no room to join either.
 TEST_F(RoomChoice, QuickPlayJoinsOnlyAnOpenUnlockedRoomWithSpaceOfItsModeAndMap) {
     auto room = [](int mode, int map) {
         Net::RoomInfo r;
@@ -63,19 +64,20 @@ TEST_F(RoomChoice, QuickPlayJoinsOnlyAnOpenUnlockedRoomWithSpaceOfItsModeAndMap)
     rooms["b lobby"] = room(0, 1);
     rooms["b lobby"].customProperties = {
         {RoomKeys::lobby, true}, {RoomKeys::gameMode, int32_t{0}}, {RoomKeys::map, int32_t{1}}};
+    rooms["ba no such map"] = room(1, 5);
     rooms["c locked"] = room(0, 1);
     rooms["c locked"].hasPassword = true;
     rooms["d closed"] = room(0, 1);
     rooms["d closed"].isOpen = false;
     rooms["e gone"] = room(0, 1);
     rooms["e gone"].removedFromList = true;
-    rooms["f other mode"] = room(1, 1);
+    rooms["f other mode"] = room(1, 0);
     rooms["g other map"] = room(0, 2);
     rooms["h fits"] = room(0, 1);
-    EXPECT_EQ(quickPlayPick(rooms, {.gameMode = 0, .map = 1}), "h fits");
-    EXPECT_EQ(quickPlayPick(rooms, {.gameMode = -1, .map = -1}), "f other mode");
+    EXPECT_EQ(quickPlayPick(game, rooms, {.gameMode = 0, .map = 1}), "h fits");
+    EXPECT_EQ(quickPlayPick(game, rooms, {.gameMode = -1, .map = -1}), "f other mode");
     rooms.erase("h fits");
-    EXPECT_EQ(quickPlayPick(rooms, {.gameMode = 0, .map = 1}), "");
+    EXPECT_EQ(quickPlayPick(game, rooms, {.gameMode = 0, .map = 1}), "");
 }
 
 RoomRequest request(std::string mode, std::string map, std::optional<int> maxPlayers = {},

@@ -1,0 +1,119 @@
+#include "menu/Zerk_MenuEntries.h"
+
+#include "contracts/Zerk_GameInformation.h"
+#include "contracts/Zerk_GameSettings.h"
+#include "contracts/Zerk_MapInformation.h"
+#include "match/NetworkObjects.h"
+#include "menu/Zerk_MainMenu.h"
+#include "platform/core/Runtime.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Selectable.h"
+
+#include <fmt/format.h>
+
+namespace Zerk {
+
+namespace {
+
+void setText(const Ref<Text>& text, const std::string& value) {
+    if (text)
+        text->setText(value);
+}
+
+// Binds the object's button, when it has one, to `action` on this component while it lives.
+template <class C, class F>
+void onClick(C& component, F action) {
+    Button* button = component.template getComponent<Button>();
+    if (!button)
+        return;
+    Ref<C> self(&component);
+    button->onClick.subscribe([self, action] {
+        if (self)
+            action(*self);
+    });
+}
+
+} // namespace
+
+void Zerk_RegionEntry::remapRefs(const RefRemap& remap) {
+    remap(regionName);
+    remap(regionServer);
+    remap(regionPing);
+    remap(selectedMark);
+    remap(mm);
+}
+
+void Zerk_RegionEntry::Setup(Zerk_MainMenu& menu, int id) {
+    mm = Ref<Zerk_MainMenu>(&menu);
+    myId = id;
+    const auto& regions = menu.gameInformation->allRegions;
+    const Zerk_RegionInformation* region = id >= 0 && id < static_cast<int>(regions.size())
+                                               ? regions[static_cast<size_t>(id)].get()
+                                               : nullptr;
+    if (!region)
+        return;
+    token_ = region->token;
+    setText(regionName, region->regionName);
+    setText(regionServer, region->serverLocation);
+    transform().setLocalScale(glm::vec3(1));
+    onClick(*this, [](Zerk_RegionEntry& e) {
+        if (e.mm)
+            e.mm->ChangeRegion(e.myId);
+    });
+    update();
+}
+
+void Zerk_RegionEntry::update() {
+    if (!mm)
+        return;
+    const auto& pings = mm->regionPings();
+    const auto measured = pings.find(token_);
+    setText(regionPing, measured == pings.end() ? "-" : fmt::format("{} ms", measured->second));
+    if (selectedMark)
+        selectedMark->setEnabled(Zerk_GameSettings::of(runtime()).selectedRegion == token_);
+}
+
+void Zerk_ServerBrowserEntry::remapRefs(const RefRemap& remap) {
+    for (Ref<Text>* t : {&serverName, &mapName, &gameModeName, &players, &ping, &password})
+        remap(*t);
+    remap(mm);
+}
+
+void Zerk_ServerBrowserEntry::Setup(Zerk_MainMenu& menu, const Net::RoomInfo& room) {
+    mm = Ref<Zerk_MainMenu>(&menu);
+    myRoom = room;
+    const RoomListing listing = describeRoom(*menu.gameInformation, room);
+    setText(serverName, listing.name);
+    setText(gameModeName, listing.gameMode);
+    setText(mapName, listing.map);
+    setText(players, listing.players);
+    const NetworkObjects* net = NetworkObjects::of(runtime());
+    setText(ping, net ? fmt::format("{} ms", net->client().ping()) : "");
+    setText(password, listing.locked ? "Yes" : "No");
+    onClick(*this, [](Zerk_ServerBrowserEntry& e) { e.Join(); });
+}
+
+void Zerk_ServerBrowserEntry::Join() {
+    if (mm)
+        mm->JoinRoom(myRoom);
+}
+
+void Zerk_MenuDefaultPlayerState::remapRefs(const RefRemap& remap) {
+    remap(username);
+    remap(rank);
+    remap(levelUpFill);
+    remap(levelUpPercentage);
+}
+
+void Zerk_MenuDefaultPlayerState::Initialize(Zerk_MainMenu&) {
+    setText(username, Zerk_GameSettings::of(runtime()).userName);
+    // Levels are shown once a leveling module reports them; without one the three stay hidden.
+    if (rank)
+        rank->setEnabled(false);
+    if (levelUpFill)
+        levelUpFill->setEnabled(false);
+    if (levelUpPercentage)
+        levelUpPercentage->setEnabled(false);
+}
+
+} // namespace Zerk

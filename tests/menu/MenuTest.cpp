@@ -1,0 +1,191 @@
+#include "contracts/NetworkKeys.h"
+#include "contracts/Zerk_GameInformation.h"
+#include "contracts/Zerk_GameSettings.h"
+#include "match/Zerk_IngameMain.h"
+#include "menu/Zerk_MainMenu.h"
+#include "menu/Zerk_MenuEntries.h"
+#include "menu/Zerk_MenuLogin.h"
+#include "menu/Zerk_NetFriends.h"
+#include "platform/prefs/PrefStore.h"
+#include "platform/ui/InputField.h"
+#include "shell/ContentTypes.h"
+#include "support/RoomHarness.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace Zerk::Testing {
+namespace {
+
+// Clients of the game's content, each in the menu scene with a preference store of its own.
+class Menu : public ::testing::Test {
+protected:
+    // The first `menus` clients load the menu; the others stay bare clients.
+    void start(int clients, int menus = -1) {
+        RoomHarness::Options o;
+        o.clients = clients;
+        o.registerAllTypes = registerAllContentTypes;
+        room = std::make_unique<RoomHarness>(std::move(o));
+        for (int i = 0; i < clients; ++i) {
+            Runtime& rt = room->runtime(i);
+            rt.setService(std::make_unique<PrefStore>(
+                dir.path() / ("client" + std::to_string(i) + ".db"), rt.log()));
+            if (menus < 0 || i < menus)
+                room->loadScene(i, "MainMenu");
+        }
+        room->step(2);
+    }
+    Zerk_MainMenu& menu(int client) {
+        Zerk_MainMenu* m = Zerk_MainMenu::instance(room->runtime(client));
+        EXPECT_NE(m, nullptr);
+        return *m;
+    }
+    void type(int client, const std::string& path, const std::string& text) {
+        room->ui(client).widget<InputField>(path).setText(text);
+    }
+    // Logs in by the login panel and waits for the lobby.
+    void logIn(int client, const std::string& name) {
+        ASSERT_TRUE(room->ui(client).isActive("loginRoot"));
+        type(client, "loginName", name);
+        ASSERT_TRUE(room->press(client, "loginButton"));
+        ASSERT_TRUE(room->stepUntil([&] { return menu(client).isReady(); }));
+    }
+    void create(int client, const std::string& name, const std::string& password = "") {
+        ASSERT_TRUE(room->press(client, "navigationBar/navCreate"));
+        type(client, "hm_nameField", name);
+        type(client, "hm_passwordField", password);
+        ASSERT_TRUE(room->press(client, "hm_create"));
+        ASSERT_TRUE(room->stepUntil([&] { return inMatch(client); }));
+    }
+    bool inMatch(int client) {
+        auto* m = room->runtime(client).findObjectOfType<Zerk_IngameMain>();
+        return m && m->started();
+    }
+    // The texts of the room browser's lines, one string per line.
+    std::vector<std::string> browserLines(int client) {
+        std::vector<std::string> lines;
+        for (const auto& entry : menu(client).sb_ActiveEntries) {
+            const Zerk_ServerBrowserEntry& e = *entry;
+            lines.push_back(e.serverName->text() + " | " + e.mapName->text() + " | " +
+                            e.gameModeName->text() + " | " + e.players->text() + " | " +
+                            e.password->text());
+        }
+        return lines;
+    }
+
+    std::string dump(int c) {
+        std::string out;
+        for (const LogEntry& e : room->logs(c).entries())
+            out += e.text + "\n";
+        return out;
+    }
+
+    TempDir dir;
+    std::unique_ptr<RoomHarness> room;
+};
+
+// The room a player creates with every option of the panel set shows in another player's browser
+// with its map, mode, players and lock; the wrong password is refused by the server with the
+// menu's message, the right one joins.
+TEST_F(Menu, ARoomCreatedWithItsOptionsIsListedLockedAndJoinedWithItsPassword) {
+    start(3);
+    logIn(0, "Host");
+    logIn(1, "Guest");
+    logIn(2, "Other");
+    Zerk_MainMenu& host = menu(0);
+    ASSERT_TRUE(room->press(0, "navigationBar/navCreate"));
+    // Team Deathmatch, its second map, room size up, bots on, ping and idle limits on.
+    room->press(0, "section_hostGame/Game mode/Next");
+    room->press(0, "section_hostGame/Map/Next");
+    room->press(0, "section_hostGame/Room size/Next");
+    room->press(0, "section_hostGame/Bots/Next");
+    room->press(0, "section_hostGame/Ping limit/Next");
+    room->press(0, "section_hostGame/Idle limit/Next");
+    room->press(0, "section_hostGame/Duration/Next");
+    const RoomChoice chosen = host.currentChoice();
+    EXPECT_EQ(room->ui(0).text("section_hostGame/Game mode/Value"), "Team Deathmatch");
+    EXPECT_EQ(room->ui(0).text("section_hostGame/Map/Value"), "Yard");
+    EXPECT_EQ(room->ui(0).text("section_hostGame/Bots/Value"), "Enabled");
+    create(0, "Locked room", "sesame");
+    const Net::Room* created = room->net(0).room();
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(created->maxPlayers, chosen.maxPlayers);
+    for (const auto& [key, want] :
+         std::vector<std::pair<const char*, int>>{{RoomKeys::gameMode, chosen.gameMode},
+                                                  {RoomKeys::map, chosen.map},
+                                                  {RoomKeys::duration, chosen.duration},
+                                                  {RoomKeys::ping, chosen.ping},
+                                                  {RoomKeys::afk, chosen.afk},
+                                                  {RoomKeys::playerNeeded, chosen.playersNeeded}}) {
+        const Net::Value* v = created->customProperties.find(key);
+        ASSERT_TRUE(v && v->asInt()) << key;
+        EXPECT_EQ(*v->asInt(), want) << key;
+    }
+    // The password itself never travels as a property.
+    EXPECT_EQ(*created->customProperties.find(RoomKeys::password)->asString(), "*");
+
+    room->press(1, "navigationBar/navBrowse");
+    ASSERT_TRUE(room->stepUntil([&] { return !browserLines(1).empty(); }));
+    EXPECT_EQ(browserLines(1), (std::vector<std::string>{
+                                   fmt::format("Locked room | Yard | Team Deathmatch | 1/{} (bots) "
+                                               "| Yes",
+                                               chosen.maxPlayers)}));
+    EXPECT_FALSE(room->ui(1).isActive("sb_emptyText"));
+
+    // A click asks for the password; a wrong one is refused with the menu's message.
+    ASSERT_TRUE(room->press(1, "sb_EntriesGo/ServerBrowserEntry"));
+    ASSERT_TRUE(room->ui(1).isActive("sb_password"));
+    EXPECT_EQ(menu(1).sb_passwordRoomLabel->text(), "Locked room");
+    type(1, "sb_passwordInput", "open");
+    ASSERT_TRUE(room->press(1, "passwordJoin"));
+    ASSERT_TRUE(room->stepUntil([&] { return room->ui(1).isActive("em_root"); }));
+    EXPECT_EQ(room->ui(1).text("em_text"), "Password is wrong.");
+    EXPECT_FALSE(room->net(1).inRoom());
+    room->press(1, "em_root/Box/em_button");
+    EXPECT_FALSE(room->ui(1).isActive("em_root"));
+
+    // Joining by name without the password (as a friend's Join might) is refused as well.
+    menu(2).JoinRoom("Locked room");
+    ASSERT_TRUE(room->stepUntil([&] { return room->ui(2).isActive("em_root"); }));
+    EXPECT_EQ(room->ui(2).text("em_text"), "Password is wrong.");
+
+    // The back-off of wrong guesses is per address; the harness's clients share one.
+    room->step(400);
+    room->press(1, "sb_EntriesGo/ServerBrowserEntry");
+    type(1, "sb_passwordInput", "sesame");
+    ASSERT_TRUE(room->press(1, "passwordJoin"));
+    ASSERT_TRUE(room->stepUntil([&] { return inMatch(1); }, 800));
+    EXPECT_EQ(room->runtime(1).activeScene().name(), "Yard");
+}
+
+// The list follows rooms as they come and go, and lists none it cannot play.
+TEST_F(Menu, TheBrowserFollowsRoomsAndSkipsOnesWithoutAMapOfTheirMode) {
+    start(3, 2);
+    logIn(0, "A");
+    logIn(1, "Watcher");
+    room->press(1, "navigationBar/navBrowse");
+    EXPECT_TRUE(room->ui(1).isActive("sb_emptyText"));
+    create(0, "First");
+    // A room another build wrote: map 9 of Deathmatch does not exist here.
+    RoomChoice deathmatch;
+    deathmatch.maxPlayers = 2;
+    Net::RoomOptions odd = roomOptions(deathmatch);
+    odd.customRoomProperties.set(RoomKeys::map, Net::Value(int32_t{9}));
+    // A bare client (no menu) creates it.
+    ASSERT_TRUE(room->stepUntil([&] {
+        if (!room->net(2).isConnected())
+            room->net(2).connectToRegion("eu");
+        return room->net(2).isConnectedAndReady();
+    }));
+    ASSERT_TRUE(room->net(2).createRoom("Odd", odd));
+    ASSERT_TRUE(room->stepUntil([&] { return menu(1).cachedRoomList.size() == 2; }));
+    ASSERT_EQ(browserLines(1).size(), 1u);
+    EXPECT_EQ(browserLines(1)[0], "First | Greybox | Deathmatch | 1/2 | No");
+    room->net(0).leaveRoom();
+    ASSERT_TRUE(room->stepUntil([&] { return menu(1).cachedRoomList.size() == 1; }));
+    EXPECT_TRUE(browserLines(1).empty());
+    EXPECT_TRUE(room->ui(1).isActive("sb_emptyText"));
+}
+
+} // namespace
+} // namespace Zerk::Testing
