@@ -47,6 +47,9 @@ struct ServerConfig {
     uint32_t freePasswordGuesses = 3;
     uint64_t passwordBackoffMs = 1000;
     uint64_t maxPasswordBackoffMs = 60000;
+    // The largest voice frame relayed: one Opus frame (1275 bytes at most) with the voice
+    // layer's 2-byte header. Larger ones are dropped, not relayed.
+    size_t maxVoiceFrameBytes = 1277;
 };
 
 struct ServerStats {
