@@ -84,6 +84,9 @@ int main(int argc, char** argv) {
     app.add_option("--max-cached-bytes-per-player", config.maxCachedBytesPerPlayer,
                    "bytes one player may keep in its room's cache")
         ->capture_default_str();
+    app.add_option("--max-voice-frame-bytes", config.maxVoiceFrameBytes,
+                   "largest voice frame relayed (one Opus frame with its header)")
+        ->capture_default_str();
     app.add_option("--hello-timeout-ms", config.helloTimeoutMs,
                    "a connection that has not said hello by then is closed")
         ->capture_default_str();

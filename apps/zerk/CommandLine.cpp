@@ -78,6 +78,10 @@ void addOptions(CLI::App& app, Options& o) {
         ->check(CLI::Validator(frameCount, "N"));
     app.add_option("--content", o.content, "Folder of the game's content (default: content/)")
         ->check(CLI::ExistingDirectory);
+    app.add_option("--voice-input", o.voiceInput,
+                   "WAV file spoken into voice chat in place of the microphone (also the "
+                   "ZERK_VOICE_INPUT environment variable)")
+        ->check(CLI::ExistingFile);
     app.add_option("--log-level", o.logLevel, "debug, info, warning, error or off")
         ->check(CLI::IsMember({"debug", "info", "warning", "error", "off"}));
     o.profile = defaultProfile;

@@ -57,6 +57,8 @@ struct Options {
     double timeScale = 1;
     double quitAfter = 0; // seconds of game time; 0: no limit
     std::string summary;
+    // A WAV file that stands in for the microphone (also ZERK_VOICE_INPUT).
+    std::string voiceInput;
 };
 
 // Declares every option of `zerk` on `app`, writing into `options`. Values that need the game

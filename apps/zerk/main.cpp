@@ -26,6 +26,8 @@
 #include "platform/prefs/PrefStore.h"
 #include "platform/prefs/PrefsPath.h"
 #include "platform/render/RunWindowed.h"
+#include "platform/voice/VoiceInput.h"
+#include "platform/voice/VoiceService.h"
 #include "shell/ContentTypes.h"
 
 #include <CLI/CLI.hpp>
@@ -242,6 +244,15 @@ int play(const Options& options) {
         sdlInput = &useSdlInput(input, log);
         runtime.setService(std::make_unique<Audio>(runtime, &clips, openSpeakers(log)));
     }
+
+    // Voice chat: the microphone in the window, a WAV file when one is named (headless runs
+    // record nothing otherwise).
+    std::filesystem::path voiceInput = options.voiceInput;
+    if (const char* fromEnvironment = std::getenv(kVoiceInputEnvironment);
+        voiceInput.empty() && fromEnvironment)
+        voiceInput = fromEnvironment;
+    runtime.setService(std::make_unique<VoiceService>(runtime, net, voiceInput,
+                                                      !options.headless || !voiceInput.empty()));
 
     log.info("[Zerk] Seed {}; {}", seed,
              options.frames ? fmt::format("running {} frames", options.frames)

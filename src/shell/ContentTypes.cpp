@@ -16,6 +16,7 @@
 #include "platform/physics/PhysicsContentTypes.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/ui/UiTypes.h"
+#include "platform/voice/VoiceSpeaker.h"
 #include "player/PlayerModuleTypes.h"
 #include "player/PlayerTypes.h"
 #include "progression/ProgressionTypes.h"
@@ -31,6 +32,7 @@ void registerAllContentTypes(TypeRegistry& registry) {
     registerPhysicsTypes(registry);
     registerInputTypes(registry);
     registerAudioTypes(registry);
+    registerVoiceTypes(registry);
     registerAnimationTypes(registry);
     registerMatchTypes(registry);
     registerGameModeTypes(registry);

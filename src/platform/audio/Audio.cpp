@@ -108,6 +108,27 @@ void Audio::start(Voice voice) {
     voices_.push_back(std::move(voice));
 }
 
+void Audio::queueStream(AudioSource& source, int sampleRate, std::span<const int16_t> samples) {
+    if (sampleRate <= 0 || samples.empty() || !source.isActiveAndEnabled())
+        return;
+    const Ref<AudioSource> ref(source);
+    auto it = std::find_if(voices_.begin(), voices_.end(),
+                           [&](const Voice& v) { return v.stream && v.source == ref; });
+    if (it == voices_.end()) {
+        Voice v;
+        v.id = nextVoice_++;
+        v.source = ref;
+        v.stream = true;
+        device_->startStream(v.id, source.object().name(), sampleRate, mix(v));
+        voices_.push_back(std::move(v));
+        it = std::prev(voices_.end());
+    }
+    // After an underrun the device plays what comes at once, so the stream's end moves with it.
+    it->queued =
+        std::max(it->queued, it->position) + static_cast<double>(samples.size()) / sampleRate;
+    device_->queue(it->id, samples);
+}
+
 void Audio::stop(AudioSource& source) {
     const Ref<AudioSource> ref(source);
     std::erase_if(voices_, [&](const Voice& v) {
@@ -119,8 +140,9 @@ void Audio::stop(AudioSource& source) {
 }
 
 bool Audio::isPlaying(const AudioSource& source) const {
-    return std::any_of(voices_.begin(), voices_.end(),
-                       [&](const Voice& v) { return v.source.get() == &source; });
+    return std::any_of(voices_.begin(), voices_.end(), [&](const Voice& v) {
+        return v.source.get() == &source && (!v.stream || v.position < v.queued);
+    });
 }
 
 void Audio::addListener(AudioListener& listener) {
@@ -136,6 +158,13 @@ void Audio::advance(double dt) {
     std::erase_if(voices_, [&](Voice& v) {
         const AudioSource* source = v.source.get();
         const bool orphan = !source && v.source.identity() != nullptr;
+        if (v.stream) {
+            v.position += dt;
+            const bool over = orphan || !source || v.position >= v.queued + kStreamSlack;
+            if (over)
+                device_->stop(v.id);
+            return over;
+        }
         const double length = v.clip->length();
         v.position += dt * playbackPitch(source ? source->pitch : 1.0f);
         const bool loops = !v.oneShot && source && source->loop && length > 0;
@@ -165,7 +194,7 @@ VoiceMix Audio::mix(const Voice& v) const {
     VoiceMix m;
     m.gain = unit((source ? unit(source->volume) : 1.0f) * v.volumeScale * masterVolume_ *
                   (1 - blend + blend * fall));
-    m.pitch = playbackPitch(source ? source->pitch : 1.0f);
+    m.pitch = v.stream ? 1.0f : playbackPitch(source ? source->pitch : 1.0f);
     m.position = glm::inverse(listenerRotation) * (at - listenerPosition) * blend;
     m.loop = !v.oneShot && source && source->loop;
     return m;

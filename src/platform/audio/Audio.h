@@ -10,6 +10,7 @@
 #include <glm/vec3.hpp>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +64,12 @@ public:
     void play(AudioSource& source, const AudioClip& clip, bool oneShot, float volumeScale);
     void stop(AudioSource& source);
     bool isPlaying(const AudioSource& source) const;
+    // A stream on `source` (a remote player's voice): mono samples queued as they arrive, played
+    // in order after whatever the stream still holds, at pitch 1. isPlaying() counts it while it
+    // has samples left; its voice lives on for kStreamSlack after, so that the next packet of a
+    // talk spurt carries on the same voice.
+    void queueStream(AudioSource& source, int sampleRate, std::span<const int16_t> samples);
+    static constexpr double kStreamSlack = 0.1;
     void addListener(AudioListener& listener);
     void removeListener(AudioListener& listener);
 
@@ -75,6 +82,8 @@ private:
         bool oneShot = true;
         double position = 0; // seconds into the clip
         glm::vec3 point{0};  // where a sourceless voice plays
+        bool stream = false;
+        double queued = 0; // a stream's seconds queued so far
     };
 
     void start(Voice voice);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <glm/vec3.hpp>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,11 @@ public:
     virtual void start(VoiceId voice, const AudioClip& clip, const VoiceMix& mix) = 0;
     virtual void update(VoiceId voice, const VoiceMix& mix) = 0;
     virtual void stop(VoiceId voice) = 0;
+    // A stream: mono samples handed over as they arrive (voice chat), played in order, gaps
+    // included. `name` is what a record calls it; the voice ends with stop().
+    virtual void startStream(VoiceId voice, const std::string& name, int sampleRate,
+                             const VoiceMix& mix) = 0;
+    virtual void queue(VoiceId voice, std::span<const int16_t> samples) = 0;
     // Reopens the output with `config`, every voice already stopped. False when it could not;
     // the output then goes on as it was.
     virtual bool reset(const AudioConfig& config) = 0;

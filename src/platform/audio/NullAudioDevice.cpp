@@ -29,7 +29,17 @@ NullAudioDevice::Played* NullAudioDevice::findLive(VoiceId voice) {
 }
 
 void NullAudioDevice::start(VoiceId voice, const AudioClip& clip, const VoiceMix& mix) {
-    played_.push_back(Played{voice, clip.name, mix, mix, false});
+    played_.push_back(Played{voice, clip.name, mix, mix, false, 0, {}});
+}
+
+void NullAudioDevice::startStream(VoiceId voice, const std::string& name, int sampleRate,
+                                  const VoiceMix& mix) {
+    played_.push_back(Played{voice, name, mix, mix, false, sampleRate, {}});
+}
+
+void NullAudioDevice::queue(VoiceId voice, std::span<const int16_t> samples) {
+    if (Played* p = findLive(voice))
+        p->streamed.insert(p->streamed.end(), samples.begin(), samples.end());
 }
 
 void NullAudioDevice::update(VoiceId voice, const VoiceMix& mix) {

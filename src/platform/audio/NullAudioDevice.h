@@ -19,6 +19,9 @@ public:
         VoiceMix started;
         VoiceMix last;
         bool stopped = false;
+        // A stream's rate and every sample queued to it.
+        int sampleRate = 0;
+        std::vector<int16_t> streamed;
     };
 
     const std::vector<Played>& played() const { return played_; }
@@ -36,6 +39,9 @@ public:
     void start(VoiceId voice, const AudioClip& clip, const VoiceMix& mix) override;
     void update(VoiceId voice, const VoiceMix& mix) override;
     void stop(VoiceId voice) override;
+    void startStream(VoiceId voice, const std::string& name, int sampleRate,
+                     const VoiceMix& mix) override;
+    void queue(VoiceId voice, std::span<const int16_t> samples) override;
     bool reset(const AudioConfig& config) override {
         resets.push_back(config);
         return true;

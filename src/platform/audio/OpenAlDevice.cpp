@@ -45,8 +45,11 @@ OpenAlDevice::OpenAlDevice(Log& log, std::unique_ptr<Handles> handles)
 
 OpenAlDevice::~OpenAlDevice() {
     alcMakeContextCurrent(al_->context);
-    for (const auto& [voice, source] : voices_)
+    for (const auto& [voice, source] : voices_) {
+        if (streamRates_.contains(voice))
+            releaseStreamBuffers(source, true);
         idle_.push_back(source);
+    }
     for (unsigned source : idle_) {
         alSourceStop(source);
         alDeleteSources(1, &source);
@@ -82,10 +85,7 @@ void OpenAlDevice::apply(unsigned source, const VoiceMix& mix) {
     alSource3f(source, AL_POSITION, mix.position.x, mix.position.y, -mix.position.z);
 }
 
-void OpenAlDevice::start(VoiceId voice, const AudioClip& clip, const VoiceMix& mix) {
-    const ALuint b = buffer(clip);
-    if (b == 0)
-        return;
+unsigned OpenAlDevice::takeSource() {
     ALuint source = 0;
     if (!idle_.empty()) {
         source = idle_.back();
@@ -101,8 +101,17 @@ void OpenAlDevice::start(VoiceId voice, const AudioClip& clip, const VoiceMix& m
         if (!reportedFull_)
             log_.warning("[Audio] More than {} sounds at once; the newest are dropped", kMaxVoices);
         reportedFull_ = true;
-        return;
     }
+    return source;
+}
+
+void OpenAlDevice::start(VoiceId voice, const AudioClip& clip, const VoiceMix& mix) {
+    const ALuint b = buffer(clip);
+    if (b == 0)
+        return;
+    const ALuint source = takeSource();
+    if (source == 0)
+        return;
     alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
     alSourcei(source, AL_BUFFER, static_cast<ALint>(b));
     apply(source, mix);
@@ -115,10 +124,61 @@ void OpenAlDevice::update(VoiceId voice, const VoiceMix& mix) {
         apply(it->second, mix);
 }
 
+void OpenAlDevice::startStream(VoiceId voice, const std::string&, int sampleRate,
+                               const VoiceMix& mix) {
+    const ALuint source = takeSource();
+    if (source == 0)
+        return;
+    alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+    alSourcei(source, AL_BUFFER, 0);
+    apply(source, mix);
+    alSourcei(source, AL_LOOPING, AL_FALSE);
+    voices_[voice] = source;
+    streamRates_[voice] = sampleRate;
+}
+
+void OpenAlDevice::releaseStreamBuffers(unsigned source, bool all) {
+    // A stopped source has played every buffer it holds.
+    if (all)
+        alSourceStop(source);
+    ALint done = 0;
+    alGetSourcei(source, AL_BUFFERS_PROCESSED, &done);
+    for (ALint i = 0; i < done; ++i) {
+        ALuint b = 0;
+        alSourceUnqueueBuffers(source, 1, &b);
+        if (b != 0)
+            alDeleteBuffers(1, &b);
+    }
+}
+
+void OpenAlDevice::queue(VoiceId voice, std::span<const int16_t> samples) {
+    auto it = voices_.find(voice);
+    auto rate = streamRates_.find(voice);
+    if (it == voices_.end() || rate == streamRates_.end() || samples.empty())
+        return;
+    const ALuint source = it->second;
+    releaseStreamBuffers(source, false);
+    ALuint b = 0;
+    alGenBuffers(1, &b);
+    alBufferData(b, AL_FORMAT_MONO16, samples.data(),
+                 static_cast<ALsizei>(samples.size() * sizeof(int16_t)), rate->second);
+    alSourceQueueBuffers(source, 1, &b);
+    if (alGetError() != AL_NO_ERROR) {
+        alDeleteBuffers(1, &b);
+        return;
+    }
+    ALint state = 0;
+    alGetSourcei(source, AL_SOURCE_STATE, &state);
+    if (state != AL_PLAYING)
+        alSourcePlay(source);
+}
+
 void OpenAlDevice::stop(VoiceId voice) {
     auto it = voices_.find(voice);
     if (it == voices_.end())
         return;
+    if (streamRates_.erase(voice) > 0)
+        releaseStreamBuffers(it->second, true);
     alSourceStop(it->second);
     alSourcei(it->second, AL_BUFFER, 0);
     idle_.push_back(it->second);

@@ -32,6 +32,11 @@ public:
     void start(VoiceId voice, const AudioClip& clip, const VoiceMix& mix) override;
     void update(VoiceId voice, const VoiceMix& mix) override;
     void stop(VoiceId voice) override;
+    // A stream is one source with a queue of buffers; played ones are unqueued and deleted on
+    // each queue() and at stop().
+    void startStream(VoiceId voice, const std::string& name, int sampleRate,
+                     const VoiceMix& mix) override;
+    void queue(VoiceId voice, std::span<const int16_t> samples) override;
     // OpenAL Soft takes the sample rate; the speaker layout is its own configuration's.
     bool reset(const AudioConfig& config) override;
     std::vector<std::string> microphones() const override;
@@ -41,6 +46,8 @@ private:
     struct Handles;
     OpenAlDevice(Log& log, std::unique_ptr<Handles> handles);
     unsigned buffer(const AudioClip& clip);
+    unsigned takeSource();
+    void releaseStreamBuffers(unsigned source, bool all);
     void apply(unsigned source, const VoiceMix& mix);
 
     Log& log_;
@@ -48,6 +55,7 @@ private:
     std::string name_;
     std::map<const AudioClip*, unsigned> buffers_;
     std::map<VoiceId, unsigned> voices_;
+    std::map<VoiceId, int> streamRates_;
     std::vector<unsigned> idle_;
     size_t sourceCount_ = 0;
     bool reportedFull_ = false;

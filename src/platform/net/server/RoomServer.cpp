@@ -1191,6 +1191,9 @@ void RoomServer::onVoice(Peer& peer, Room& r, MessageReader& in) {
     Bytes frame = in.bytes();
     if (!in.ok())
         return strike(peer, "malformed voice frame: " + in.error());
+    if (frame.size() > config_.maxVoiceFrameBytes)
+        return log_.debug("[Room Server] dropped a voice frame of {} bytes from actor {}",
+                          frame.size(), peer.actor);
     build(scratch_, ServerOp::Voice, config_.limits, peer.actor, group, frame);
     broadcast(r, Channel::Voice, scratch_, peer.actor, group);
 }

@@ -50,6 +50,9 @@ struct ServerConfig {
     // A master client not heard from for this long hands its role on to a member that is (the
     // room would stall until the transport gave up on it); 0 keeps the master until it leaves.
     uint32_t masterSilenceMs = 1000;
+    // The largest voice frame relayed: one Opus frame (1275 bytes at most) with the voice
+    // layer's 2-byte header. Larger ones are dropped, not relayed.
+    size_t maxVoiceFrameBytes = 1277;
 };
 
 struct ServerStats {
