@@ -282,7 +282,8 @@ def yard():
 
 def depot():
     """A walled depot laid out for Domination: two storage racks split it into three lanes, a flag
-    in each (A west, B in the middle, C east), a base at each end."""
+    in each (A south-west, B in the middle, C north-east), the bases in the south-west and the
+    north-east corners."""
     half = 24
     level = [block("Floor", [0, -0.5, 0], [2 * half, 1, 2 * half], FLOOR)]
     level += outer_walls(half, 4)
@@ -309,15 +310,16 @@ def depot():
         block("Container", [18, 1.3, -18], [6, 2.6, 2.5], COVER, surface="Metal"),
         block("Thin Wall", [-16, 1.25, -9], [4, 2.5, 0.1], THIN_WALL, penetrable=True),
     ]
-    team_one = [[-6, 0, -21], [-2, 0, -21], [2, 0, -21], [6, 0, -21]]
-    team_two = [[-6, 0, 21], [-2, 0, 21], [2, 0, 21], [6, 0, 21]]
+    # The bases in opposite corners, each near a flag of its own; the middle flag is the fight.
+    team_one = [[-20, 0, -21], [-16, 0, -21], [-12, 0, -21], [-8, 0, -21]]
+    team_two = [[8, 0, 21], [12, 0, 21], [16, 0, 21], [20, 0, 21]]
     free = [[-20, 0, -14], [20, 0, 14], [-12, 0, 0], [12, 0, 0], [0, 0, -12], [0, 0, 12]]
-    nav = [[-20, 0, -20], [-12, 0, -14], [0, 0, -14], [12, 0, -12], [20, 0, -12], [-20, 0, 0],
+    nav = [[-20, 0, -20], [-12, 0, -16], [0, 0, -14], [12, 0, -12], [20, 0, -12], [-20, 0, 0],
            [-12, 0, 4], [0, 0, 4], [12, 0, -4], [20, 0, 4], [-13, 0, 12], [0, 0, 14],
-           [12, 0, 14], [20, 0, 20], [-19, 1.2, 19]]
-    flags = [[-16, 0, -5], [0, 0, 0], [16, 0, 5]]
-    flag_spawns = [[[-19, 0, -5], [-13, 0, -5]], [[-2, 0, 3], [2, 0, -3]],
-                   [[13, 0, 5], [19, 0, 5]]]
+           [12, 0, 16], [20, 0, 20], [-19, 1.2, 19]]
+    flags = [[-16, 0, -12], [0, 0, 0], [16, 0, 12]]
+    flag_spawns = [[[-19, 0, -12], [-13, 0, -12]], [[-2, 0, 3], [2, 0, -3]],
+                   [[13, 0, 12], [19, 0, 12]]]
     return (lighting([45, 120, 0], "#60656D") +
             [{"name": "Level", "children": level},
              spawns(team_one, team_two, free, flag_spawns), nav_points(nav, flags),

@@ -94,5 +94,21 @@ TEST_F(DominationBotTest, AnIdleDefenderGoesForTheFlagTheEnemyTookAndABusyBotKee
     EXPECT_EQ(headingFor(), 2);
 }
 
+// Unlike other bots, it keeps firing at its target when the target goes behind cover.
+TEST_F(DominationBotTest, ItFiresAtItsTargetBehindCoverWhenItAimsAtIt) {
+    standStill();
+    wall({10, 1.5f, -5}, {0.5f, 3, 18});
+    Zerk_PlayerBehaviour& enemy = spawnIn({0, 0, -5});
+    enemy.myTeam = 1;
+    spawnBot({0, 0, -20});
+    mind().aimSkill = 0;
+    run(2, [] {});
+    ASSERT_EQ(mind().playerToEngage.get(), &enemy);
+    enemy.object().transform().setPosition({14, 0, -5});
+    bool fired = false;
+    run(6, [&] { fired |= bot->input.lmb; });
+    EXPECT_TRUE(fired);
+}
+
 } // namespace
 } // namespace Zerk::Testing

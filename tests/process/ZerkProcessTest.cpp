@@ -123,7 +123,8 @@ TEST(ZerkProcess, TheWinnerCheckFailsAMatchWithoutKills) {
 }
 
 // One bots-only match of a mode on every map it offers, each in its own process on seed 3 with
-// `seconds` of play, after the run has ended cleanly and logged no error.
+// `seconds` of play and the mode's fields changed by `changes`, after the run has ended cleanly
+// and logged no error.
 struct BotsOnlyMatch {
     std::string map;
     std::string log;
@@ -131,12 +132,13 @@ struct BotsOnlyMatch {
 };
 
 std::vector<BotsOnlyMatch> botsOnlyOnEveryMap(const std::string& mode, const std::string& modeFile,
-                                              int seconds) {
+                                              int seconds, const Json& changes = Json::object()) {
     TempDir dir;
     const std::filesystem::path content = shortMatchContent(dir);
     const std::filesystem::path file = content / "gamemodes" / (modeFile + ".json");
     Json asset = readJson(file);
     asset["traditionalDurations"][0] = seconds;
+    asset.update(changes);
     std::ofstream(file) << asset.dump(1);
     std::vector<std::string> maps;
     for (const Json& map : readJson(content / "maps/maps.json"))
@@ -199,8 +201,10 @@ TEST(ZerkProcess, BotsPlayGunGameThroughTheLadderOnEveryMap) {
 // Domination with bots only on every map: the bots take flags, the match ends with the team
 // points and the flags' owners in the summary, and no error on the way.
 TEST(ZerkProcess, BotsPlayDominationOnEveryMap) {
-    // Time enough for flags to be taken and to score.
-    for (const BotsOnlyMatch& run : botsOnlyOnEveryMap("Domination", "domination", 300)) {
+    // Time enough for flags to be taken and to score; a team holding two flags for about a
+    // minute wins before the time is up.
+    for (const BotsOnlyMatch& run :
+         botsOnlyOnEveryMap("Domination", "domination", 150, {{"pointLimit", 50}})) {
         const Json& match = run.match;
         SCOPED_TRACE(run.map + ": " + match.dump());
         EXPECT_NE(run.log.find("[Domination] Team "), std::string::npos) << "no flag was taken";
