@@ -19,8 +19,9 @@ using namespace std::chrono_literals;
 using Json = nlohmann::json;
 
 // How long a run of whole matches may take before it counts as hung. A few seconds on a quiet
-// machine; minutes when many builds share it.
-constexpr auto kMatchRunLimit = 240s;
+// machine; minutes when many builds share it (three bots-only matches of ten bots at once took
+// more than four minutes at a load of 60 on 15 cores).
+constexpr auto kMatchRunLimit = 600s;
 
 // A test against its own zerk-server, listening on a free port of loopback.
 class OverUdp : public ::testing::Test {
