@@ -280,6 +280,52 @@ def yard():
              flag_markers(flags)])
 
 
+def depot():
+    """A walled depot laid out for Domination: two storage racks split it into three lanes, a flag
+    in each (A south-west, B in the middle, C north-east), the bases in the south-west and the
+    north-east corners."""
+    half = 24
+    level = [block("Floor", [0, -0.5, 0], [2 * half, 1, 2 * half], FLOOR)]
+    level += outer_walls(half, 4)
+    level += [
+        # The racks, each with a gap in the middle to cross between the lanes.
+        block("Rack West South", [-8, 1.5, -10], [1, 3, 10], WALL),
+        block("Rack West North", [-8, 1.5, 10], [1, 3, 10], WALL),
+        block("Rack East South", [8, 1.5, -10], [1, 3, 10], WALL),
+        block("Rack East North", [8, 1.5, 10], [1, 3, 10], WALL),
+        # Cover round the middle flag and in the side lanes.
+        block("Cover Centre West", [-3.5, 0.6, 0], [0.6, 1.2, 4], COVER),
+        block("Cover Centre East", [3.5, 0.6, 0], [0.6, 1.2, 4], COVER),
+        block("Crate Centre South", [0, 0.75, -8], [1.5, 1.5, 1.5], CRATE, surface="Wood"),
+        block("Crate Centre North", [0, 0.75, 8], [1.5, 1.5, 1.5], CRATE, surface="Wood"),
+        block("Pallet West", [-16, 0.6, 1], [3, 1.2, 1.5], CRATE, surface="Wood"),
+        block("Pallet East", [16, 0.6, -1], [3, 1.2, 1.5], CRATE, surface="Wood"),
+        # Cover in front of each base.
+        block("Cover South", [0, 0.6, -18], [6, 1.2, 0.6], COVER),
+        block("Cover North", [0, 0.6, 18], [6, 1.2, 0.6], COVER),
+        # A loading dock in the north-west corner, reached by a ramp from the south.
+        block("Loading Dock", [-19, 0.6, 19], [8, 1.2, 6], PLATFORM),
+        ramp("Dock Ramp", [-19, 0, 11], 5, 1.2, 3, RAMP, "north"),
+        # A container in the south-east corner and a board wall shots go through.
+        block("Container", [18, 1.3, -18], [6, 2.6, 2.5], COVER, surface="Metal"),
+        block("Thin Wall", [-16, 1.25, -9], [4, 2.5, 0.1], THIN_WALL, penetrable=True),
+    ]
+    # The bases in opposite corners, each near a flag of its own; the middle flag is the fight.
+    team_one = [[-20, 0, -21], [-16, 0, -21], [-12, 0, -21], [-8, 0, -21]]
+    team_two = [[8, 0, 21], [12, 0, 21], [16, 0, 21], [20, 0, 21]]
+    free = [[-20, 0, -14], [20, 0, 14], [-12, 0, 0], [12, 0, 0], [0, 0, -12], [0, 0, 12]]
+    nav = [[-20, 0, -20], [-12, 0, -16], [0, 0, -14], [12, 0, -12], [20, 0, -12], [-20, 0, 0],
+           [-12, 0, 4], [0, 0, 4], [12, 0, -4], [20, 0, 4], [-13, 0, 12], [0, 0, 14],
+           [12, 0, 16], [20, 0, 20], [-19, 1.2, 19]]
+    flags = [[-16, 0, -12], [0, 0, 0], [16, 0, 12]]
+    flag_spawns = [[[-19, 0, -12], [-13, 0, -12]], [[-2, 0, 3], [2, 0, -3]],
+                   [[13, 0, 12], [19, 0, 12]]]
+    return (lighting([45, 120, 0], "#60656D") +
+            [{"name": "Level", "children": level},
+             spawns(team_one, team_two, free, flag_spawns), nav_points(nav, flags),
+             flag_markers(flags)])
+
+
 # ---- player models
 
 # A soldier, its feet at the origin. The ragdoll's one body is the trunk at the hips, so that it
@@ -663,7 +709,7 @@ def update_scene(name, objects):
 
 
 def main():
-    for name, roots in (("Greybox", greybox()), ("Yard", yard())):
+    for name, roots in (("Greybox", greybox()), ("Yard", yard()), ("Depot", depot())):
         update_scene(name, roots)
         map_pictures(name.lower(), roots)
     models = os.path.join(CONTENT, "templates", "player")

@@ -245,7 +245,7 @@ void Zerk_PlayerDefaultBotControl::fireAtTarget(Zerk_PlayerBehaviour& pb,
     d.directAimVector = aimDirection(pb, *target);
     const bool aimed =
         angle(playerCamera(pb).forward(), d.directAimVector) < shootingAngleDifference;
-    if (!aimed || !canSeePlayer(pb, *target, *this)) {
+    if (!aimed || (firesOnlyAtWhatItSees() && !canSeePlayer(pb, *target, *this))) {
         releaseAll(in);
         return;
     }

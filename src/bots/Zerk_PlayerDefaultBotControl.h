@@ -66,6 +66,8 @@ protected:
     virtual std::vector<SceneObject*> destinationPoints(Zerk_PlayerBehaviour& pb) const;
     // The bot's mind as this control keeps it (a variant may keep more).
     virtual std::unique_ptr<Zerk_BotControlRuntimeData> makeRuntimeData() const;
+    // Whether it holds fire at a target it aims at but cannot see (behind cover).
+    virtual bool firesOnlyAtWhatItSees() const { return true; }
     // Chooses where to go now rather than at the next planning step.
     void replan(Zerk_PlayerBehaviour& pb, Zerk_BotControlRuntimeData& d) const;
 

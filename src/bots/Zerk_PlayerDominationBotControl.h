@@ -16,7 +16,8 @@ public:
 // its team does not own and stays on it until it changes hands; when its team owns them all it
 // goes to defend one of them. A flag without navigation points of its own is no target. Told that
 // a flag changed hands, a bot whose flag it was looks for the next one at once, and a bot with no
-// flag to take and nobody to fight goes for the flag the enemy took.
+// flag to take and nobody to fight goes for the flag the enemy took. It fires at its target
+// whenever it aims at it, behind cover too: pressure on a flag counts more than ammunition.
 class Zerk_PlayerDominationBotControl : public Zerk_PlayerDefaultBotControl,
                                         public Zerk_DominationFlagListener {
 public:
@@ -25,6 +26,7 @@ public:
 protected:
     std::vector<SceneObject*> destinationPoints(Zerk_PlayerBehaviour& pb) const override;
     std::unique_ptr<Zerk_BotControlRuntimeData> makeRuntimeData() const override;
+    bool firesOnlyAtWhatItSees() const override { return false; }
 };
 
 } // namespace Zerk

@@ -35,9 +35,9 @@ protected:
         b.isController = false;
         b.isBot = true;
         b.weaponManager = AssetRef<Zerk_WeaponManagerBase>(&weapons);
-        control.InitializeControls(b);
+        driving->InitializeControls(b);
         driver->script = [this, &b](Zerk_PlayerInput&) {
-            control.WriteToPlayerInput(b);
+            driving->WriteToPlayerInput(b);
         };
         bot = &b;
         return b;
@@ -79,6 +79,8 @@ protected:
 
     Zerk_GMB_Deathmatch deathmatch;
     Zerk_PlayerDefaultBotControl control;
+    // The control spawnBot gives the bot.
+    const Zerk_PlayerDefaultBotControl* driving = &control;
     StubWeapons weapons;
     Zerk_IngameMain* main = nullptr;
     Zerk_PlayerBehaviour* bot = nullptr;

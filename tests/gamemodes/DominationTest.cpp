@@ -35,7 +35,7 @@ class DominationRoom : public ModeRoom {
 protected:
     // `clients` players, the first `teamOne` of them on team one and the rest on team two.
     void startWithTeams(int clients, int teamOne, const std::string& scene = "Arena") {
-        start(clients, {.gameMode = gameMode}, scene);
+        start(clients, {.gameMode = gameMode, .playerNeeded = playersNeeded}, scene);
         for (int i = 0; i < clients; ++i)
             ASSERT_TRUE(room->press(i, i < teamOne ? "ts_teamOne" : "ts_teamTwo"));
         for (int i = 0; i < clients; ++i)
@@ -80,6 +80,8 @@ protected:
     }
 
     int gameMode = kDomination;
+    // The index of the mode's players-needed choice.
+    int playersNeeded = 0;
 };
 
 // The game modes' test content with a Domination mode on the arena: three flags (authored out of
@@ -291,6 +293,20 @@ TEST_F(DominationHudTest, FlagIconsShowWhoHoldsAndWhoStandsInThemAndTheBarFills)
     leave(1, 0);
     ASSERT_TRUE(room->stepUntil([&] { return icon(0, 0) == m.hudColorTeamOneOwned; }));
     EXPECT_FALSE(captureBar(0));
+}
+
+// Two players where the room waits for four: the HUD shows neither time, points nor flags.
+TEST_F(DominationHudTest, NothingShowsWhileTheModeWaitsForPlayers) {
+    playersNeeded = 2;
+    startWithTeams(2, 1, "Greybox");
+    room->step(10);
+    ASSERT_FALSE(main(0).hasGameModeStarted);
+    for (int c = 0; c < 2; ++c) {
+        for (const char* text : {"mode_timer", "mode_teamOnePoints", "mode_teamTwoPoints"})
+            EXPECT_FALSE(room->ui(c).isActive(text)) << text;
+        for (const auto& icon : hud(c).flagUiInstantiated)
+            EXPECT_FALSE(icon->flagImage->enabled());
+    }
 }
 
 } // namespace

@@ -19,8 +19,9 @@ using namespace std::chrono_literals;
 using Json = nlohmann::json;
 
 // How long a run of whole matches may take before it counts as hung. A few seconds on a quiet
-// machine; minutes when many builds share it.
-constexpr auto kMatchRunLimit = 240s;
+// machine; minutes when many builds share it (three bots-only matches of ten bots at once took
+// more than four minutes at a load of 60 on 15 cores).
+constexpr auto kMatchRunLimit = 600s;
 
 // A test against its own zerk-server, listening on a free port of loopback.
 class OverUdp : public ::testing::Test {
@@ -122,37 +123,69 @@ TEST(ZerkProcess, TheWinnerCheckFailsAMatchWithoutKills) {
     EXPECT_NONFATAL_FAILURE(expectWinnerFollowsKills(match), "a match with no kills");
 }
 
+// One bots-only match of a mode on every map it offers, each in its own process on seed 3 with
+// `seconds` of play and the mode's fields changed by `changes`, after the run has ended cleanly
+// and logged no error.
+struct BotsOnlyMatch {
+    std::string map;
+    std::string log;
+    Json match;
+};
+
+std::vector<BotsOnlyMatch> botsOnlyOnEveryMap(const std::string& mode, const std::string& modeFile,
+                                              int seconds, const Json& changes = Json::object()) {
+    TempDir dir;
+    const std::filesystem::path content = shortMatchContent(dir);
+    const std::filesystem::path file = content / "gamemodes" / (modeFile + ".json");
+    Json asset = readJson(file);
+    asset["traditionalDurations"][0] = seconds;
+    asset.update(changes);
+    std::ofstream(file) << asset.dump(1);
+    std::vector<std::string> maps;
+    for (const Json& map : readJson(content / "maps/maps.json"))
+        for (const Json& id : asset["traditionalMaps"])
+            if (map["id"] == id)
+                maps.push_back(map["mapName"]);
+    EXPECT_GE(maps.size(), 3u) << mode << " offers too few maps";
+    std::vector<std::unique_ptr<Zerk>> runs;
+    for (const std::string& map : maps)
+        runs.push_back(std::make_unique<Zerk>(
+            dir, map,
+            std::vector<std::string>{
+                "--create",      "r1",  "--mode",       mode,
+                "--map",         map,   "--bots",       "on",
+                "--max-players", "10",  "--duration",   "0",
+                "--time-scale",  "max", "--matches",    "1",
+                "--seed",        "3",   "--quit-after", std::to_string(seconds * 3)},
+            content));
+    std::vector<BotsOnlyMatch> matches;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const auto& run = *runs[i];
+        const std::optional<int> code = run.process->wait(kMatchRunLimit);
+        const std::string log = run.process->output();
+        EXPECT_EQ(code, 0) << maps[i] << ":\n" << log;
+        EXPECT_EQ(log.find("error: "), std::string::npos) << maps[i] << ":\n" << log;
+        const Json summary = readJson(run.summary);
+        if (code != 0 || !summary.is_object() || summary["matches"].size() != 1) {
+            ADD_FAILURE() << maps[i] << ": no one match in " << summary.dump(1);
+            continue;
+        }
+        matches.push_back({maps[i], log, summary["matches"][0]});
+    }
+    return matches;
+}
+
 // Gun Game with bots only on every map: each match ends with the first bot through the ladder,
 // every combatant's place on it in the summary, and no error on the way.
 TEST(ZerkProcess, BotsPlayGunGameThroughTheLadderOnEveryMap) {
-    TempDir dir;
-    const std::filesystem::path content = shortMatchContent(dir);
-    {
-        // Time enough for a bot to get through the ladder.
-        Json mode = readJson(content / "gamemodes/gungame.json");
-        mode["traditionalDurations"][0] = 300;
-        std::ofstream(content / "gamemodes/gungame.json") << mode.dump(1);
-    }
-    const Json ladders = readJson(content / "gamemodes/gungame.json")["weaponOrders"];
+    const Json ladders = readJson(sourceDir() / "content/gamemodes/gungame.json")["weaponOrders"];
     ASSERT_FALSE(ladders.empty());
-    std::vector<std::unique_ptr<Zerk>> runs;
-    for (const std::string map : {"Greybox", "Yard"})
-        runs.push_back(std::make_unique<Zerk>(
-            dir, map, std::vector<std::string>{"--create",      "r1",  "--mode",       "Gun Game",
-                                               "--map",         map,   "--bots",       "on",
-                                               "--max-players", "10",  "--duration",   "0",
-                                               "--time-scale",  "max", "--matches",    "1",
-                                               "--seed",        "3",   "--quit-after", "600"},
-            content));
-    for (const auto& run : runs) {
-        ASSERT_EQ(run->process->wait(kMatchRunLimit), 0) << run->process->output();
-        const std::string log = run->process->output();
-        EXPECT_EQ(log.find("error: "), std::string::npos) << log;
-        const Json summary = readJson(run->summary);
-        ASSERT_EQ(summary["matches"].size(), 1u) << summary.dump(1);
-        const Json& match = summary["matches"][0];
-        SCOPED_TRACE(match.dump());
+    // Time enough for a bot to get through the ladder.
+    for (const BotsOnlyMatch& run : botsOnlyOnEveryMap("Gun Game", "gungame", 300)) {
+        const Json& match = run.match;
+        SCOPED_TRACE(run.map + ": " + match.dump());
         EXPECT_EQ(match["mode"], "Gun Game");
+        EXPECT_EQ(match["map"], run.map);
         ASSERT_FALSE(match["winner"].contains("team")) << "no bot got through the ladder";
         const size_t length = ladders[0]["weapons"].size();
         bool winnerAtTheEnd = false;
@@ -169,33 +202,15 @@ TEST(ZerkProcess, BotsPlayGunGameThroughTheLadderOnEveryMap) {
 // Domination with bots only on every map: the bots take flags, the match ends with the team
 // points and the flags' owners in the summary, and no error on the way.
 TEST(ZerkProcess, BotsPlayDominationOnEveryMap) {
-    TempDir dir;
-    const std::filesystem::path content = shortMatchContent(dir);
-    {
-        // Time enough for flags to be taken and to score.
-        Json mode = readJson(content / "gamemodes/domination.json");
-        mode["traditionalDurations"][0] = 300;
-        std::ofstream(content / "gamemodes/domination.json") << mode.dump(1);
-    }
-    std::vector<std::unique_ptr<Zerk>> runs;
-    for (const std::string map : {"Greybox", "Yard"})
-        runs.push_back(std::make_unique<Zerk>(
-            dir, map, std::vector<std::string>{"--create",      "r1",  "--mode",       "Domination",
-                                               "--map",         map,   "--bots",       "on",
-                                               "--max-players", "10",  "--duration",   "0",
-                                               "--time-scale",  "max", "--matches",    "1",
-                                               "--seed",        "3",   "--quit-after", "900"},
-            content));
-    for (const auto& run : runs) {
-        ASSERT_EQ(run->process->wait(kMatchRunLimit), 0) << run->process->output();
-        const std::string log = run->process->output();
-        EXPECT_EQ(log.find("error: "), std::string::npos) << log;
-        EXPECT_NE(log.find("[Domination] Team "), std::string::npos) << "no flag was taken";
-        const Json summary = readJson(run->summary);
-        ASSERT_EQ(summary["matches"].size(), 1u) << summary.dump(1);
-        const Json& match = summary["matches"][0];
-        SCOPED_TRACE(match.dump());
+    // Time enough for flags to be taken and to score; a team holding two flags for about a
+    // minute wins before the time is up.
+    for (const BotsOnlyMatch& run :
+         botsOnlyOnEveryMap("Domination", "domination", 150, {{"pointLimit", 50}})) {
+        const Json& match = run.match;
+        SCOPED_TRACE(run.map + ": " + match.dump());
+        EXPECT_NE(run.log.find("[Domination] Team "), std::string::npos) << "no flag was taken";
         EXPECT_EQ(match["mode"], "Domination");
+        EXPECT_EQ(match["map"], run.map);
         ASSERT_EQ(match["flags"].size(), 3u);
         const Json& winner = match["winner"];
         ASSERT_TRUE(winner.contains("scores"));
@@ -312,10 +327,26 @@ TEST_F(OverUdp, QuickPlayJoinsAnOpenRoomOfItsModeOrOpensOne) {
     }
 }
 
-// zerk-server and four autopilot players over UDP play a short match to its end; every client's
-// summary names the same winner and the same kills and deaths for everyone.
-TEST_F(OverUdp, FourPlayersOverUdpAgreeOnTheMatch) {
+// zerk-server and four autopilot players over UDP play a short match of a mode to its end; every
+// client's summary names the same winner, the same kills and deaths (and Gun Game places) for
+// everyone, and in Domination the same owner of each flag.
+struct UdpMatch {
+    const char* mode;
+    const char* file;
+    int seconds;
+};
+
+class FourOverUdp : public OverUdp, public ::testing::WithParamInterface<UdpMatch> {};
+
+TEST_P(FourOverUdp, FourPlayersOverUdpAgreeOnTheMatch) {
+    const UdpMatch m = GetParam();
     const std::filesystem::path content = shortMatchContent(dir);
+    {
+        const std::filesystem::path file = content / "gamemodes" / (std::string(m.file) + ".json");
+        Json asset = readJson(file);
+        asset["traditionalDurations"][0] = m.seconds;
+        std::ofstream(file) << asset.dump(1);
+    }
     auto player = [&](const std::string& name, const std::string& team,
                       std::vector<std::string> entry) {
         std::vector<std::string> args{"--server",
@@ -335,9 +366,9 @@ TEST_F(OverUdp, FourPlayersOverUdpAgreeOnTheMatch) {
         return std::make_unique<Zerk>(dir, name, args, content);
     };
     std::vector<std::unique_ptr<Zerk>> players;
-    // Play waits for all four (the third players-needed choice of Team Deathmatch).
+    // Play waits for all four (the third players-needed choice of each mode).
     players.push_back(player("ann", "0",
-                             {"--create", "udp", "--mode", "Team Deathmatch", "--duration", "0",
+                             {"--create", "udp", "--mode", m.mode, "--duration", "0",
                               "--max-players", "6", "--players-needed", "2"}));
     ASSERT_TRUE(players[0]->process->waitForOutput("Joined room udp", 20s))
         << players[0]->process->output();
@@ -352,16 +383,35 @@ TEST_F(OverUdp, FourPlayersOverUdpAgreeOnTheMatch) {
         ASSERT_EQ(summary["matches"].size(), 1u) << p->process->output();
         matches.push_back(summary["matches"][0]);
     }
-    expectWinnerFollowsKills(matches[0]);
-    EXPECT_EQ(matches[0]["players"].size(), 4u) << matches[0].dump(1);
+    Json& first = matches[0];
+    EXPECT_EQ(first["mode"], m.mode);
+    if (first["mode"] == "Domination") {
+        // The winner follows the points, which come from the flags held.
+        ASSERT_TRUE(first["winner"].contains("scores")) << first.dump(1);
+        ASSERT_EQ(first["flags"].size(), 3u) << first.dump(1);
+    } else {
+        expectWinnerFollowsKills(first);
+    }
+    EXPECT_EQ(first["players"].size(), 4u) << first.dump(1);
     for (size_t i = 1; i < matches.size(); ++i) {
-        EXPECT_EQ(matches[i]["winner"], matches[0]["winner"]) << "client " << i;
-        EXPECT_EQ(matches[i]["players"], matches[0]["players"])
+        EXPECT_EQ(matches[i]["winner"], first["winner"]) << "client " << i;
+        EXPECT_EQ(matches[i]["flags"], first["flags"]) << "client " << i;
+        EXPECT_EQ(matches[i]["players"], first["players"])
             << "client " << i << ":\n"
             << players[i]->process->output() << "\nclient 0:\n"
             << players[0]->process->output();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, FourOverUdp,
+                         ::testing::Values(UdpMatch{"Team Deathmatch", "teamdeathmatch", 20},
+                                           UdpMatch{"Gun Game", "gungame", 20},
+                                           UdpMatch{"Domination", "domination", 60}),
+                         [](const auto& param) {
+                             std::string name = param.param.file;
+                             name[0] = static_cast<char>(std::toupper(name[0]));
+                             return name;
+                         });
 
 } // namespace
 } // namespace Zerk::Testing

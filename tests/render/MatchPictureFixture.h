@@ -22,6 +22,7 @@ class SceneObject;
 namespace Zerk::Testing {
 
 inline constexpr glm::ivec2 kWindow{1280, 720};
+inline constexpr int kDeathmatch = 0;
 inline constexpr int kTeamDeathmatch = 1;
 inline constexpr int kGunGame = 2;
 inline constexpr int kDomination = 3;

@@ -280,6 +280,40 @@ TEST_F(MatchPicture, DominationHudShowsTheTimeThePointsAndEachFlagInItsOwnersCol
     EXPECT_GT(capture.count(bMin.x, bMin.y, bMax.x, bMax.y, cyan), (bMax.x - bMin.x) * 10);
 }
 
+// Team Deathmatch's HUD: the time between the two teams' points; Deathmatch's the time alone.
+TEST_F(MatchPicture, TeamDeathmatchHudShowsTheTimeBetweenBothTeamsPoints) {
+    start(1);
+    ASSERT_TRUE(room->press(0, "ts_teamOne"));
+    Zerk_IngameMain& main = *room->runtime(0).findObjectOfType<Zerk_IngameMain>();
+    ASSERT_TRUE(room->stepUntil([&] { return main.myPlayer.get() != nullptr; }));
+    auto* points = runtimeDataAs<TeamDeathmatchRuntimeData>(main.currentGameModeRuntimeData.get());
+    ASSERT_NE(points, nullptr);
+    points->teamOnePoints = 7;
+    points->teamTwoPoints = 3;
+    room->step(2);
+    const Shot shot = shoot(0);
+    ASSERT_EQ(shot.width, kWindow.x);
+    for (const char* widget : {"mode_timer", "mode_teamOnePoints", "mode_teamTwoPoints"})
+        expectText(shot, 0, widget);
+    EXPECT_EQ(room->ui(0).text("mode_teamOnePoints"), "7");
+    const auto [oneMin, oneMax] = box(0, "mode_teamOnePoints");
+    const auto [timerMin, timerMax] = box(0, "mode_timer");
+    const auto [twoMin, twoMax] = box(0, "mode_teamTwoPoints");
+    EXPECT_LE(oneMax.x, timerMin.x);
+    EXPECT_LE(timerMax.x, twoMin.x);
+}
+
+TEST_F(MatchPicture, DeathmatchHudShowsTheTime) {
+    start(1, kDeathmatch);
+    ASSERT_TRUE(room->press(0, "ts_teamOne"));
+    Zerk_IngameMain& main = *room->runtime(0).findObjectOfType<Zerk_IngameMain>();
+    ASSERT_TRUE(room->stepUntil([&] { return main.myPlayer.get() != nullptr; }));
+    const Shot shot = shoot(0);
+    ASSERT_EQ(shot.width, kWindow.x);
+    expectText(shot, 0, "mode_timer");
+    EXPECT_NE(room->ui(0).text("mode_timer").find(" : "), std::string::npos);
+}
+
 // Gun Game's HUD: the time, the next weapon of the ladder and the place on it.
 TEST_F(MatchPicture, GunGameHudShowsTheTimeAndTheNextWeapon) {
     start(1, kGunGame);

@@ -47,7 +47,7 @@ TEST_P(MapNavigation, EveryNavigationPointIsReachableFromEverySpawnPoint) {
         }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothMaps, MapNavigation, ::testing::Values("Greybox", "Yard"),
+INSTANTIATE_TEST_SUITE_P(EveryMap, MapNavigation, ::testing::Values("Greybox", "Yard", "Depot"),
                          [](const ::testing::TestParamInfo<const char*>& p) {
                              return std::string(p.param);
                          });

@@ -1,7 +1,7 @@
 #include "contracts/Zerk_GameInformation.h"
+#include "contracts/Zerk_WeaponBase.h"
 #include "match/Zerk_IngameMain.h"
 #include "match/Zerk_SceneSyncer.h"
-#include "contracts/Zerk_WeaponBase.h"
 #include "platform/core/Math.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
@@ -25,6 +25,8 @@ namespace Zerk::Testing {
 namespace {
 
 constexpr int kFramesPerSecond = 50;
+// The maps in the order of their index in the modes' map lists.
+constexpr const char* kMaps[] = {"Greybox", "Yard", "Depot"};
 
 bool isUnder(const SceneObject& o, const std::string& rootName) {
     const SceneObject* at = &o;
@@ -49,7 +51,7 @@ protected:
             expectNoClientErrors(*room);
     }
 
-    std::string scene() const { return GetParam() == 0 ? "Greybox" : "Yard"; }
+    std::string scene() const { return kMaps[GetParam()]; }
     Zerk_IngameMain& main(int client) const {
         return *room->runtime(client).activeScene().findObjectOfType<Zerk_IngameMain>();
     }
@@ -345,11 +347,12 @@ TEST_P(MatchWorld, EveryRampAndFlightOfStepsLeadsOntoWhatItClimbsTo) {
         float yaw; // 0 north, 90 east
         float top;
     };
-    const std::vector<Climb> climbs =
-        GetParam() == 0 ? std::vector<Climb>{{"west ramp", {-15, 0, -7}, 0, 2},
-                                             {"east steps", {15, 0, 2}, 180, 1.2f}}
-                        : std::vector<Climb>{{"container ramp", {-14, 0, -14.5f}, 0, 2.6f},
-                                             {"walkway steps", {5.5f, 0, 14}, 90, 1.35f}};
+    const std::vector<Climb> everyMap[] = {
+        {{"west ramp", {-15, 0, -7}, 0, 2}, {"east steps", {15, 0, 2}, 180, 1.2f}},
+        {{"container ramp", {-14, 0, -14.5f}, 0, 2.6f},
+         {"walkway steps", {5.5f, 0, 14}, 90, 1.35f}},
+        {{"dock ramp", {-19, 0, 10.5f}, 0, 1.2f}}};
+    const std::vector<Climb>& climbs = everyMap[GetParam()];
     ASSERT_TRUE(spawnOnTeamOne());
     ASSERT_TRUE(room->stepUntil([&] { return main(0).gameModeStage() == MatchStage::Playing; },
                                 25 * kFramesPerSecond));
@@ -402,9 +405,9 @@ TEST_P(YardWorld, APlayerWhoDropsIntoThePoolSwimsAndWalksOutUpItsRamp) {
 
 INSTANTIATE_TEST_SUITE_P(Yard, YardWorld, ::testing::Values(1));
 
-INSTANTIATE_TEST_SUITE_P(BothMaps, MatchWorld, ::testing::Values(0, 1),
+INSTANTIATE_TEST_SUITE_P(EveryMap, MatchWorld, ::testing::Values(0, 1, 2),
                          [](const ::testing::TestParamInfo<int>& p) {
-                             return p.param == 0 ? std::string("Greybox") : std::string("Yard");
+                             return std::string(kMaps[p.param]);
                          });
 
 } // namespace
