@@ -117,7 +117,10 @@ void Zerk_ModernBullet::update() {
 }
 
 void Zerk_ModernBullet::OnHit(const Physics::RayHit& hit) {
+    // The damage below may end the victim at once (a bot simulated here): what the hit refers to
+    // is read first.
     SceneObject& object = hit.object();
+    flight.lastHitID = hit.collider->instanceId();
     const auto* wall = object.getComponent<Zerk_PenetrateableObject>();
     const bool passes =
         settings.penetrationEnabled && wall && wall->cost <= settings.penetrationValue;
@@ -154,8 +157,7 @@ void Zerk_ModernBullet::OnHit(const Physics::RayHit& hit) {
             owner)
             showHitmarker(*owner);
     }
-    flight.lastHitID = hit.collider->instanceId();
-    if (!passes && settings.staysAliveAfterDeath) {
+    if (!passes && settings.staysAliveAfterDeath && hit.collider) {
         transform().setParent(&object.transform(), true);
         transform().setPosition(hit.point);
         setEnabled(false);
@@ -212,14 +214,15 @@ void Zerk_ModernRocket::update() {
 }
 
 void Zerk_ModernRocket::OnHit(const Physics::RayHit& hit) {
+    // Gone before the blast, which may end what it hit at once (a bot simulated here).
+    flight.lastHitID = hit.collider->instanceId();
+    setEnabled(false);
+    runtime().destroy(object());
     const glm::vec3 at = hit.point + hit.normal * kBlastOffSurface;
     transform().setPosition(at);
     if (explosionTemplate)
         setOffExplosion(runtime(), *explosionTemplate, at, transform().rotation(), settings.isLocal,
                         settings.ownerIsBot, settings.ownerID, settings.gameGunID);
-    flight.lastHitID = hit.collider->instanceId();
-    setEnabled(false);
-    runtime().destroy(object());
 }
 
 } // namespace Zerk
