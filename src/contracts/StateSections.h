@@ -12,6 +12,7 @@ inline constexpr uint8_t Movement = 4;
 inline constexpr uint8_t Look = 5;
 inline constexpr uint8_t SpawnProtection = 6;
 inline constexpr uint8_t BotControl = 7;
+inline constexpr uint8_t GrenadeSmoke = 16;
 
 // Extents the game's positions fit in, in metres, and their step on the wire. The extent reaches
 // past the match's world limit (100 km), so a pose beyond that limit arrives beyond it and is

@@ -26,6 +26,7 @@
 #include "contracts/Zerk_VotingBase.h"
 #include "contracts/Zerk_WeaponBase.h"
 #include "match/NetworkObjects.h"
+#include "match/Zerk_CameraShake.h"
 #include "match/Zerk_IngameMain.h"
 #include "match/Zerk_IngameMainButton.h"
 #include "match/Zerk_MapVoting.h"
@@ -197,6 +198,10 @@ void registerSceneComponents(TypeRegistry& r) {
                                          {{"PauseMenu", M::AfterTeamSelection::PauseMenu},
                                           {"AttemptSpawn", M::AfterTeamSelection::AttemptSpawn},
                                           {"Loadout", M::AfterTeamSelection::Loadout}});
+    using CS = Zerk_CameraShake;
+    r.component<CS>("Zerk_CameraShake")
+        .field("smooth", &CS::smooth)
+        .field("smoothAmount", &CS::smoothAmount);
     r.component<M>("Zerk_IngameMain")
         .field("ui_root", &M::ui_root)
         .field("canvas", &M::canvas)
@@ -214,6 +219,7 @@ void registerSceneComponents(TypeRegistry& r) {
         .field("pm_loadoutButton", &M::pm_loadoutButton)
         .field("sb_pingUpdateRate", &M::sb_pingUpdateRate)
         .field("mainCamera", &M::mainCamera)
+        .field("cameraShake", &M::cameraShake)
         .field("spawnCameraPosition", &M::spawnCameraPosition)
         .field("hud", &M::hud)
         .field("killFeed", &M::killFeed)

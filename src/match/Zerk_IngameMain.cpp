@@ -17,6 +17,7 @@
 #include "contracts/Zerk_VoiceChatBase.h"
 #include "contracts/Zerk_VotingBase.h"
 #include "match/IngameMainParts.h"
+#include "match/Zerk_CameraShake.h"
 #include "match/Zerk_MapVoting.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/Camera.h"
@@ -43,13 +44,13 @@ Zerk_IngameMain::Zerk_IngameMain(const Zerk_IngameMain& o)
       ts_cantJoinTeamText(o.ts_cantJoinTeamText), ts_cantJoinTeamTime(o.ts_cantJoinTeamTime),
       pm_root(o.pm_root), pm_main(o.pm_main), pm_options(o.pm_options),
       pm_loadoutButton(o.pm_loadoutButton), sb_pingUpdateRate(o.sb_pingUpdateRate),
-      mainCamera(o.mainCamera), spawnCameraPosition(o.spawnCameraPosition), hud(o.hud),
-      killFeed(o.killFeed), chat(o.chat), scoreboard(o.scoreboard), pointsUI(o.pointsUI),
-      victoryScreenUI(o.victoryScreenUI), mapVotingUI(o.mapVotingUI),
-      pingLimitSystem(o.pingLimitSystem), afkLimitSystem(o.afkLimitSystem),
-      loadoutMenu(o.loadoutMenu), votingMenu(o.votingMenu), voiceChat(o.voiceChat),
-      minimap(o.minimap), autoSpawnSystem(o.autoSpawnSystem), impactProcessor(o.impactProcessor),
-      pluginPlayerActiveHudGo(o.pluginPlayerActiveHudGo),
+      mainCamera(o.mainCamera), cameraShake(o.cameraShake),
+      spawnCameraPosition(o.spawnCameraPosition), hud(o.hud), killFeed(o.killFeed), chat(o.chat),
+      scoreboard(o.scoreboard), pointsUI(o.pointsUI), victoryScreenUI(o.victoryScreenUI),
+      mapVotingUI(o.mapVotingUI), pingLimitSystem(o.pingLimitSystem),
+      afkLimitSystem(o.afkLimitSystem), loadoutMenu(o.loadoutMenu), votingMenu(o.votingMenu),
+      voiceChat(o.voiceChat), minimap(o.minimap), autoSpawnSystem(o.autoSpawnSystem),
+      impactProcessor(o.impactProcessor), pluginPlayerActiveHudGo(o.pluginPlayerActiveHudGo),
       pluginAlwaysActiveHudGo(o.pluginAlwaysActiveHudGo), pluginButtonGo(o.pluginButtonGo),
       pluginButtonTemplate(o.pluginButtonTemplate), pluginModuleGo(o.pluginModuleGo),
       victoryScreen(o.victoryScreen), mapVoting(o.mapVoting),
@@ -63,6 +64,7 @@ void Zerk_IngameMain::remapRefs(const RefRemap& remap) {
         remap(*r);
     remap(canvas);
     remap(mainCamera);
+    remap(cameraShake);
     remap(ts_changeTeamButtonText);
     remap(ts_cantJoinTeamText);
     remap(hud);

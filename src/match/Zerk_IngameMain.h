@@ -22,6 +22,7 @@ namespace Zerk {
 
 class Button;
 class Camera;
+class Zerk_CameraShake;
 class Canvas;
 class Text;
 class Zerk_AutoSpawnSystemBase;
@@ -91,6 +92,8 @@ public:
 
     // Camera: the main camera, and where it rests while no local player exists.
     Ref<Camera> mainCamera;
+    // Shakes the main camera (explosions nearby); may be absent.
+    Ref<Zerk_CameraShake> cameraShake;
     Ref<SceneObject> spawnCameraPosition;
 
     // Modules; each may be absent.

@@ -744,6 +744,10 @@ void Zerk_PlayerBehaviour::registerCalls() {
     ownerCall("WeaponFirePhysicalBulletOthers", {T::Vec3, T::Vec3}, wm([this](WM m, A a) {
                   if (finite(vecArg(a, 0)) && finite(vecArg(a, 1)))
                       m.NetworkPhysicalBulletFired(*this, vecArg(a, 0), vecArg(a, 1));
+                  else
+                      log().warning("[Player] Dropped a projectile of player {}: its position or "
+                                    "direction is not finite.",
+                                    ownerActor());
               }));
     ownerCall("WeaponRaycastHit", {T::Vec3, T::Vec3, T::Int}, [this](A a) {
         if (main && main->impactProcessor && finite(vecArg(a, 0)) && finite(vecArg(a, 1)))

@@ -3,8 +3,12 @@
 #include "contracts/Zerk_ImpactParticleProcessor.h"
 #include "contracts/Zerk_PlayerHUDBase.h"
 #include "match/Zerk_IngameMain.h"
+#include "platform/core/Log.h"
+#include "platform/core/Math.h"
 #include "platform/core/Random.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Template.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
@@ -16,8 +20,11 @@
 #include "player/Zerk_PlayerModules.h"
 #include "weapons/GunRuntimeData.h"
 #include "weapons/HitRoot.h"
+#include "weapons/WeaponHits.h"
+#include "weapons/Zerk_Explosions.h"
 #include "weapons/Zerk_ModernWeaponScript.h"
 #include "weapons/Zerk_PenetrateableObject.h"
+#include "weapons/Zerk_Projectiles.h"
 
 #include <algorithm>
 #include <glm/geometric.hpp>
@@ -44,37 +51,12 @@ glm::vec3 spreadVector(Random& random, float base, float velocityAdd, float refe
     return s;
 }
 
-// Impact material of a surface, from its collider's tag: -1 is blood.
-int materialOf(const SceneObject& object) {
-    const std::string& tag = object.tag();
-    if (tag == "Dirt")
-        return kDirtImpact;
-    if (tag == "Metal")
-        return kMetalImpact;
-    if (tag == "Wood")
-        return kWoodImpact;
-    if (tag == "Blood")
-        return kBloodImpact;
-    return kDefaultImpact;
-}
-
 // Shows the hit here (on the hit object, which carries the effect along) and tells the others.
 void impact(Zerk_PlayerBehaviour& pb, const Physics::RayHit& hit, int material) {
-    if (pb.main && pb.main->impactProcessor)
-        pb.main->impactProcessor->ProcessHit(pb.runtime(), hit.point, hit.normal, material,
-                                             material == kBloodImpact ? nullptr : &hit.object());
+    showImpact(pb.main.get(), pb.runtime(), hit.point, hit.normal, material, &hit.object());
     if (NetworkView* view = pb.view())
         view->rpc("WeaponRaycastHit", Net::RpcTarget::Others,
                   {toNet(hit.point), toNet(hit.normal), int32_t{material}});
-}
-
-void showHitmarker(Zerk_PlayerBehaviour& pb, bool spawnProtected = false) {
-    if (pb.isBot || !pb.main || !pb.main->hud)
-        return;
-    if (spawnProtected)
-        pb.main->hud->DisplayHitmarkerSpawnProtected();
-    else
-        pb.main->hud->DisplayHitmarker();
 }
 
 // Where shots start and go before spread: the player camera, or the main camera where the game
@@ -90,14 +72,6 @@ const Transform* shotCamera(const Zerk_PlayerBehaviour& pb) {
 
 float speedOf(const Zerk_PlayerBehaviour& pb) {
     return pb.cc ? glm::length(pb.cc->velocity()) : 0.0f;
-}
-
-IZerkDamageable* damageableOf(SceneObject& object) {
-    for (SceneObject* o = &object; o; o = o->parent())
-        for (Component* c : o->components())
-            if (auto* d = dynamic_cast<IZerkDamageable*>(c))
-                return d;
-    return nullptr;
 }
 
 } // namespace
@@ -191,6 +165,46 @@ void Zerk_ModernWeaponScript::FirePhysicalBullet(Zerk_PlayerBehaviour& pb,
     if (NetworkView* view = pb.view())
         view->rpc("WeaponFirePhysicalBulletOthers", Net::RpcTarget::Others,
                   {toNet(camera->position()), toNet(direction)});
+    launchProjectile(pb, camera->position(), direction);
+}
+
+void Zerk_ModernWeaponScript::NetworkPhysicalBulletFired(Zerk_PlayerBehaviour& pb,
+                                                         const glm::vec3& pos, const glm::vec3& dir,
+                                                         RuntimeData* rd) const {
+    if (runtimeDataAs<WeaponControllerOthersRuntimeData>(rd))
+        launchProjectile(pb, pos, dir);
+}
+
+void Zerk_ModernWeaponScript::launchProjectile(Zerk_PlayerBehaviour& pb, const glm::vec3& pos,
+                                               const glm::vec3& dir) const {
+    if (!bulletTemplate) {
+        pb.log().error("[Weapon] {} fires physical bullets but has no bulletTemplate.", weaponName);
+        return;
+    }
+    if (!(glm::length(dir) > 0))
+        return;
+    SceneObject& o = pb.runtime().instantiate(*bulletTemplate, pos, lookRotation(dir));
+    if (auto* projectile = o.getComponent<Zerk_BulletBase>())
+        projectile->Setup(pb.main.get(), *this, pb, dir);
+    else
+        pb.log().error("[Weapon] {}'s bulletTemplate \"{}\" has no projectile on its root.",
+                       weaponName, bulletTemplate->name());
+}
+
+float Zerk_ModernWeaponScript::MaxDamagePerHit() const {
+    const float traced = baseDamage * damageDropoff.highest();
+    if (bulletsMode != BulletMode::Physical || !bulletTemplate)
+        return traced;
+    const auto* rocket = bulletTemplate->root().getComponent<Zerk_ModernRocket>();
+    const float blast = rocket ? explosionBoundsOf(rocket->explosionTemplate.get()).damage : 0.0f;
+    return std::max({traced, baseDamage, blast});
+}
+
+float Zerk_ModernWeaponScript::MaxRagdollForce() const {
+    const auto* rocket =
+        bulletTemplate ? bulletTemplate->root().getComponent<Zerk_ModernRocket>() : nullptr;
+    const float blast = rocket ? explosionBoundsOf(rocket->explosionTemplate.get()).force : 0.0f;
+    return std::max(ragdollForce, blast);
 }
 
 bool Zerk_ModernWeaponScript::hitPlayer(Zerk_PlayerBehaviour& pb, const Physics::RayHit& hit,

@@ -1,10 +1,18 @@
 #include "weapons/WeaponTypes.h"
 
+#include "platform/audio/AudioSource.h"
 #include "platform/content/TypeRegistry.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/ParticleSystem.h"
 #include "weapons/Zerk_DropBehaviour.h"
+#include "weapons/Zerk_Explosions.h"
+#include "weapons/Zerk_Grenades.h"
+#include "weapons/Zerk_ModernGrenadeScript.h"
+#include "weapons/Zerk_ModernMeleeScript.h"
 #include "weapons/Zerk_ModernWeaponManager.h"
 #include "weapons/Zerk_ModernWeaponScript.h"
 #include "weapons/Zerk_PenetrateableObject.h"
+#include "weapons/Zerk_Projectiles.h"
 
 namespace Zerk {
 
@@ -25,6 +33,19 @@ void weaponFields(TypeBuilder<W>& b) {
         .field("thirdPersonAnimType", &W::thirdPersonAnimType)
         .field("drawTime", &W::drawTime)
         .field("putawayTime", &W::putawayTime);
+}
+
+template <class B>
+B& explosionFields(B&& b) {
+    b.field("radius", &ExplosionBase::radius)
+        .field("layers", &ExplosionBase::layers)
+        .field("linecastLayers", &ExplosionBase::linecastLayers)
+        .field("ragdollForce", &ExplosionBase::ragdollForce)
+        .field("liveTime", &ExplosionBase::liveTime)
+        .field("source", &ExplosionBase::source)
+        .field("system", &ExplosionBase::system)
+        .field("clips", &ExplosionBase::clips);
+    return b;
 }
 
 } // namespace
@@ -88,6 +109,12 @@ void registerWeaponTypes(TypeRegistry& r) {
             .field("bulletsMode", &G::bulletsMode)
             .field("bulletsPenetrationEnabled", &G::bulletsPenetrationEnabled)
             .field("bulletsPenetrationForce", &G::bulletsPenetrationForce)
+            .field("bulletTemplate", &G::bulletTemplate)
+            .field("bulletSpeed", &G::bulletSpeed)
+            .field("bulletGravityMultiplier", &G::bulletGravityMultiplier)
+            .field("bulletLifeTime", &G::bulletLifeTime)
+            .field("bulletStaysAliveAfterDeath", &G::bulletStaysAliveAfterDeath)
+            .field("bulletStaysAliveAfterDeathTime", &G::bulletStaysAliveAfterDeathTime)
             .field("bulletSpreadMode", &G::bulletSpreadMode)
             .field("bulletSpreadHipBase", &G::bulletSpreadHipBase)
             .field("bulletSpreadHipVelocityAdd", &G::bulletSpreadHipVelocityAdd)
@@ -158,6 +185,116 @@ void registerWeaponTypes(TypeRegistry& r) {
             .field("drawSound", &G::drawSound)
             .field("putawaySound", &G::putawaySound)));
 
+    r.record<AttackSettings>("AttackSettings")
+        .field("stabDamage", &AttackSettings::stabDamage)
+        .field("stabPenetrationPower", &AttackSettings::stabPenetrationPower)
+        .field("stabReach", &AttackSettings::stabReach)
+        .field("stabHalfExtents", &AttackSettings::stabHalfExtents)
+        .field("stabRagdollForce", &AttackSettings::stabRagdollForce)
+        .field("stabWindupAnimationName", &AttackSettings::stabWindupAnimationName)
+        .field("stabWindupSound", &AttackSettings::stabWindupSound)
+        .field("stabWindupTime", &AttackSettings::stabWindupTime)
+        .field("stabAnimationHitName", &AttackSettings::stabAnimationHitName)
+        .field("stabHitSound", &AttackSettings::stabHitSound)
+        .field("stabHitTime", &AttackSettings::stabHitTime)
+        .field("stabAnimationHitObjectName", &AttackSettings::stabAnimationHitObjectName)
+        .field("stabHitObjectSound", &AttackSettings::stabHitObjectSound)
+        .field("stabHitObjectTime", &AttackSettings::stabHitObjectTime)
+        .field("stabAnimationMissName", &AttackSettings::stabAnimationMissName)
+        .field("stabMissSound", &AttackSettings::stabMissSound)
+        .field("stabMissTime", &AttackSettings::stabMissTime)
+        .field("chargeDamageStart", &AttackSettings::chargeDamageStart)
+        .field("chargeDamageCharged", &AttackSettings::chargeDamageCharged)
+        .field("chargePenetrationPower", &AttackSettings::chargePenetrationPower)
+        .field("chargeReach", &AttackSettings::chargeReach)
+        .field("chargeHalfExtents", &AttackSettings::chargeHalfExtents)
+        .field("chargeRagdollForce", &AttackSettings::chargeRagdollForce)
+        .field("chargeChargeAnimation", &AttackSettings::chargeChargeAnimation)
+        .field("chargeChargeSound", &AttackSettings::chargeChargeSound)
+        .field("chargeChargeTime", &AttackSettings::chargeChargeTime)
+        .field("chargeWindupAnimationName", &AttackSettings::chargeWindupAnimationName)
+        .field("chargeWindupSound", &AttackSettings::chargeWindupSound)
+        .field("chargeWindupTime", &AttackSettings::chargeWindupTime)
+        .field("chargeAnimationHitName", &AttackSettings::chargeAnimationHitName)
+        .field("chargeHitSound", &AttackSettings::chargeHitSound)
+        .field("chargeHitTime", &AttackSettings::chargeHitTime)
+        .field("chargeAnimationHitObjectName", &AttackSettings::chargeAnimationHitObjectName)
+        .field("chargeHitObjectSound", &AttackSettings::chargeHitObjectSound)
+        .field("chargeHitObjectTime", &AttackSettings::chargeHitObjectTime)
+        .field("chargeAnimationMissName", &AttackSettings::chargeAnimationMissName)
+        .field("chargeMissSound", &AttackSettings::chargeMissSound)
+        .field("chargeMissTime", &AttackSettings::chargeMissTime);
+    using K = Zerk_ModernMeleeScript;
+    r.enumeration<K::AttackType>("AttackType", {{"Stab", K::AttackType::Stab},
+                                                {"Charge", K::AttackType::Charge},
+                                                {"None", K::AttackType::None}});
+    weaponFields(
+        gunViewModelFields(r.asset<K, Zerk_WeaponBase>("Zerk_ModernMeleeScript")
+                               .field("primaryAttack", &K::primaryAttack)
+                               .field("primaryAttackSettings", &K::primaryAttackSettings)
+                               .field("secondaryAttack", &K::secondaryAttack)
+                               .field("secondaryAttackSettings", &K::secondaryAttackSettings)
+                               .field("quickAttack", &K::quickAttack)
+                               .field("quickAttackSettings", &K::quickAttackSettings)
+                               .field("quickAttackSkipsPutaway", &K::quickAttackSkipsPutaway)
+                               .field("drawSound", &K::drawSound)
+                               .field("putawaySound", &K::putawaySound)
+                               .field("voiceMeleeSoundID", &K::voiceMeleeSoundID)
+                               .field("thirdPersonRange", &K::thirdPersonRange)));
+    r.component<Zerk_MeleePenetrateableObject>("Zerk_MeleePenetrateableObject")
+        .field("cost", &Zerk_MeleePenetrateableObject::cost);
+
+    using N = Zerk_ModernGrenadeScript;
+    r.enumeration<N::GrenadeMode>("GrenadeMode",
+                                  {{"QuickUse", N::GrenadeMode::QuickUse},
+                                   {"IndividualWeapon", N::GrenadeMode::IndividualWeapon},
+                                   {"Both", N::GrenadeMode::Both}});
+    weaponFields(
+        gunViewModelFields(r.asset<N, Zerk_WeaponBase>("Zerk_ModernGrenadeScript")
+                               .field("grenadeMode", &N::grenadeMode)
+                               .field("amountOfGrenadesAtStart", &N::amountOfGrenadesAtStart)
+                               .field("pullPinTime", &N::pullPinTime)
+                               .field("throwTime", &N::throwTime)
+                               .field("redrawTime", &N::redrawTime)
+                               .field("quickUsePullPinTime", &N::quickUsePullPinTime)
+                               .field("quickUseThrowTime", &N::quickUseThrowTime)
+                               .field("throwForce", &N::throwForce)
+                               .field("throwTorque", &N::throwTorque)
+                               .field("grenadeTemplate", &N::grenadeTemplate)
+                               .field("drawSound", &N::drawSound)
+                               .field("putawaySound", &N::putawaySound)
+                               .field("pullPinSound", &N::pullPinSound)
+                               .field("throwSound", &N::throwSound)
+                               .field("pullPinQuickSound", &N::pullPinQuickSound)
+                               .field("throwQuickSound", &N::throwQuickSound)
+                               .field("thirdPersonRange", &N::thirdPersonRange)
+                               .field("thirdPersonRolloff", &N::thirdPersonRolloff)
+                               .field("voiceGrenadeSoundID", &N::voiceGrenadeSoundID)));
+    r.component<Zerk_Grenade>("Zerk_Grenade")
+        .field("explosionTime", &Zerk_Grenade::explosionTime)
+        .field("rb", &Zerk_Grenade::rb)
+        .field("explosionTemplate", &Zerk_Grenade::explosionTemplate);
+    r.component<Zerk_GrenadeSmoke>("Zerk_GrenadeSmoke")
+        .field("timeUntilSmoke", &Zerk_GrenadeSmoke::timeUntilSmoke)
+        .field("timeUntilDestroy", &Zerk_GrenadeSmoke::timeUntilDestroy)
+        .field("rb", &Zerk_GrenadeSmoke::rb)
+        .field("smoke", &Zerk_GrenadeSmoke::smoke)
+        .field("smokeVolume", &Zerk_GrenadeSmoke::smokeVolume);
+
+    r.component<Zerk_ModernBullet>("Zerk_ModernBullet");
+    r.component<Zerk_ModernRocket>("Zerk_ModernRocket")
+        .field("explosionTemplate", &Zerk_ModernRocket::explosionTemplate);
+    explosionFields(r.component<Zerk_Explosion>("Zerk_Explosion"))
+        .field("maxDamage", &Zerk_Explosion::maxDamage)
+        .field("minDamage", &Zerk_Explosion::minDamage)
+        .field("shakeAmount", &Zerk_Explosion::shakeAmount)
+        .field("shakeDuration", &Zerk_Explosion::shakeDuration)
+        .field("shakeDistance", &Zerk_Explosion::shakeDistance);
+    explosionFields(r.component<Zerk_FlashbangExplosion>("Zerk_FlashbangExplosion"))
+        .field("maxTime", &Zerk_FlashbangExplosion::maxTime)
+        .field("minTime", &Zerk_FlashbangExplosion::minTime);
+    r.component<Zerk_ExplosionRigidbody>("Zerk_ExplosionRigidbody")
+        .field("body", &Zerk_ExplosionRigidbody::body);
     r.component<Zerk_PenetrateableObject>("Zerk_PenetrateableObject")
         .field("cost", &Zerk_PenetrateableObject::cost);
     r.component<Zerk_DropBehaviour>("Zerk_DropBehaviour")

@@ -70,6 +70,15 @@ public:
     bool bulletsPenetrationEnabled = true;
     // Penetration budget of each projectile.
     int bulletsPenetrationForce = 3;
+    // Physical bullets: the projectile (a Zerk_ModernBullet or Zerk_ModernRocket on its root)
+    // and what it is given: speed (m/s), the share of gravity it drifts by, its lifetime, and
+    // whether it stays stuck where it stopped, for how long.
+    TemplateRef bulletTemplate;
+    float bulletSpeed = 200;
+    float bulletGravityMultiplier = 1;
+    float bulletLifeTime = 10;
+    bool bulletStaysAliveAfterDeath = false;
+    float bulletStaysAliveAfterDeathTime = 10;
     // Spread half-widths from the hip and aimed, growing with speed up to the reference.
     SpreadMode bulletSpreadMode = SpreadMode::Simple;
     float bulletSpreadHipBase = 0.1f;
@@ -186,6 +195,8 @@ public:
                                   RuntimeData* rd) const override;
     void NetworkProceduralReloadRPCReceived(Zerk_PlayerBehaviour& pb, int stage,
                                             RuntimeData* rd) const override;
+    void NetworkPhysicalBulletFired(Zerk_PlayerBehaviour& pb, const glm::vec3& pos,
+                                    const glm::vec3& dir, RuntimeData* rd) const override;
     bool IsWeaponAiming(Zerk_PlayerBehaviour& pb, RuntimeData* rd) const override;
     bool ForceIntoFirstPerson(Zerk_PlayerBehaviour& pb, RuntimeData* rd) const override;
     float AimInTime(Zerk_PlayerBehaviour& pb, RuntimeData* rd) const override;
@@ -198,8 +209,10 @@ public:
     int GetWeaponType(Zerk_PlayerBehaviour& pb, RuntimeData* rd) const override;
 
     float GetDamage(float distance) const { return baseDamage * damageDropoff.evaluate(distance); }
-    float MaxDamagePerHit() const override { return baseDamage * damageDropoff.highest(); }
-    float MaxRagdollForce() const override { return ragdollForce; }
+    // A traced shot falls off with distance; a physical bullet deals baseDamage wherever it
+    // lands, and a rocket's explosion what its template authors.
+    float MaxDamagePerHit() const override;
+    float MaxRagdollForce() const override;
     // The offset added to the camera's forward for one projectile.
     glm::vec3 GetSpread(Zerk_PlayerBehaviour& pb, const WeaponControllerRuntimeData& data) const;
     float GetCrosshairSize(Zerk_PlayerBehaviour& pb, const WeaponControllerRuntimeData& data) const;
@@ -234,6 +247,9 @@ private:
                   const glm::vec3& direction) const;
     void FirePhysicalBullet(Zerk_PlayerBehaviour& pb,
                             const WeaponControllerRuntimeData& data) const;
+    // The projectile from bulletTemplate at `pos`, looking along `dir`, set up from this gun.
+    void launchProjectile(Zerk_PlayerBehaviour& pb, const glm::vec3& pos,
+                          const glm::vec3& dir) const;
     void FireOneShotOthers(Zerk_PlayerBehaviour& pb, WeaponControllerOthersRuntimeData& data) const;
     // Shell ejection and the bolt sound once their time has come, on either copy.
     void EjectShell(Zerk_PlayerBehaviour& pb, const GunModelParts& from,

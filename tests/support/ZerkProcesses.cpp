@@ -166,6 +166,13 @@ void expectWinnerFollowsKills(const Json& match) {
         }
         return;
     }
+    if (match["mode"] == "Domination") {
+        // Flags score, not kills: the team with more points wins, equal points draw.
+        ASSERT_TRUE(winner.contains("team") && winner.contains("scores"));
+        const int one = winner["scores"][0].get<int>(), two = winner["scores"][1].get<int>();
+        EXPECT_EQ(winner["team"], one > two ? 0 : two > one ? 1 : 2);
+        return;
+    }
     std::multiset<int> kills;
     for (const Json& p : match["players"])
         kills.insert(p["kills"].get<int>());

@@ -1,4 +1,5 @@
 #include "RoomPlayers.h"
+#include "WeaponRoom.h"
 #include "contracts/Zerk_ImpactParticleProcessor.h"
 #include "match/NetworkObjects.h"
 #include "match/SpawnData.h"
@@ -23,7 +24,6 @@
 namespace Zerk::Testing {
 namespace {
 
-constexpr int kClients = 3;
 // The test database's pistol: 30 damage at any distance; heads take 2.5 times that.
 constexpr int kPistol = 1;
 constexpr float kDamage = 30;
@@ -31,100 +31,11 @@ constexpr float kHeadMultiplier = 2.5f;
 
 // Three clients on a range: A (client 0) shoots, B (client 1) stands ten metres down +Z, C
 // (client 2) watches. Each player holds the test pistol.
-class GunRoomTest : public ::testing::Test {
+class GunRoomTest : public WeaponRoom<3> {
 protected:
-    void SetUp() override {
-        RoomHarness::Options o;
-        o.clients = kClients;
-        o.content = RoomHarness::Options::sourceDir() / "tests/weapons/content";
-        o.registerTypes = [](TypeRegistry& r) {
-            registerAudioTypes(r);
-            registerPhysicsTypes(r);
-            registerPlayerTypes(r);
-            registerPlayerModuleTypes(r);
-            registerWeaponTypes(r);
-            registerWeaponVisualTypes(r);
-        };
-        room = std::make_unique<RoomHarness>(std::move(o));
-        for (int i = 0; i < kClients; ++i) {
-            auto device = std::make_unique<NullAudioDevice>();
-            speakers[i] = device.get();
-            room->runtime(i).setService(
-                std::make_unique<Audio>(room->runtime(i), &clips, std::move(device)));
-        }
-        ASSERT_TRUE(room->createRoom(0, RoomHarness::roomProperties()));
-        for (int i = 1; i < kClients; ++i)
-            ASSERT_TRUE(room->join(i));
-        room->loadScene("Range");
-        for (int i = 0; i < kClients; ++i)
-            room->net(i).addCallbackTarget(&kills[i]);
-    }
-    void TearDown() override {
-        if (!room)
-            return; // the set-up failed
-        for (int i = 0; i < kClients; ++i)
-            room->net(i).removeCallbackTarget(&kills[i]);
-    }
-
-    // Client `client`'s own player at `at`, in control, holding `weapon`, seen by every client.
     Zerk_PlayerBehaviour& spawn(int client, glm::vec3 at, int weapon = kPistol) {
-        SpawnData data;
-        data.team = 0;
-        data.weapons = {{0, weapon, {}}};
-        SceneObject* o =
-            NetworkObjects::of(room->runtime(client))
-                ->instantiate("Player", at, glm::quat(1, 0, 0, 0), 0, writeSpawnData(data));
-        EXPECT_NE(o, nullptr);
-        auto* pb = o->getComponent<Zerk_PlayerBehaviour>();
-        pb->TakeControl();
-        ZerkScreen::of(room->runtime(client)).lockCursor = true;
-        EXPECT_TRUE(room->stepUntil([&] {
-            for (int i = 0; i < kClients; ++i)
-                if (i != client && (!playerOf(i, client) || !playerOf(i, client)->syncSetup))
-                    return false;
-            return pb->isController && gunInHand(*pb) != nullptr;
-        }));
-        return *pb;
+        return WeaponRoom::spawn(client, at, weapon);
     }
-    // Client `client`'s copy of the player of client `owner`.
-    Zerk_PlayerBehaviour* playerOf(int client, int owner) const {
-        return entityOf(*room, client, owner);
-    }
-    static float health(Zerk_PlayerBehaviour& pb) {
-        return runtimeDataAs<VitalsRuntimeData>(pb.customVitalsData.get())->hitPoints;
-    }
-    // A match controller on every client (it never starts) that plays hits through the test
-    // database's impact processor, for every player entity there.
-    void withImpacts() {
-        const auto* impacts = room->content().asset<Zerk_ImpactParticleProcessor>("impacts");
-        ASSERT_NE(impacts, nullptr);
-        for (int c = 0; c < kClients; ++c) {
-            SceneObject& match = room->runtime(c).createObject("Match");
-            match.setActive(false);
-            auto& main = match.addComponent<Zerk_IngameMain>();
-            main.impactProcessor = AssetRef<Zerk_ImpactParticleProcessor>(impacts);
-            for (auto* pb : room->runtime(c).findObjectsOfType<Zerk_PlayerBehaviour>())
-                pb->main = Ref<Zerk_IngameMain>(&main);
-        }
-    }
-    size_t effects(int client, std::string_view name) const {
-        size_t n = 0;
-        for (SceneObject* o : room->runtime(client).activeScene().rootObjects())
-            n += o->name() == name ? 1 : 0;
-        return n;
-    }
-    void shoot(Zerk_PlayerBehaviour& shooter) {
-        shooter.input.lmb = true;
-        room->step();
-        shooter.input.lmb = false;
-        room->step(15);
-    }
-
-    ClipLibrary clips = ClipLibrary::load(RoomHarness::Options::sourceDir() / "content/sounds",
-                                          *std::make_unique<Log>("clips"));
-    std::unique_ptr<RoomHarness> room;
-    NullAudioDevice* speakers[kClients] = {};
-    KillLog kills[kClients];
 };
 
 // A body shot lands on the victim's own client by the authored damage; every other client hears

@@ -1,0 +1,164 @@
+#pragma once
+
+#include "contracts/Zerk_WeaponBase.h"
+#include "platform/audio/AudioClipRef.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Routine.h"
+#include "weapons/GunViewModel.h"
+#include "weapons/HandheldWeapon.h"
+
+#include <glm/vec3.hpp>
+#include <memory>
+#include <string>
+
+namespace Zerk {
+
+struct Liveness;
+
+// One attack of a knife: a stab strikes after its wind-up, a charge builds up damage while held
+// and strikes on release. The strike sweeps a box along the view that may pass through several
+// targets and penetrable colliders.
+struct AttackSettings {
+    float stabDamage = 50;
+    int stabPenetrationPower = 2;
+    float stabReach = 2;
+    glm::vec3 stabHalfExtents{0.1f, 0.1f, 1};
+    float stabRagdollForce = 500;
+    std::string stabWindupAnimationName = "Stab Windup";
+    AudioClipRef stabWindupSound;
+    float stabWindupTime = 0.3f;
+    std::string stabAnimationHitName = "Stab Hit";
+    AudioClipRef stabHitSound;
+    float stabHitTime = 0.5f;
+    std::string stabAnimationHitObjectName = "Stab Hit Object";
+    AudioClipRef stabHitObjectSound;
+    float stabHitObjectTime = 0.5f;
+    std::string stabAnimationMissName = "Stab Miss";
+    AudioClipRef stabMissSound;
+    float stabMissTime = 0.5f;
+
+    float chargeDamageStart = 10;
+    float chargeDamageCharged = 90;
+    int chargePenetrationPower = 2;
+    float chargeReach = 2;
+    glm::vec3 chargeHalfExtents{0.1f, 0.1f, 1};
+    float chargeRagdollForce = 500;
+    std::string chargeChargeAnimation = "Charge Windup";
+    AudioClipRef chargeChargeSound;
+    float chargeChargeTime = 0.3f;
+    std::string chargeWindupAnimationName = "Charge Windup";
+    AudioClipRef chargeWindupSound;
+    float chargeWindupTime = 0.3f;
+    std::string chargeAnimationHitName = "Charge Hit";
+    AudioClipRef chargeHitSound;
+    float chargeHitTime = 0.5f;
+    std::string chargeAnimationHitObjectName = "Charge Hit Object";
+    AudioClipRef chargeHitObjectSound;
+    float chargeHitObjectTime = 0.5f;
+    std::string chargeAnimationMissName = "Charge Miss";
+    AudioClipRef chargeMissSound;
+    float chargeMissTime = 0.5f;
+};
+
+// Colliders a knife's sweep may pass through, each spending `cost` of its budget.
+class Zerk_MeleePenetrateableObject : public Cloneable<Zerk_MeleePenetrateableObject> {
+public:
+    int cost = 1;
+};
+
+// A knife: primary attack on the fire input, secondary on the aim input, and a quick attack used
+// from its slot by the quick-use key while another weapon stays in hand. The attacks run as
+// routines; remote copies play what the "MeleeStabNetwork" and "MeleeChargeNetwork" calls tell.
+class Zerk_ModernMeleeScript : public Zerk_WeaponBase, public GunViewModelSettings {
+public:
+    enum class AttackType { Stab = 0, Charge = 1, None = 2 };
+
+    AttackType primaryAttack = AttackType::Stab;
+    AttackSettings primaryAttackSettings;
+    AttackType secondaryAttack = AttackType::Charge;
+    AttackSettings secondaryAttackSettings;
+    AttackType quickAttack = AttackType::Stab;
+    AttackSettings quickAttackSettings;
+    bool quickAttackSkipsPutaway = true;
+    AudioClipRef drawSound;
+    AudioClipRef putawaySound;
+    int voiceMeleeSoundID = 0;
+    // Sounds on the third-person model fall off over metres up to this range.
+    float thirdPersonRange = 30;
+    mutable int gameGunID = 0;
+
+    Zerk_ModernMeleeScript();
+
+    void SetupValues(int id) const override { gameGunID = id; }
+    RuntimeDataSlot SetupFirstPerson(Zerk_PlayerBehaviour& pb,
+                                     const std::vector<int>& attachments) const override;
+    void SetupThirdPerson(Zerk_PlayerBehaviour& pb, const Zerk_WeaponBase* gun, RuntimeData* rd,
+                          const std::vector<int>& attachments) const override;
+    RuntimeDataSlot SetupThirdPersonOthers(Zerk_PlayerBehaviour& pb, const Zerk_WeaponBase* gun,
+                                           const std::vector<int>& attachments) const override;
+
+    bool SupportsCustomization() const override { return false; }
+    bool CanBeSelected(Zerk_PlayerBehaviour& pb, RuntimeData* rd) const override;
+    bool SupportsQuickUse(Zerk_PlayerBehaviour& pb, RuntimeData* rd) const override;
+    bool QuickUseSkipsPutaway(Zerk_PlayerBehaviour&, RuntimeData*) const override {
+        return quickAttackSkipsPutaway;
+    }
+    bool WaitForQuickUseButtonRelease() const override { return quickAttack == AttackType::Charge; }
+    float BeginQuickUse(Zerk_PlayerBehaviour& pb, RuntimeData* rd) const override;
+    float EndQuickUse(Zerk_PlayerBehaviour& pb, RuntimeData* rd) const override;
+    void EndQuickUseAfter(Zerk_PlayerBehaviour& pb, RuntimeData* rd) const override;
+    float BeginQuickUseOthers(Zerk_PlayerBehaviour& pb, RuntimeData* rd) const override;
+    void EndQuickUseAfterOthers(Zerk_PlayerBehaviour& pb, RuntimeData* rd) const override;
+
+    void CalculateWeaponUpdate(Zerk_PlayerBehaviour& pb, RuntimeData* rd) const override;
+    bool GetWeaponDisplayData(Zerk_PlayerBehaviour& pb, RuntimeData* rd,
+                              WeaponDisplayData& out) const override;
+    bool GetWeaponQuickUseDisplayData(Zerk_PlayerBehaviour& pb, RuntimeData* rd,
+                                      WeaponQuickUseDisplayData& out) const override;
+    void AnimateWeapon(Zerk_PlayerBehaviour& pb, RuntimeData* rd, int id,
+                       float speed) const override;
+    void FallDownEffect(Zerk_PlayerBehaviour& pb, RuntimeData* rd,
+                        bool wasFallDamageApplied) const override;
+    void DrawWeapon(Zerk_PlayerBehaviour& pb, RuntimeData* rd) const override;
+    void PutawayWeapon(Zerk_PlayerBehaviour& pb, RuntimeData* rd) const override;
+    void PutawayWeaponHide(Zerk_PlayerBehaviour& pb, RuntimeData* rd) const override;
+    void DrawWeaponOthers(Zerk_PlayerBehaviour& pb, RuntimeData* rd) const override;
+    void PutawayWeaponOthers(Zerk_PlayerBehaviour& pb, RuntimeData* rd) const override;
+    void PutawayWeaponHideOthers(Zerk_PlayerBehaviour& pb, RuntimeData* rd) const override;
+    void NetworkMeleeStabRPCReceived(Zerk_PlayerBehaviour& pb, RuntimeData* rd, int state,
+                                     int slot) const override;
+    void NetworkMeleeChargeRPCReceived(Zerk_PlayerBehaviour& pb, RuntimeData* rd, int id,
+                                       int slot) const override;
+
+    float AimInTime(Zerk_PlayerBehaviour&, RuntimeData*) const override { return 0.5f; }
+    bool SupportsStats() const override { return false; }
+    int GetWeaponType(Zerk_PlayerBehaviour&, RuntimeData*) const override { return 2; }
+    // The strongest of its attacks.
+    float MaxDamagePerHit() const override;
+    float MaxRagdollForce() const override;
+
+    // The attack of a slot (0 primary, 1 secondary, 2 quick), or null for another slot.
+    const AttackSettings* settingsOf(int slot) const;
+
+private:
+    // One attack from its wind-up to the end of its result; `charge` in 0..1 for a charge.
+    static Routine Attack(const Zerk_ModernMeleeScript& knife, Ref<Zerk_PlayerBehaviour> pb,
+                          std::shared_ptr<const Liveness> life,
+                          struct MeleeControllerRuntimeData& data, int slot, bool charge,
+                          float progress);
+    void chargeInput(Zerk_PlayerBehaviour& pb, MeleeControllerRuntimeData& data, int slot,
+                     bool held, bool& chargingThis, bool otherCharging) const;
+};
+
+struct MeleeControllerRuntimeData : HandheldControllerData {
+    bool isCharging = false;
+    float chargingProgress = 0;
+    bool chargingPrimary = false;
+    bool chargingSecondary = false;
+    double nextActionPossibleAt = 0;
+    double quickChargeStartedAt = 0;
+};
+
+struct MeleeControllerOthersRuntimeData : HandheldOthersData {};
+
+} // namespace Zerk
