@@ -6,6 +6,7 @@
 #include "contracts/Zerk_Limits.h"
 #include "contracts/Zerk_Player.h"
 #include "contracts/Zerk_PlayerSpawn.h"
+#include "match/MatchEvents.h"
 #include "match/NetworkObjects.h"
 #include "platform/content/RuntimeData.h"
 #include "platform/content/TemplateRef.h"
@@ -14,6 +15,7 @@
 #include "platform/core/Ref.h"
 #include "platform/net/client/Client.h"
 
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,7 +47,6 @@ class Zerk_VictoryScreenUI;
 class Zerk_VoiceChatBase;
 class Zerk_VotingBase;
 class Zerk_VotingUIBase;
-struct KillEvent;
 
 // The controller of one match: every map scene holds exactly one. It starts the match from the
 // room properties and the game database, runs team selection and the local player's spawn, drives
@@ -256,6 +257,10 @@ private:
     void loadMapScene(const Zerk_GameModeBase& mode, int map);
 
     void onKill(const KillEvent& e, const Net::Table& content);
+    void botDied(const KillEvent& e);
+    void botScored(const KillEvent& e, const Net::Table& content);
+    void masterCountedKills(int32_t counted);
+    void countKillsTheLastMasterMissed();
     void onChatRequest(const Net::Value& content, int32_t senderId);
     void onChatMessage(const Net::Value& content);
     void onStartOfPlay();
@@ -270,6 +275,19 @@ private:
     bool listening_ = false;
     // When a spawn found every point taken: the time of the next try (0: none due).
     double spawnRetryAt_ = 0;
+    // Kill events heard in this match; the master streams its count. Until the master's state
+    // says it has counted them, a client keeps the kills it heard, in case the role comes to it
+    // first (only a client that heard the match from its first kill: kills of a late joiner
+    // would not line up with the master's count).
+    struct UncountedKill {
+        int32_t serial = 0;
+        KillEvent kill;
+        Net::Table content;
+    };
+    int32_t killsHeard_ = 0;
+    bool killsStreamed_ = false;
+    bool killsAligned_ = true;
+    std::deque<UncountedKill> uncounted_;
 };
 
 } // namespace Zerk

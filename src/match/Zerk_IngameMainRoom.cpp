@@ -39,8 +39,10 @@ void Zerk_IngameMain::onPlayerEnteredRoom(const Net::Player& player) {
 void Zerk_IngameMain::onMasterClientSwitched(const Net::Player& newMaster) {
     if (!alive())
         return;
-    if (isMasterClient())
+    if (isMasterClient()) {
         log().info("We are the new Master Client");
+        countKillsTheLastMasterMissed();
+    }
     if (chat)
         chat->MasterClientSwitched(newMaster);
     eachPlugin([&](const Zerk_Plugin& p) { p.MasterClientSwitched(*this, newMaster); });

@@ -15,6 +15,11 @@ namespace Zerk {
 
 using namespace IngameMainParts;
 
+namespace {
+// More kills than a master counts in the seconds its state takes to arrive.
+constexpr size_t kMaxUncountedKills = 256;
+} // namespace
+
 void Zerk_IngameMain::resetLocalProperties(bool withTeam) {
     Net::Client* c = client();
     if (!c)
@@ -48,14 +53,12 @@ void Zerk_IngameMain::onKill(const KillEvent& e, const Net::Table& content) {
     const bool master = isMasterClient();
     const Zerk_GameInformation* game = gameInformation.get();
 
+    ++killsHeard_;
     if (!e.victimBot && e.victim == me) {
         addToLocalProperty(PlayerKeys::deaths, 1);
         eachPlugin([&](const Zerk_Plugin& p) { p.LocalPlayerWasKilled(*this); });
-    } else if (e.victimBot && master && currentBotManager) {
-        if (Zerk_Bot* bot = currentBotManager->GetBotWithID(e.victim)) {
-            bot->deaths += 1;
-            eachPlugin([&](const Zerk_Plugin& p) { p.BotWasKilled(*this, *bot); });
-        }
+    } else if (master) {
+        botDied(e);
     }
 
     if (!e.killerBot) {
@@ -70,17 +73,18 @@ void Zerk_IngameMain::onKill(const KillEvent& e, const Net::Table& content) {
                 currentGameModeBehaviour->LocalPlayerScoredKill(*this);
             eachPlugin([&](const Zerk_Plugin& p) { p.LocalPlayerScoredKill(*this, content); });
         }
-    } else if (!(e.victimBot && e.victim == e.killer) && master && currentBotManager) {
-        if (Zerk_Bot* bot = currentBotManager->GetBotWithID(e.killer)) {
-            bot->kills += 1;
-            if (currentGameModeBehaviour)
-                currentGameModeBehaviour->MasterClientBotScoredKill(*this, *bot);
-            eachPlugin([&](const Zerk_Plugin& p) { p.BotScoredKill(*this, *bot, content); });
-        }
+    } else if (master) {
+        botScored(e, content);
     }
 
     if (master && currentGameModeBehaviour)
         currentGameModeBehaviour->PlayerDied(*this, e.killerBot, e.killer, e.victimBot, e.victim);
+    else if (!master && killsAligned_) {
+        uncounted_.push_back({killsHeard_, e, content});
+        // A master that stops streaming its count must not make this grow without end.
+        if (uncounted_.size() > kMaxUncountedKills)
+            uncounted_.pop_front();
+    }
 
     if (!killFeed)
         return;
@@ -88,6 +92,57 @@ void Zerk_IngameMain::onKill(const KillEvent& e, const Net::Table& content) {
         killFeed->Append(e.killerBot, e.killer, e.victimBot, e.victim, *cause);
     else if (const std::string* named = std::get_if<std::string>(&e.cause))
         killFeed->Append(e.killerBot, e.killer, e.victimBot, e.victim, *named);
+}
+
+// The bots' records are the master's to count.
+void Zerk_IngameMain::botDied(const KillEvent& e) {
+    if (!e.victimBot || !currentBotManager)
+        return;
+    if (Zerk_Bot* bot = currentBotManager->GetBotWithID(e.victim)) {
+        bot->deaths += 1;
+        eachPlugin([&](const Zerk_Plugin& p) { p.BotWasKilled(*this, *bot); });
+    }
+}
+
+void Zerk_IngameMain::botScored(const KillEvent& e, const Net::Table& content) {
+    if (!e.killerBot || (e.victimBot && e.victim == e.killer) || !currentBotManager)
+        return;
+    if (Zerk_Bot* bot = currentBotManager->GetBotWithID(e.killer)) {
+        bot->kills += 1;
+        if (currentGameModeBehaviour)
+            currentGameModeBehaviour->MasterClientBotScoredKill(*this, *bot);
+        eachPlugin([&](const Zerk_Plugin& p) { p.BotScoredKill(*this, *bot, content); });
+    }
+}
+
+// The master's match state says how many kills it had counted; the rest of those heard here
+// wait, in case the role comes here before the master counts them.
+void Zerk_IngameMain::masterCountedKills(int32_t counted) {
+    if (!killsStreamed_) {
+        killsStreamed_ = true;
+        // A client that came in late never heard the kills before it: it keeps none.
+        killsAligned_ = counted == killsHeard_;
+    }
+    if (!killsAligned_)
+        uncounted_.clear();
+    while (!uncounted_.empty() && uncounted_.front().serial <= counted)
+        uncounted_.pop_front();
+}
+
+// Kills raised in the last moments of a master that is gone (between its last state and the
+// hand-over) reached every client but no master: the new master counts them now.
+void Zerk_IngameMain::countKillsTheLastMasterMissed() {
+    if (!uncounted_.empty())
+        log().info("[Match] Counting {} kill{} the last master client had not counted",
+                   uncounted_.size(), uncounted_.size() == 1 ? "" : "s");
+    for (const UncountedKill& k : uncounted_) {
+        botDied(k.kill);
+        botScored(k.kill, k.content);
+        if (currentGameModeBehaviour)
+            currentGameModeBehaviour->PlayerDied(*this, k.kill.killerBot, k.kill.killer,
+                                                 k.kill.victimBot, k.kill.victim);
+    }
+    uncounted_.clear();
 }
 
 void Zerk_IngameMain::onAwardPoints(const Net::Value& content) {

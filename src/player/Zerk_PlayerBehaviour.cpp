@@ -678,9 +678,15 @@ void Zerk_PlayerBehaviour::die(bool killerBot, int killer, Cause cause) {
         e.cause = *c;
     else
         e.cause = std::get<std::string>(cause);
+    // The master counts a kill it raises at once (a frame after this entity's end), not
+    // on the echo a round trip later: its victory, at the kill limit or on the clock, would come
+    // before a kill everyone else got first. Another client's kill takes its place among the
+    // master's events on the way through the service, so it waits for the echo.
+    Net::Client& client = net->client();
     Net::RaiseOptions toAll;
     toAll.receivers = Net::Receivers::All;
-    net->client().raiseEvent(EventCodes::kill, writeKillEvent(e), toAll);
+    toAll.ownCopyHere = client.isMasterClient();
+    client.raiseEvent(EventCodes::kill, writeKillEvent(e), toAll);
     net->destroy(object());
 }
 

@@ -155,5 +155,36 @@ TEST_F(MatchRunTest, TeamDeathmatchEndsByTimeInADrawWithTheTeamScoresOnEveryClie
     votesDecide({}, 0);
 }
 
+// A kill that reached every client but no master (the master stopped reading before it, then
+// left) counts on the next master when the role comes to it; a kill the master had counted and
+// streamed is not counted twice.
+TEST_F(MatchRunTest, AKillNoMasterCountedBeforeAHandOverCountsOnTheNextMaster) {
+    start(3, {.gameMode = 1});
+    ASSERT_TRUE(room->press(0, "ts_teamOne"));
+    ASSERT_TRUE(room->press(1, "ts_teamTwo"));
+    ASSERT_TRUE(room->press(2, "ts_teamOne"));
+    room->step(5);
+    ASSERT_TRUE(stageEverywhere(1));
+    auto points = [&](int client) {
+        auto* d =
+            runtimeDataAs<TeamDeathmatchRuntimeData>(main(client).currentGameModeRuntimeData.get());
+        return d ? std::pair{d->teamOnePoints, d->teamTwoPoints} : std::pair{-1, -1};
+    };
+    kill(2, 1); // counted by the master and streamed
+    ASSERT_TRUE(room->stepUntil([&] { return points(1) == std::pair{1, 0}; }));
+
+    room->net(0).setMessageQueueRunning(false);
+    kill(1, 2);
+    room->step(10);
+    EXPECT_EQ(points(1), (std::pair{1, 0})) << "nobody has counted it yet";
+    room->net(0).leaveRoom();
+    ASSERT_TRUE(room->stepUntil([&] { return room->net(1).isMasterClient(); }));
+    EXPECT_EQ(points(1), (std::pair{1, 1}));
+    EXPECT_TRUE(room->logs(1).contains("Counting 1 kill the last master client had not counted"));
+    ASSERT_TRUE(room->stepUntil([&] { return points(2) == std::pair{1, 1}; }));
+    room->step(10);
+    EXPECT_EQ(points(1), (std::pair{1, 1}));
+}
+
 } // namespace
 } // namespace Zerk::Testing

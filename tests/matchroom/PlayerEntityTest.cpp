@@ -237,5 +237,44 @@ TEST_F(PlayerEntityTest, RemoteCopiesFollowTheOwnersPoseSmoothly) {
     EXPECT_NEAR(last, goal, 1e-3f);
 }
 
+// A wire of 100 ms each way: a round trip is ten frames.
+class SlowWireKillTest : public PlayerEntityTest {
+protected:
+    void SetUp() override {
+        link.delayMs = 100;
+        PlayerEntityTest::SetUp();
+    }
+    // Where the first line containing `text` stands in the client's log; -1 when none does.
+    long position(int client, const std::string& text) const {
+        const auto entries = room->logs(client).entries();
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (entries[i].text.find(text) != std::string::npos)
+                return static_cast<long>(i);
+        return -1;
+    }
+};
+
+// The master raises its bot's death and counts it within two frames of the bot's end, not when
+// the service echoes it a round trip later (a victory it decided meanwhile came before a kill every
+// other client had already counted); it counts it once, and the others get it as before.
+TEST_F(SlowWireKillTest, TheMasterCountsItsBotsDeathAtOnceAfterTheBotsEndAndOnce) {
+    // The hit reaches the master inside its network dispatch.
+    bot(2, kBot)->LocalDamage(100, 0, glm::vec3(0), glm::vec3(0, 0, 1), 1, glm::vec3(0), 0, false,
+                              a(2));
+    const std::string ended = "[M2Mode] OnPlayerDestroyed 7";
+    const std::string counted = "[M2Mode] PlayerDied false " + std::to_string(a(2)) + " true 7";
+    ASSERT_TRUE(room->stepUntil([&] { return logged(0, ended) == 1; }));
+    EXPECT_EQ(logged(0, counted), 0u);
+    room->step(2); // a round trip is ten
+    EXPECT_EQ(logged(0, counted), 1u);
+    EXPECT_GT(position(0, counted), position(0, ended));
+    room->step(30);
+    EXPECT_EQ(logged(0, counted), 1u);
+    EXPECT_EQ(logged(2, "[Plugin A] LocalPlayerScoredKill"), 1u);
+    for (int c : {1, 2})
+        EXPECT_EQ(logged(c, counted), 0u) << c;
+    expectNoErrors();
+}
+
 } // namespace
 } // namespace Zerk::Testing

@@ -81,8 +81,7 @@ protected:
     }
 
     // Every player from `first` on finishes its match; all of them agree on it. `scoresFollow`:
-    // the winner and its scores follow the kills (after a hand-over the scores can miss a kill or
-    // two, see the test below).
+    // the winner and its scores follow the kills (see the test below for when they may not).
     void expectAllFinishAndAgree(size_t first, bool scoresFollow = true) {
         std::vector<Json> matches;
         for (size_t i = first; i < players.size(); ++i) {
@@ -92,23 +91,28 @@ protected:
             ASSERT_EQ(summary["matches"].size(), 1u) << p.process->output();
             matches.push_back(summary["matches"][0]);
         }
-        if (scoresFollow) {
-            expectWinnerFollowsKills(matches[0]);
-        } else {
-            EXPECT_GT(totalKills(matches[0]), 0);
-            expectEachKillCountedOnce(matches[0]);
-            // The master whose process was killed may not have had a kill or a death yet.
-            Json played = matches[0];
-            auto& list = played["players"];
+        // The master whose process was killed may not have had a kill or a death yet: it is
+        // left out then (with none, it adds nothing to its team).
+        Json match = matches[0];
+        if (first > 0) {
+            auto& list = match["players"];
             list.erase(std::remove_if(list.begin(), list.end(),
-                                      [](const Json& p) { return p["name"] == "ann"; }),
+                                      [](const Json& p) {
+                                          return p["name"] == "ann" && p["kills"] == 0 &&
+                                                 p["deaths"] == 0;
+                                      }),
                        list.end());
-            expectEveryPersonPlayed(played);
         }
-        // A client that was master may miss a kill it raised itself in the last round trip before
-        // it ended the match (it counts its own kills on the server's echo, its victory at once):
-        // a known fault, so its counts may be one off. Clients that never were master agree
-        // exactly.
+        if (scoresFollow) {
+            expectWinnerFollowsKills(match);
+        } else {
+            EXPECT_GT(totalKills(match), 0);
+            expectEachKillCountedOnce(match);
+            expectEveryPersonPlayed(match);
+        }
+        // A client that was master decides the end itself: a kill another client raised in the
+        // last round trip before it reached the others first, the master only after its victory,
+        // so its counts may be one off. Clients that never were master agree exactly.
         std::vector<size_t> plain;
         for (size_t i = 0; i < matches.size(); ++i)
             if (!wasMaster(first + i))
@@ -199,9 +203,11 @@ TEST_P(BadConnection, TheMasterDiesMidMatchAndTheRoomPlaysOn) {
     if (GetParam().loss == 0) {
         EXPECT_LT(handOverSeconds, 2.0);
     }
-    // The team scores are the master's count: kills raised between the dead master's last state
-    // and the hand-over reach every client's kill feed but no master's count.
-    expectAllFinishAndAgree(1, false);
+    // The team scores are the master's count; the new master adds the kills it heard that the
+    // dead one's last state had not counted. Over a lossy wire a kill the dead master counted may
+    // never have left it (its one send lost, and no resend after the kill), so the scores are
+    // held to the kills on the clean wire.
+    expectAllFinishAndAgree(1, GetParam().loss == 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Wires, BadConnection, ::testing::ValuesIn(kWires),

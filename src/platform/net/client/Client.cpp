@@ -1,6 +1,8 @@
 #include "platform/net/client/Client.h"
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 namespace Zerk::Net {
 
@@ -176,6 +178,8 @@ void Client::endSession(DisconnectCause cause) {
     freeViewIds_.clear();
     localActor_ = 0;
     inbox_.clear();
+    ownCopies_.clear();
+    ownCopiesDue_.clear();
     outbox_ = Outbox{};
     if (wasConnected) {
         Incoming gone;
@@ -187,6 +191,11 @@ void Client::endSession(DisconnectCause cause) {
 
 void Client::dispatch(uint64_t nowMs) {
     nowMs_ = std::max(nowMs_, nowMs);
+    // Own copies wait one dispatch more than they must: a raise between two frames (not inside
+    // one) is still followed by the whole next frame, whose end holds what the raise set going
+    // (an entity's destruction). Then they come before anything that arrives from now on.
+    std::move(ownCopiesDue_.begin(), ownCopiesDue_.end(), std::back_inserter(inbox_));
+    ownCopiesDue_ = std::exchange(ownCopies_, {});
     if (link_) {
         LinkEvent event;
         while (link_ && link_->poll(event))
@@ -879,12 +888,36 @@ bool Client::raiseEvent(uint8_t code, const Value& content, const RaiseOptions& 
     if (!inRoom())
         return false;
     Receivers receivers = o.targetActors.empty() ? o.receivers : Receivers::Actors;
+    const bool ownCopy = o.ownCopyHere && receivers == Receivers::All && o.interestGroup == 0;
+    if (ownCopy)
+        receivers = Receivers::Others;
     Channel channel = reliable ? Channel::Reliable : Channel::Unreliable;
-    if (o.onBehalfOf != 0)
-        return send(channel, ClientOp::RaiseEvent, code, content, static_cast<uint8_t>(receivers),
-                    o.targetActors, static_cast<uint8_t>(o.caching), o.interestGroup, o.onBehalfOf);
-    return send(channel, ClientOp::RaiseEvent, code, content, static_cast<uint8_t>(receivers),
-                o.targetActors, static_cast<uint8_t>(o.caching), o.interestGroup);
+    const bool sent =
+        o.onBehalfOf != 0
+            ? send(channel, ClientOp::RaiseEvent, code, content, static_cast<uint8_t>(receivers),
+                   o.targetActors, static_cast<uint8_t>(o.caching), o.interestGroup, o.onBehalfOf)
+            : send(channel, ClientOp::RaiseEvent, code, content, static_cast<uint8_t>(receivers),
+                   o.targetActors, static_cast<uint8_t>(o.caching), o.interestGroup);
+    if (sent && ownCopy)
+        keepOwnCopy(code, content);
+    return sent;
+}
+
+// The event as the service would echo it, so it takes the same way in (the sender gate
+// included).
+void Client::keepOwnCopy(uint8_t code, const Value& content) {
+    Bytes frame;
+    MessageWriter(frame, static_cast<uint8_t>(ServerOp::Event), serverLimits_)
+        .u8(code)
+        .field(content)
+        .i32(localActor_);
+    FrameIterator frames(frame);
+    Incoming copy;
+    std::span<const uint8_t> fields;
+    if (!frames.next(copy.op, fields))
+        return;
+    copy.fields.assign(fields.begin(), fields.end());
+    ownCopies_.push_back(std::move(copy));
 }
 
 // ---- state serialization ----------------------------------------------------------------------

@@ -91,6 +91,13 @@ struct RaiseOptions {
     // The master passing on another member's request (a chat line): the service charges the
     // relay to that member's budget. 0: the sender's own.
     int32_t onBehalfOf = 0;
+    // With Receivers::All and no target or group: this client's own copy does not go round the
+    // service; it waits here and is delivered first at the second dispatch after the raise (so
+    // after the frame the raise came in has ended, as the echo would be, also when the raise came
+    // between two frames), the others get it through the service. For
+    // a client whose own order of events is the order everyone gets them in: the master, whose
+    // results (a victory) must not come before a kill it raised a round trip earlier.
+    bool ownCopyHere = false;
 };
 
 // The callbacks of the service. Register with Client::addCallbackTarget; every method has an
@@ -277,6 +284,7 @@ private:
     bool send(Channel channel, ClientOp op, const Fields&... fields);
     void receive(const LinkEvent& event);
     void apply(const Incoming& message);
+    void keepOwnCopy(uint8_t code, const Value& content);
     void applyMessage(ServerOp op, MessageReader& in);
     void onJoinedRoom(MessageReader& in);
     void onRoomList(MessageReader& in);
@@ -317,6 +325,9 @@ private:
     std::vector<ClientListener*> listeners_;
     SenderGate* gate_ = nullptr;
     std::deque<Incoming> inbox_;
+    // RaiseOptions::ownCopyHere: raised since the last dispatch, and due at the next.
+    std::deque<Incoming> ownCopies_;
+    std::deque<Incoming> ownCopiesDue_;
     Outbox outbox_;
     Bytes scratch_;
     StateSync stateSync_;
