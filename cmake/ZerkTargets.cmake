@@ -78,7 +78,7 @@ endfunction()
 # Builds every .cpp in the calling folder into one GoogleTest binary and registers each test with
 # CTest under the given labels (the folder name is always one), so `ctest -L net` runs one subsystem.
 function(zerk_test name)
-  cmake_parse_arguments(T "" "" "LABELS;DEPS" ${ARGN})
+  cmake_parse_arguments(T "" "TIMEOUT" "LABELS;DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
     message(STATUS "tests/${name}: no test sources yet")
@@ -90,7 +90,13 @@ function(zerk_test name)
   # Labels go on the folder: discovered tests cannot take a list-valued property through the
   # discovery script, and every test of the binary shares them anyway.
   set_property(DIRECTORY APPEND PROPERTY LABELS ${name} ${T_LABELS})
+  # TIMEOUT overrides the preset's for a folder whose tests run whole matches, which a loaded
+  # machine can stretch past it.
+  set(timeout)
+  if(T_TIMEOUT)
+    set(timeout TIMEOUT ${T_TIMEOUT})
+  endif()
   gtest_discover_tests(tests_${name}
-    PROPERTIES ENVIRONMENT "ZERK_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+    PROPERTIES ENVIRONMENT "ZERK_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${timeout}
     DISCOVERY_TIMEOUT 60)
 endfunction()

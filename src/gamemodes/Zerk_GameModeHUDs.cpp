@@ -186,8 +186,8 @@ void Zerk_DominationHUD::HUDUpdate(Zerk_IngameMain& main) {
     showPoints(shown, data ? data->teamOnePoints : 0, data ? data->teamTwoPoints : 0);
     if (!mode || !data)
         return;
-    if (captureRoot)
-        captureRoot->setActive(false);
+    // The bar of the flag the local player stands in, when the table gives it one.
+    const DominationFlagData* barOf = nullptr;
     for (size_t i = 0; i < data->flags.size(); ++i) {
         const DominationFlagData& flag = data->flags[i];
         if (!flag.flagObject)
@@ -198,12 +198,13 @@ void Zerk_DominationHUD::HUDUpdate(Zerk_IngameMain& main) {
         flag.flagObject->ShowColor(*look.color);
         if (i < flagUiInstantiated.size() && flagUiInstantiated[i])
             flagUiInstantiated[i]->ShowColor(*look.color);
-        if (look.captureBar && captureRoot && standsIn(*flag.flagObject, main.myPlayer.get())) {
-            captureRoot->setActive(true);
-            if (captureProgress)
-                captureProgress->setFillAmount(flag.smoothedCaptureProgress / 100);
-        }
+        if (look.captureBar && standsIn(*flag.flagObject, main.myPlayer.get()))
+            barOf = &flag;
     }
+    if (captureRoot && captureRoot->activeSelf() != (barOf != nullptr))
+        captureRoot->setActive(barOf != nullptr);
+    if (barOf && captureProgress)
+        captureProgress->setFillAmount(barOf->smoothedCaptureProgress / 100);
 }
 
 void Zerk_DominationHUD::remapRefs(const RefRemap& remap) {

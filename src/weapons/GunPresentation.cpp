@@ -3,8 +3,12 @@
 #include "platform/animation/Animator.h"
 #include "platform/animation/ClipAnimation.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
 #include "platform/render/ParticleSystem.h"
+#include "player/Zerk_PlayerBehaviour.h"
+#include "player/Zerk_ThirdPersonPlayerModel.h"
 #include "weapons/GunRuntimeData.h"
 #include "weapons/Zerk_WeaponRenderer.h"
 
@@ -31,6 +35,34 @@ const std::string* legacyName(const GunModelParts& parts, LegacyClip clip) {
 }
 
 } // namespace
+
+SceneObject* instantiateModel(Zerk_PlayerBehaviour& pb, const TemplateRef& model,
+                              SceneObject* parent) {
+    if (!model || !parent)
+        return nullptr;
+    SceneObject& o = pb.runtime().instantiate(*model, parent);
+    o.transform().setLocalPosition(glm::vec3(0));
+    o.transform().setLocalRotation(glm::quat(1, 0, 0, 0));
+    o.transform().setLocalScale(glm::vec3(1));
+    return &o;
+}
+
+// The third-person model of the gun in the player model's hands (or on the model, or on the
+// entity, without them). The local player in first person only sees its shadow.
+GunModelParts thirdPersonModel(Zerk_PlayerBehaviour& pb, const TemplateRef& model,
+                               std::vector<Ref<SceneObject>>& created, bool shadowsOnly) {
+    SceneObject* parent = &pb.object();
+    if (const Zerk_ThirdPersonPlayerModel* body = pb.thirdPersonPlayerModel.get())
+        parent = body->weaponsInHandsGo ? body->weaponsInHandsGo.get() : &body->object();
+    SceneObject* o = instantiateModel(pb, model, parent);
+    if (!o)
+        return {};
+    created.emplace_back(*o);
+    GunModelParts parts = findModelParts(*o);
+    setModelVisible(parts, false);
+    setModelShadowsOnly(parts, shadowsOnly);
+    return parts;
+}
 
 GunModelParts findModelParts(SceneObject& model) {
     GunModelParts parts;

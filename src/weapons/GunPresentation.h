@@ -2,19 +2,32 @@
 
 #include "platform/audio/AudioClipRef.h"
 #include "platform/content/Curve.h"
+#include "platform/content/TemplateRef.h"
+#include "platform/core/Ref.h"
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Zerk {
 
 class AudioSource;
 class SceneObject;
+class Zerk_PlayerBehaviour;
 class Zerk_WeaponRendererLegacyAnimations;
 struct GunModelParts;
 
 // How a gun shows and sounds on its models: the few operations firing and reloading share.
 // Every one of them accepts missing parts and then does nothing.
+
+// A model template instantiated under `parent` at its origin (null without either).
+SceneObject* instantiateModel(Zerk_PlayerBehaviour& pb, const TemplateRef& model,
+                              SceneObject* parent);
+// The third-person model of a weapon in the player model's hands (or on the model, or on the
+// entity, without them), hidden, and kept in `created`. The local player in first person only
+// sees its shadow.
+GunModelParts thirdPersonModel(Zerk_PlayerBehaviour& pb, const TemplateRef& model,
+                               std::vector<Ref<SceneObject>>& created, bool shadowsOnly);
 
 // The parts a gun plays on, from the renderer on the root of an instance of one of its model
 // templates (first- or third-person).

@@ -20,17 +20,6 @@ namespace Zerk::Handheld {
 
 namespace {
 
-SceneObject* instantiateModel(Zerk_PlayerBehaviour& pb, const TemplateRef& model,
-                              SceneObject* parent) {
-    if (!model || !parent)
-        return nullptr;
-    SceneObject& o = pb.runtime().instantiate(*model, parent);
-    o.transform().setLocalPosition(glm::vec3(0));
-    o.transform().setLocalRotation(glm::quat(1, 0, 0, 0));
-    o.transform().setLocalScale(glm::vec3(1));
-    return &o;
-}
-
 void abortModelAnimations(Zerk_PlayerBehaviour& pb) {
     if (pb.thirdPersonPlayerModel)
         pb.thirdPersonPlayerModel->AbortWeaponAnimations();
@@ -56,17 +45,7 @@ void setupFirstPerson(Zerk_PlayerBehaviour& pb, const Zerk_WeaponBase& weapon,
 
 GunModelParts setupThirdPerson(Zerk_PlayerBehaviour& pb, const Zerk_WeaponBase& weapon,
                                WeaponRuntimeData& data, bool shadowsOnly) {
-    SceneObject* parent = &pb.object();
-    if (const Zerk_ThirdPersonPlayerModel* body = pb.thirdPersonPlayerModel.get())
-        parent = body->weaponsInHandsGo ? body->weaponsInHandsGo.get() : &body->object();
-    SceneObject* o = instantiateModel(pb, weapon.thirdPersonTemplate, parent);
-    if (!o)
-        return {};
-    data.instantiatedObjects.emplace_back(*o);
-    GunModelParts parts = findModelParts(*o);
-    setModelVisible(parts, false);
-    setModelShadowsOnly(parts, shadowsOnly);
-    return parts;
+    return thirdPersonModel(pb, weapon.thirdPersonTemplate, data.instantiatedObjects, shadowsOnly);
 }
 
 bool firstPerson(const Zerk_PlayerBehaviour& pb) {

@@ -66,34 +66,6 @@ glm::vec3 uniformBetween(Random& random, const glm::vec3& a, const glm::vec3& b)
     return {random.range(a.x, b.x), random.range(a.y, b.y), random.range(a.z, b.z)};
 }
 
-SceneObject* instantiateModel(Zerk_PlayerBehaviour& pb, const TemplateRef& model,
-                              SceneObject* parent) {
-    if (!model || !parent)
-        return nullptr;
-    SceneObject& o = pb.runtime().instantiate(*model, parent);
-    o.transform().setLocalPosition(glm::vec3(0));
-    o.transform().setLocalRotation(glm::quat(1, 0, 0, 0));
-    o.transform().setLocalScale(glm::vec3(1));
-    return &o;
-}
-
-// The third-person model of the gun in the player model's hands (or on the model, or on the
-// entity, without them). The local player in first person only sees its shadow.
-GunModelParts thirdPersonModel(Zerk_PlayerBehaviour& pb, const TemplateRef& model,
-                               std::vector<Ref<SceneObject>>& created, bool shadowsOnly) {
-    SceneObject* parent = &pb.object();
-    if (const Zerk_ThirdPersonPlayerModel* body = pb.thirdPersonPlayerModel.get())
-        parent = body->weaponsInHandsGo ? body->weaponsInHandsGo.get() : &body->object();
-    SceneObject* o = instantiateModel(pb, model, parent);
-    if (!o)
-        return {};
-    created.emplace_back(*o);
-    GunModelParts parts = findModelParts(*o);
-    setModelVisible(parts, false);
-    setModelShadowsOnly(parts, shadowsOnly);
-    return parts;
-}
-
 } // namespace
 
 void Zerk_ModernWeaponScript::SetupValues(int id) const {

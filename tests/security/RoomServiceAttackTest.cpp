@@ -240,11 +240,19 @@ const std::vector<Attack> kLimitAttacks{
      },
      Witness::Server, "actor \\d+ has used all its view ids"},
     {"floods chat requests the master passes on to every player",
-     [](HostileClient& h, Arena&) {
-         for (int i = 0; i < 3000; ++i)
-             raise(h, EventCodes::chatRequest, Value(writeChatRequest({0, "spam", 0})),
-                   Receivers::MasterClient, EventCaching::DoNotCache);
-         h.pump(1100ms); // the flood is counted once a second
+     [](HostileClient& h, Arena& arena) {
+         // The flood counts once the master has passed enough of it on, at the sender's cost;
+         // a busy master answers slowly, so keep flooding until the service says so (at most
+         // ten seconds; the flood is counted once a second).
+         const size_t from = arena.server.process.output().size();
+         for (int round = 0; round < 50; ++round) {
+             for (int i = 0; i < 1000; ++i)
+                 raise(h, EventCodes::chatRequest, Value(writeChatRequest({0, "spam", 0})),
+                       Receivers::MasterClient, EventCaching::DoNotCache);
+             h.pump(200ms);
+             if (waitForLine(arena.server.process, from, "\\('mallory'\\): flooding", 0ms))
+                 break;
+         }
      },
      Witness::Server, "client \\d+ \\('mallory'\\): flooding"},
 };
@@ -315,13 +323,16 @@ TEST(HostileClient, RoomServiceRefusesWhatAMemberMayNotDoAndTheMatchPlaysOnUncha
     EXPECT_LT(hostPeak, 64u * 1024 * 1024);
 
     // A joiner takes the scene load the master cached, from the master, and none of the kills
-    // the attackers cached before they left.
+    // the attackers cached before they left. The match plays on meanwhile, so the master's own
+    // kills of that moment may arrive live.
     HostileClient joiner;
     ASSERT_TRUE(arena.enter(joiner, "joiner"));
     joiner.pump(300ms);
     std::vector<std::pair<std::string, int32_t>> loads;
     for (const HostileClient::Event& e : joiner.events) {
-        EXPECT_NE(e.code, EventCodes::kill) << "a cached kill of a leaver was replayed";
+        if (e.code == EventCodes::kill) {
+            EXPECT_EQ(e.sender, joiner.master) << "a cached kill of a leaver was replayed";
+        }
         if (e.code == EventCodes::loadScene)
             loads.emplace_back(e.content.asString() ? *e.content.asString() : "", e.sender);
     }

@@ -121,6 +121,31 @@ TEST_F(ExplosivesOnTheRange, ARocketExplodesOnContact) {
     EXPECT_EQ(killsHeard(), (std::vector<std::pair<int, int>>{{actor(1), kLauncher}}));
 }
 
+// A rocket straight into a player simulated on the shooter's own client: the blast ends him
+// there at once, while the rocket still handles its hit. It goes off once, with no error.
+TEST_F(ExplosivesOnTheRange, ARocketIntoAPlayerSimulatedHereGoesOffOnce) {
+    Zerk_PlayerBehaviour& a = spawn(0, {0, 0, 0}, kLauncher, facing(90));
+    SpawnData data;
+    data.team = 0;
+    data.weapons = {{0, kLauncher, {}}};
+    SceneObject* victim =
+        NetworkObjects::of(room->runtime(0))
+            ->instantiate("Player", {10, 0, 0}, glm::quat(1, 0, 0, 0), 0, writeSpawnData(data));
+    ASSERT_NE(victim, nullptr);
+    victim->getComponent<Zerk_PlayerBehaviour>()->TakeControl();
+    room->step(5);
+    LogCapture log(room->runtime(0).log());
+    shoot(a);
+    room->step(20);
+    size_t blasts = 0;
+    for (SceneObject* o : room->runtime(0).activeScene().rootObjects())
+        blasts += o->name() == "Blast" ? 1 : 0;
+    EXPECT_EQ(blasts, 1u);
+    EXPECT_EQ(log.count("has been destroyed"), 0u);
+    EXPECT_EQ(find(0, "Rocket"), nullptr);
+    EXPECT_EQ(kills[0].kills.size(), 1u);
+}
+
 // On the fixed clock a physical bullet is where its speed and constant gravity drift put it,
 // within one step's travel, and every client flies its own copy.
 TEST_F(ExplosivesOnTheRange, APhysicalBulletFliesAtItsSpeedAndDrifts) {
