@@ -1,5 +1,6 @@
 #include "GunTestKit.h"
 #include "WeaponRoom.h"
+#include "match/Zerk_CameraShake.h"
 #include "platform/core/Log.h"
 #include "platform/core/Math.h"
 #include "platform/core/Transform.h"
@@ -100,6 +101,26 @@ TEST(ExplosionTest, DamageFallsOffWithDistanceAsAuthored) {
     Zerk_FlashbangExplosion f;
     EXPECT_FLOAT_EQ(f.BlindTimeAt(0), 5);
     EXPECT_FLOAT_EQ(f.BlindTimeAt(5), 1);
+}
+
+// A shake jitters the camera under its parent while it lasts, fading, then leaves it level.
+TEST(CameraShakeTest, ShakesUnderItsParentAndComesToRest) {
+    Runtime rt;
+    SceneObject& camera = rt.createObject("Camera");
+    camera.transform().setParent(&rt.createObject("Head").transform());
+    auto& shake = camera.addComponent<Zerk_CameraShake>();
+    shake.ShakeCamera(3, 0.5f);
+    float most = 0;
+    for (int i = 0; i < 25; ++i) {
+        rt.step(kFrame);
+        most = std::max(most, angle(camera.transform().localRotation(), glm::quat(1, 0, 0, 0)));
+    }
+    EXPECT_GT(most, 0.1f);
+    EXPECT_LE(most, 3 * std::sqrt(2.0f) + 0.01f) << "within the amount";
+    for (int i = 0; i < 50 * 10 && shake.isRunning; ++i)
+        rt.step(kFrame);
+    EXPECT_FALSE(shake.isRunning);
+    EXPECT_FLOAT_EQ(angle(camera.transform().localRotation(), glm::quat(1, 0, 0, 0)), 0);
 }
 
 // A rocket flies until it meets the range's wall and goes off there on every client; B, three
