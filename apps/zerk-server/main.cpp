@@ -87,6 +87,10 @@ int main(int argc, char** argv) {
     app.add_option("--max-voice-frame-bytes", config.maxVoiceFrameBytes,
                    "largest voice frame relayed (one Opus frame with its header)")
         ->capture_default_str();
+    app.add_option("--master-silence-ms", config.masterSilenceMs,
+                   "a master client not heard from for this long hands its role on; 0 keeps it "
+                   "until it leaves")
+        ->capture_default_str();
     app.add_option("--hello-timeout-ms", config.helloTimeoutMs,
                    "a connection that has not said hello by then is closed")
         ->capture_default_str();

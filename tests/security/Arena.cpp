@@ -14,8 +14,11 @@ using Json = nlohmann::json;
 
 namespace {
 
-std::vector<std::string> withDebugLog(std::vector<std::string> args) {
-    args.insert(args.begin(), {"--log-level", "debug"});
+// The host is the master these attacks are made against: on a loaded machine its process can
+// stall for a second, and the role would pass to an attacker (the hand-over has tests of its
+// own), so it keeps the role until it leaves.
+std::vector<std::string> arenaServerArgs(std::vector<std::string> args) {
+    args.insert(args.begin(), {"--log-level", "debug", "--master-silence-ms", "0"});
     return args;
 }
 
@@ -32,7 +35,7 @@ Json withoutPlayer(Json match, const std::string& attacker) {
 } // namespace
 
 Arena::Arena(std::vector<std::string> serverArgs)
-    : content(shortMatchContent(dir)), server(dir, withDebugLog(std::move(serverArgs))) {
+    : content(shortMatchContent(dir)), server(dir, arenaServerArgs(std::move(serverArgs))) {
     port = server.port();
 }
 
