@@ -132,7 +132,8 @@ void Zerk_MainMenu::onCreate() {
         c->addCallbackTarget(this);
         listening_ = true;
     }
-    hm_currentOnlineMode = hasOnlineService() ? 0 : 1;
+    const MenuServices* services = runtime().service<MenuServices>();
+    hm_currentOnlineMode = services && services->online && !services->usingOffline ? 0 : 1;
 }
 
 void Zerk_MainMenu::onDestroy() {
@@ -254,12 +255,12 @@ void Zerk_MainMenu::LoggedIn(const std::string& userName) {
 
 bool Zerk_MainMenu::useService(bool offline) {
     Net::Client* c = client();
-    const MenuServices* services = runtime().service<MenuServices>();
+    MenuServices* services = runtime().service<MenuServices>();
     if (!c || !services || !services->online)
         return true; // one service only: the client keeps the connector it has
     if (c->isConnected())
-        return offline_ == offline;
-    offline_ = offline;
+        return services->usingOffline == offline;
+    services->usingOffline = offline;
     c->setConnector(offline ? services->offline : services->online);
     return true;
 }
@@ -276,7 +277,7 @@ void Zerk_MainMenu::connect() {
     useService(hm_currentOnlineMode == 1);
     const std::string& region = Zerk_GameSettings::of(runtime()).selectedRegion;
     const MenuServices* services = runtime().service<MenuServices>();
-    const std::string where = !offline_ && services && services->online
+    const std::string where = services && services->online && !services->usingOffline
                                   ? services->onlineName
                                   : std::string("the room service in this process");
     log().info("[Menu] Connecting to region {} on {}", region, where);

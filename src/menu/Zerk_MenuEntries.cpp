@@ -93,6 +93,13 @@ void Zerk_ServerBrowserEntry::Setup(Zerk_MainMenu& menu, const Net::RoomInfo& ro
     onClick(*this, [](Zerk_ServerBrowserEntry& e) { e.Join(); });
 }
 
+std::string Zerk_ServerBrowserEntry::describe() const {
+    std::string line;
+    for (const Ref<Text>* t : {&serverName, &mapName, &gameModeName, &players, &ping, &password})
+        line += (line.empty() ? "" : " | ") + (*t ? (*t)->text() : std::string());
+    return line;
+}
+
 void Zerk_ServerBrowserEntry::Join() {
     if (mm)
         mm->JoinRoom(myRoom);
