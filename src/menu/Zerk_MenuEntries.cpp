@@ -4,6 +4,7 @@
 #include "contracts/Zerk_GameSettings.h"
 #include "contracts/Zerk_MapInformation.h"
 #include "match/NetworkObjects.h"
+#include "menu/MenuWidgets.h"
 #include "menu/Zerk_MainMenu.h"
 #include "platform/core/Runtime.h"
 #include "platform/ui/Graphic.h"
@@ -14,11 +15,6 @@
 namespace Zerk {
 
 namespace {
-
-void setText(const Ref<Text>& text, const std::string& value) {
-    if (text)
-        text->setText(value);
-}
 
 // Binds the object's button, when it has one, to `action` on this component while it lives.
 template <class C, class F>

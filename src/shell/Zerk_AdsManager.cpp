@@ -1,5 +1,6 @@
 #include "shell/Zerk_AdsManager.h"
 
+#include "menu/MenuWidgets.h"
 #include "menu/Zerk_MenuLogin.h"
 #include "platform/ads/HouseAds.h"
 #include "platform/core/Runtime.h"
@@ -11,11 +12,6 @@
 namespace Zerk {
 
 namespace {
-
-void show(const Ref<SceneObject>& object, bool shown) {
-    if (object)
-        object->setActive(shown);
-}
 
 void fill(const Ref<Image>& image, const Ref<Text>& text, const AdCreative& ad) {
     if (image)
