@@ -258,7 +258,7 @@ def friends_panel():
         column("friendEntryGo", [], (920, 420), (0, -70), 6, id="friendEntryGo"),
         button("friendsRefresh", "Refresh", "RefreshFriends", (220, 64), (-130, -330), font=28),
         button("friendsClose", "Close", "CloseFriends", (220, 64), (130, -330), font=28),
-    ], id="friendsRoot", active=False)
+    ], id="friendsRoot", active=False, color="#121A2C")
 
 
 def login_panel():

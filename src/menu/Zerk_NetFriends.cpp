@@ -126,6 +126,8 @@ void Zerk_NetFriendsUIOwnMenu::OpenMenu() {
     Redraw();
     if (root)
         root->setActive(true);
+    if (addFriendInputField)
+        addFriendInputField->activate();
 }
 
 void Zerk_NetFriendsUIOwnMenu::CloseMenu() {
