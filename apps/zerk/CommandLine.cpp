@@ -135,15 +135,21 @@ void addOptions(CLI::App& app, Options& o) {
     auto* join = app.add_option("--join", o.room, "Join the room of this name")->type_name("ROOM");
     auto* quick =
         app.add_flag("--quick-play")->description("Join an open room that fits, or create one");
-    create->excludes(join)->excludes(quick);
-    join->excludes(quick);
-    app.parse_complete_callback([&o, create, join, quick] {
+    auto* list = app.add_flag("--list-rooms")
+                     ->description("Print the menu's room list (name, map, mode, players, ping, "
+                                   "password) and exit");
+    create->excludes(join)->excludes(quick)->excludes(list);
+    join->excludes(quick)->excludes(list);
+    quick->excludes(list);
+    app.parse_complete_callback([&o, create, join, quick, list] {
         if (create->count() > 0)
             o.entry = RoomEntry::Create;
         else if (join->count() > 0)
             o.entry = RoomEntry::Join;
         else if (quick->count() > 0)
             o.entry = RoomEntry::QuickPlay;
+        else if (list->count() > 0)
+            o.entry = RoomEntry::ListRooms;
     });
 
     RoomRequest& r = o.create;

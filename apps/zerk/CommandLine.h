@@ -10,8 +10,8 @@ class App;
 
 namespace Zerk {
 
-// How the command line enters a match, standing in for the menu's buttons.
-enum class RoomEntry { None, Create, Join, QuickPlay };
+// How the command line enters a match (or lists the rooms), pressing the menu's buttons.
+enum class RoomEntry { None, Create, Join, QuickPlay, ListRooms };
 
 // The room options of --create, as typed: names or indices are checked against the game database
 // once the content is loaded (RoomSettings.h).

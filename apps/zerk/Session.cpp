@@ -15,6 +15,7 @@
 #include "match/Zerk_MapVotingBehaviour.h"
 #include "match/Zerk_NetPlayerExtensions.h"
 #include "menu/Zerk_MainMenu.h"
+#include "menu/Zerk_MenuEntries.h"
 #include "menu/Zerk_MenuLogin.h"
 #include "platform/core/Runtime.h"
 #include "platform/ui/InputField.h"
@@ -25,6 +26,8 @@ namespace Zerk {
 
 namespace {
 
+// How long --list-rooms waits for the room list.
+constexpr double kRoomListWait = 3.0;
 // Between two tries at a team the game mode refused (the teams may even out meanwhile).
 constexpr double kTeamRetry = 1.0;
 // How long a client stays after its last match: what it sent at the end (a master's victory
@@ -161,10 +164,27 @@ bool Session::driveMenu() {
         menu->RefreshQuickPlayLabels();
         menu->QuickPlayFind();
         return true;
+    case RoomEntry::ListRooms:
+        if (!menu->isReady())
+            return false;
+        menu->ChangeMenuState(MenuState::browse);
+        listUntil_ = runtime_.time().realTime() + kRoomListWait;
+        return true;
     case RoomEntry::None:
         return true;
     }
     return true;
+}
+
+void Session::listRooms() {
+    Zerk_MainMenu* menu = Zerk_MainMenu::instance(runtime_);
+    if (!menu || (!menu->roomListArrived() && runtime_.time().realTime() < listUntil_))
+        return;
+    for (const auto& entry : menu->sb_ActiveEntries)
+        if (entry)
+            runtime_.log().info("[Rooms] {}", entry->describe());
+    finish(fmt::format("Listed {} room{}", menu->sb_ActiveEntries.size(),
+                       menu->sb_ActiveEntries.size() == 1 ? "" : "s"));
 }
 
 void Session::onConnectedToMaster() {
@@ -209,7 +229,7 @@ void Session::onDisconnected(Net::DisconnectCause cause) {
         finish(fmt::format("Disconnected from {}; leaving", plan_.serviceName));
         return;
     }
-    if (stage_ == Stage::Menu || stage_ == Stage::EnteringRoom)
+    if (stage_ == Stage::Menu || stage_ == Stage::EnteringRoom || stage_ == Stage::Listing)
         fail(fmt::format("Could not connect to {}: {}", plan_.serviceName,
                          cause == Net::DisconnectCause::ConnectFailed
                              ? "no answer from the room service"
@@ -223,7 +243,11 @@ void Session::onDisconnected(Net::DisconnectCause cause) {
 void Session::frame() {
     if (stage_ == Stage::Menu) {
         if (driveMenu() && stage_ == Stage::Menu)
-            stage_ = Stage::EnteringRoom;
+            stage_ = plan_.entry == RoomEntry::ListRooms ? Stage::Listing : Stage::EnteringRoom;
+        return;
+    }
+    if (stage_ == Stage::Listing) {
+        listRooms();
         return;
     }
     if (stage_ == Stage::Leaving) {

@@ -76,11 +76,13 @@ public:
 private:
     // Watching: the player drives the menu. Menu: the session presses the menu's buttons until
     // the entry is pressed.
-    enum class Stage { Idle, Watching, Menu, EnteringRoom, InRoom, Leaving, Done };
+    // Listing: --list-rooms waits for the room list.
+    enum class Stage { Idle, Watching, Menu, Listing, EnteringRoom, InRoom, Leaving, Done };
 
     void frame();
     // Presses the next button on the way into the room; true once the entry is pressed.
     bool driveMenu();
+    void listRooms();
     void pickTeam(Zerk_IngameMain& main);
     void matchEnded(Zerk_IngameMain& main, const Net::ValueList& data);
     void mapVotingOpened(Zerk_IngameMain& main, const Net::ValueList& data);
@@ -100,6 +102,7 @@ private:
     SubscriptionId frameHook_ = 0;
     std::string failure_;
     double leaveAt_ = 0;
+    double listUntil_ = 0;
 
     // The match in progress on this client.
     Ref<Zerk_IngameMain> main_;

@@ -168,6 +168,10 @@ def section_main():
         button("mainCreate", "Create a room", "ShowHost", (560, 110), (0, 80), ACCENT, 40),
         button("mainBrowse", "Browse rooms", "ShowBrowse", (560, 110), (0, -50), font=40),
         button("mainQuick", "Quick play", "QuickPlayFind", (560, 110), (0, -180), font=40),
+        obj("adsSwitch", [rect((200, 52), (0, -300)), {"type": "Image", "color": ROW},
+                          {"type": "Button"}],
+            [text("adsSwitchLabel", "Ads: on", 24, box=(200, 52), id="adsSwitchLabel")],
+            id="adsSwitch"),
     ], id="section_main", active=False)
 
 
@@ -197,8 +201,8 @@ def section_host():
 
 
 def browser_header():
-    cols = [("Room", -560, 360), ("Map", -220, 260), ("Mode", 60, 280), ("Players", 310, 200),
-            ("Ping", 480, 120), ("Locked", 610, 120)]
+    cols = [("Room", -530, 360), ("Map", -200, 260), ("Mode", 80, 280), ("Players", 330, 200),
+            ("Ping", 490, 120), ("Locked", 620, 120)]
     return obj("Header", [rect((1440, 44), (0, 300))],
                [text(n, n, 24, (x, 0), (w, 44), "MiddleLeft", color=MUTED) for n, x, w in cols])
 
@@ -254,7 +258,7 @@ def friends_panel():
         column("friendEntryGo", [], (920, 420), (0, -70), 6, id="friendEntryGo"),
         button("friendsRefresh", "Refresh", "RefreshFriends", (220, 64), (-130, -330), font=28),
         button("friendsClose", "Close", "CloseFriends", (220, 64), (130, -330), font=28),
-    ], id="friendsRoot", active=False)
+    ], id="friendsRoot", active=False, color="#121A2C")
 
 
 def login_panel():
@@ -273,7 +277,7 @@ def password_panel():
     return obj("sb_password", [fill(), {"type": "Image", "color": "#0A0F1CC0"}], [
         panel("Box", (820, 380), (0, 0), [
             text("Title", "This room has a password", 40, (0, 120), (760, 60)),
-            text("Room", "", 30, (0, 65), (760, 50), id="sb_passwordRoomLabel", color=MUTED,
+            text("sb_passwordRoomLabel", "", 30, (0, 65), (760, 50), id="sb_passwordRoomLabel", color=MUTED,
                  rich=False),
             field("sb_passwordInput", "Password", (560, 60), (0, -10), password=True),
             button("passwordJoin", "Join", "PasswordJoin", (240, 72), (-140, -120), ACCENT, 30),
@@ -292,11 +296,33 @@ def error_panel():
     ], id="em_root", active=False)
 
 
+def ads():
+    """The house ads: a banner along the bottom, an interstitial over everything, the switch."""
+    bannerBox = obj("adBanner", [rect((1000, 90), (0, -495)), {"type": "Image", "color": ROW}], [
+        obj("Picture", [rect((150, 78), (-415, 0)), {"type": "Image", "color": "#FFFFFF"}],
+            id="adBannerImage"),
+        text("Text", "", 24, (80, 0), (800, 80), "MiddleLeft", id="adBannerText"),
+        text("Tag", "AD", 16, (480, 30), (40, 24), color=MUTED),
+    ], id="adBanner", active=False)
+    inter = obj("adInterstitial", [fill(), {"type": "Image", "color": "#0A0F1CE0"}], [
+        panel("Box", (1000, 700), (0, 0), [
+            obj("Picture", [rect((880, 440), (0, 90)), {"type": "Image", "color": "#FFFFFF"}],
+                id="adInterstitialImage"),
+            text("Text", "", 30, (0, -190), (900, 80), id="adInterstitialText"),
+            obj("adClose", [rect((240, 72), (0, -290)), {"type": "Image", "color": ACCENT},
+                            {"type": "Button"}], [label("Close", 30)], id="adClose"),
+            text("Tag", "AD", 18, (460, 325), (50, 30), color=MUTED),
+        ]),
+    ], id="adInterstitial", active=False)
+    return bannerBox, inter
+
+
 def main_menu(keep):
+    banner, interstitial = ads()
     ui = canvas([
         background(), navigation(), section_main(), section_host(), section_browse(),
-        section_region(), section_quit(), section_quick(), friends_panel(), password_panel(),
-        login_panel(), error_panel(),
+        section_region(), section_quit(), section_quick(), friends_panel(), banner,
+        interstitial, password_panel(), login_panel(), error_panel(),
         text("debug_NetState", "", 18, (-740, -520), (400, 30), "LowerLeft", id="debug_NetState",
              color="#FFFFFF50"),
     ])
@@ -328,7 +354,14 @@ def main_menu(keep):
          "friendEntryTemplate": "FriendEntry", "friendEntryGo": "friendEntryGo",
          "addFriendInputField": "friendsAddField", "messageText": "friendsMessage"},
     ], id="menu")
-    return {"name": "MainMenu", "objects": [menu, ui] + keep}
+    adsObject = obj("Ads", [
+        {"type": "adsmanager", "catalog": "houseAds", "banner": "adBanner",
+         "bannerImage": "adBannerImage", "bannerText": "adBannerText",
+         "interstitial": "adInterstitial", "interstitialImage": "adInterstitialImage",
+         "interstitialText": "adInterstitialText", "interstitialClose": "adClose",
+         "adsSwitch": "adsSwitch", "adsSwitchLabel": "adsSwitchLabel"},
+    ])
+    return {"name": "MainMenu", "objects": [menu, ui, adsObject] + keep}
 
 
 # ---- line templates
@@ -346,9 +379,9 @@ def region_entry():
 
 
 def server_entry():
-    cols = [("Name", "name", -560, 360), ("Map", "map", -220, 260), ("Mode", "mode", 60, 280),
-            ("Players", "players", 310, 200), ("Ping", "ping", 480, 120),
-            ("Locked", "locked", 610, 120)]
+    cols = [("Name", "name", -530, 360), ("Map", "map", -200, 260), ("Mode", "mode", 80, 280),
+            ("Players", "players", 330, 200), ("Ping", "ping", 490, 120),
+            ("Locked", "locked", 620, 120)]
     return obj("ServerBrowserEntry", [rect((1440, 64)), {"type": "Image", "color": ROW},
                                       {"type": "Button"},
                                       {"type": "Zerk_ServerBrowserEntry", "serverName": "name",
@@ -386,7 +419,7 @@ def main():
     scene_path = os.path.join(ROOT, "scenes", "MainMenu.json")
     with open(scene_path) as f:
         old = json.load(f)
-    ours = {"Menu", "UI"}
+    ours = {"Menu", "UI", "Ads"}
     keep = [o for o in old["objects"] if o.get("name") not in ours]
     write("scenes/StartScreen.json", start_screen())
     write("scenes/MainMenu.json", main_menu(keep))

@@ -10,6 +10,7 @@
 #include "contracts/Zerk_SceneLoaderBase.h"
 #include "match/NetworkObjects.h"
 #include "match/ZerkScreen.h"
+#include "menu/MenuWidgets.h"
 #include "menu/Zerk_MenuEntries.h"
 #include "menu/Zerk_MenuLogin.h"
 #include "menu/Zerk_NetFriends.h"
@@ -38,20 +39,6 @@ struct MenuRecord {
 struct RegionPings {
     std::map<std::string, int> byToken;
 };
-
-bool blank(const std::string& text) {
-    return text.find_first_not_of(" \t\r\n") == std::string::npos;
-}
-
-void show(const Ref<SceneObject>& object, bool shown) {
-    if (object)
-        object->setActive(shown);
-}
-
-void setText(const Ref<Text>& text, const std::string& value) {
-    if (text)
-        text->setText(value);
-}
 
 // Moves `index` by `by` over `size` entries with wrap-around; false for an empty list (the
 // caller reports the content error).
@@ -132,7 +119,8 @@ void Zerk_MainMenu::onCreate() {
         c->addCallbackTarget(this);
         listening_ = true;
     }
-    hm_currentOnlineMode = hasOnlineService() ? 0 : 1;
+    const MenuServices* services = runtime().service<MenuServices>();
+    hm_currentOnlineMode = services && services->online && !services->usingOffline ? 0 : 1;
 }
 
 void Zerk_MainMenu::onDestroy() {
@@ -254,12 +242,12 @@ void Zerk_MainMenu::LoggedIn(const std::string& userName) {
 
 bool Zerk_MainMenu::useService(bool offline) {
     Net::Client* c = client();
-    const MenuServices* services = runtime().service<MenuServices>();
+    MenuServices* services = runtime().service<MenuServices>();
     if (!c || !services || !services->online)
         return true; // one service only: the client keeps the connector it has
     if (c->isConnected())
-        return offline_ == offline;
-    offline_ = offline;
+        return services->usingOffline == offline;
+    services->usingOffline = offline;
     c->setConnector(offline ? services->offline : services->online);
     return true;
 }
@@ -276,7 +264,7 @@ void Zerk_MainMenu::connect() {
     useService(hm_currentOnlineMode == 1);
     const std::string& region = Zerk_GameSettings::of(runtime()).selectedRegion;
     const MenuServices* services = runtime().service<MenuServices>();
-    const std::string where = !offline_ && services && services->online
+    const std::string where = services && services->online && !services->usingOffline
                                   ? services->onlineName
                                   : std::string("the room service in this process");
     log().info("[Menu] Connecting to region {} on {}", region, where);
@@ -535,7 +523,7 @@ bool Zerk_MainMenu::SetChoice(const RoomChoice& c) {
 
 void Zerk_MainMenu::StartSession() {
     Zerk_GameSettings::of(runtime()).currentNetworkingMode = ZerkNetworkingMode::Traditional;
-    if (!hm_nameField || blank(hm_nameField->text())) {
+    if (!hm_nameField || isBlank(hm_nameField->text())) {
         DisplayErrorMessage("Enter a room name.");
         return;
     }
@@ -544,7 +532,7 @@ void Zerk_MainMenu::StartSession() {
 
 void Zerk_MainMenu::createRoom(const RoomChoice& choice, const std::string& name) {
     Net::Client* c = client();
-    if (!c || blank(name))
+    if (!c || isBlank(name))
         return;
     const Zerk_GameModeBase* mode =
         gameInformation ? gameModeAt(*gameInformation, choice.gameMode) : nullptr;
@@ -742,7 +730,7 @@ void Zerk_MainMenu::quickPlayNow() {
         return;
     }
     const std::string name = hm_nameField ? hm_nameField->text() : "";
-    if (blank(name)) {
+    if (isBlank(name)) {
         DisplayErrorMessage("Enter a room name.");
         return;
     }

@@ -44,6 +44,8 @@ struct MenuServices {
     Net::Connector offline;
     Net::Connector online;  // empty: no online service
     std::string onlineName; // for messages: HOST:PORT
+    // Which of the two the client is set to (kept across visits of the menu).
+    bool usingOffline = false;
 };
 void setMenuServices(Runtime& runtime, MenuServices services);
 
@@ -183,6 +185,8 @@ public:
     // The round trip to each region the client has measured, by token; absent: not measured.
     const std::map<std::string, int>& regionPings() const;
     bool hasOnlineService() const;
+    // The lobby's room list has arrived since the last connection.
+    bool roomListArrived() const { return roomListArrived_; }
 
     void onConnectedToMaster() override;
     void onJoinedLobby() override;
@@ -223,7 +227,6 @@ private:
     void setupRegions();
 
     bool listening_ = false;
-    bool offline_ = true;
     Pending pending_ = Pending::None;
     bool roomListArrived_ = false;
     double quickPlayDeadline_ = 0;

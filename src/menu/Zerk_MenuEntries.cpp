@@ -4,6 +4,7 @@
 #include "contracts/Zerk_GameSettings.h"
 #include "contracts/Zerk_MapInformation.h"
 #include "match/NetworkObjects.h"
+#include "menu/MenuWidgets.h"
 #include "menu/Zerk_MainMenu.h"
 #include "platform/core/Runtime.h"
 #include "platform/ui/Graphic.h"
@@ -14,11 +15,6 @@
 namespace Zerk {
 
 namespace {
-
-void setText(const Ref<Text>& text, const std::string& value) {
-    if (text)
-        text->setText(value);
-}
 
 // Binds the object's button, when it has one, to `action` on this component while it lives.
 template <class C, class F>
@@ -91,6 +87,13 @@ void Zerk_ServerBrowserEntry::Setup(Zerk_MainMenu& menu, const Net::RoomInfo& ro
     setText(ping, net ? fmt::format("{} ms", net->client().ping()) : "");
     setText(password, listing.locked ? "Yes" : "No");
     onClick(*this, [](Zerk_ServerBrowserEntry& e) { e.Join(); });
+}
+
+std::string Zerk_ServerBrowserEntry::describe() const {
+    std::string line;
+    for (const Ref<Text>* t : {&serverName, &mapName, &gameModeName, &players, &ping, &password})
+        line += (line.empty() ? "" : " | ") + (*t ? (*t)->text() : std::string());
+    return line;
 }
 
 void Zerk_ServerBrowserEntry::Join() {

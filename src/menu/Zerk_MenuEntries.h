@@ -46,6 +46,8 @@ public:
 
     void Setup(Zerk_MainMenu& menu, const Net::RoomInfo& room);
     void Join();
+    // The line as it reads: "name | map | mode | players | ping | password".
+    std::string describe() const;
     void remapRefs(const RefRemap& remap) override;
 };
 

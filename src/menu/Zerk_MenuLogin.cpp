@@ -1,6 +1,7 @@
 #include "menu/Zerk_MenuLogin.h"
 
 #include "contracts/RuntimeRecord.h"
+#include "menu/MenuWidgets.h"
 #include "menu/Zerk_MainMenu.h"
 #include "platform/core/SceneObject.h"
 #include "platform/prefs/PrefStore.h"
@@ -64,7 +65,7 @@ void Zerk_LoginSimple::BeginLogin() {
 
 void Zerk_LoginSimple::RequestLogin() {
     const std::string name = userNameField ? userNameField->text() : "";
-    if (name.find_first_not_of(" \t\r\n") == std::string::npos)
+    if (isBlank(name))
         return;
     log().info("Successfully logged in as {}", name);
     if (loginRoot)

@@ -2,6 +2,7 @@
 
 #include "contracts/RuntimeRecord.h"
 #include "match/NetworkObjects.h"
+#include "menu/MenuWidgets.h"
 #include "menu/Zerk_MainMenu.h"
 #include "platform/core/Runtime.h"
 #include "platform/prefs/PrefStore.h"
@@ -33,10 +34,6 @@ size_t utf16Units(const std::string& text) {
         units += c >= 0xF0 ? 2 : 1;
     }
     return units;
-}
-
-bool blank(const std::string& text) {
-    return text.find_first_not_of(" \t\r\n") == std::string::npos;
 }
 
 } // namespace
@@ -129,6 +126,8 @@ void Zerk_NetFriendsUIOwnMenu::OpenMenu() {
     Redraw();
     if (root)
         root->setActive(true);
+    if (addFriendInputField)
+        addFriendInputField->activate();
 }
 
 void Zerk_NetFriendsUIOwnMenu::CloseMenu() {
@@ -144,7 +143,7 @@ void Zerk_NetFriendsUIOwnMenu::Refresh() {
 }
 
 void Zerk_NetFriendsUIOwnMenu::AddFriendButtonPress() {
-    if (!addFriendInputField || blank(addFriendInputField->text()))
+    if (!addFriendInputField || isBlank(addFriendInputField->text()))
         return;
     std::string why;
     const bool added = AddFriend(addFriendInputField->text(), &why);

@@ -1,5 +1,7 @@
 #include "shell/StartScreen.h"
 
+#include "platform/animation/Animator.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Selectable.h"
@@ -39,6 +41,14 @@ void LookAtCamera::start() {
 void LookAtCamera::update() {
     if (const Camera* camera = mainCamera(runtime()))
         transform().lookAt(camera->transform());
+}
+
+void PlaySoundScript::onStateEnter(Animator& animator, int) const {
+    AudioSource* source = animator.getComponent<AudioSource>();
+    if (!source)
+        return;
+    source->clip = soundClip;
+    source->play();
 }
 
 } // namespace Zerk

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/animation/AnimatorController.h"
+#include "platform/audio/AudioClipRef.h"
 #include "platform/core/Component.h"
 
 namespace Zerk {
@@ -19,6 +21,15 @@ class LookAtCamera : public Cloneable<LookAtCamera> {
 protected:
     void start() override;
     void update() override;
+};
+
+// Plays `soundClip` on the animator's audio source whenever the animator enters the state that
+// carries it.
+class PlaySoundScript : public StateBehaviour {
+public:
+    AudioClipRef soundClip;
+
+    void onStateEnter(Animator& animator, int layer) const override;
 };
 
 } // namespace Zerk

@@ -1,5 +1,6 @@
 #include "contracts/NetworkKeys.h"
 #include "contracts/Zerk_GameInformation.h"
+#include "contracts/Zerk_GameModeBase.h"
 #include "contracts/Zerk_GameSettings.h"
 #include "match/Zerk_IngameMain.h"
 #include "menu/Zerk_MainMenu.h"
@@ -7,6 +8,7 @@
 #include "menu/Zerk_MenuLogin.h"
 #include "menu/Zerk_NetFriends.h"
 #include "platform/prefs/PrefStore.h"
+#include "platform/prefs/PrefsExtended.h"
 #include "platform/ui/InputField.h"
 #include "shell/ContentTypes.h"
 #include "support/RoomHarness.h"
@@ -24,6 +26,7 @@ protected:
     void start(int clients, int menus = -1) {
         RoomHarness::Options o;
         o.clients = clients;
+        o.regions = {"eu", "us"};
         o.registerAllTypes = registerAllContentTypes;
         room = std::make_unique<RoomHarness>(std::move(o));
         for (int i = 0; i < clients; ++i) {
@@ -185,6 +188,113 @@ TEST_F(Menu, TheBrowserFollowsRoomsAndSkipsOnesWithoutAMapOfTheirMode) {
     ASSERT_TRUE(room->stepUntil([&] { return menu(1).cachedRoomList.size() == 1; }));
     EXPECT_TRUE(browserLines(1).empty());
     EXPECT_TRUE(room->ui(1).isActive("sb_emptyText"));
+}
+
+} // namespace
+} // namespace Zerk::Testing
+
+namespace Zerk::Testing {
+namespace {
+
+// Two players add each other by login name: each sees the other online, then in a room, and
+// joins it from the list; the list survives a restart through the preference store, and a name
+// the store cannot hold is refused without touching the stored list.
+TEST_F(Menu, FriendsSeeEachOtherOnlineInTheirRoomAndJoinByTheList) {
+    start(2);
+    logIn(0, "Ann");
+    logIn(1, "Bob");
+    auto add = [&](int client, const std::string& name) {
+        ASSERT_TRUE(room->press(client, "navigationBar/navFriends"));
+        type(client, "friendsAddField", name);
+        ASSERT_TRUE(room->press(client, "friendsAdd"));
+    };
+    add(0, "Bob");
+    add(1, "Ann");
+    auto entry = [&](int client) -> Zerk_NetFriendsUIEntry* {
+        auto* ui = dynamic_cast<Zerk_NetFriendsUIOwnMenu*>(menu(client).friendsUI.get());
+        return ui && ui->activeFriendEntries.size() == 1 ? ui->activeFriendEntries[0].get()
+                                                         : nullptr;
+    };
+    ASSERT_TRUE(room->stepUntil([&] { return entry(0) && entry(1); }));
+    EXPECT_EQ(entry(0)->friendName->text(), "Bob");
+    EXPECT_EQ(entry(0)->friendRoom->text(), "Online");
+    EXPECT_FALSE(entry(0)->friendJoin->object().activeSelf());
+
+    // A name of 256 characters is refused, and the list and its stored form stay as they were.
+    std::string why;
+    EXPECT_FALSE(menu(1).friends->AddFriend(menu(1), std::string(256, 'x'), &why));
+    EXPECT_EQ(why, "That name is too long.");
+    EXPECT_EQ(Zerk_NetFriendsPrefs::myFriends(room->runtime(1)), std::vector<std::string>{"Ann"});
+    EXPECT_EQ(PrefsExtended(*room->runtime(1).service<PrefStore>()).GetStringArray("netFriends"),
+              std::vector<std::string>{"Ann"});
+    EXPECT_TRUE(menu(1).friends->AddFriend(menu(1), std::string(255, 'y')));
+    EXPECT_EQ(
+        PrefsExtended(*room->runtime(1).service<PrefStore>()).GetStringArray("netFriends").size(),
+        2u);
+
+    create(1, "Bobs room");
+    ASSERT_TRUE(room->press(0, "friendsRefresh"));
+    ASSERT_TRUE(room->stepUntil([&] { return entry(0) && entry(0)->myInfo.isInRoom; }));
+    EXPECT_EQ(entry(0)->friendRoom->text(), "Bobs room");
+    ASSERT_TRUE(entry(0)->friendJoin->object().activeSelf());
+    entry(0)->Join();
+    ASSERT_TRUE(room->stepUntil([&] { return inMatch(0); }));
+    EXPECT_EQ(room->net(0).room()->name, "Bobs room");
+
+    // Stored, for the next start.
+    EXPECT_EQ(PrefsExtended(*room->runtime(0).service<PrefStore>()).GetStringArray("netFriends"),
+              std::vector<std::string>{"Bob"});
+}
+
+// The panel's rules: players needed follow the room size, quick play's map list follows its mode,
+// and a second login in the same client (back from a match) needs no panel.
+TEST_F(Menu, ThePanelKeepsPlayersNeededWithinTheRoomAndLoginHappensOnce) {
+    start(1);
+    logIn(0, "Solo");
+    Zerk_MainMenu& m = menu(0);
+    m.hm_currentGameMode = 1; // Team Deathmatch: sizes 2, 6, 10, 12; needed 0, 2, 4
+    m.hm_currentPlayerLimit = 2;
+    m.hm_currentPlayerNeeded = 2;
+    struct Step {
+        void (Zerk_MainMenu::*press)();
+        int limit, needed;
+    };
+    for (const Step& s : std::vector<Step>{{&Zerk_MainMenu::PreviousPlayerLimit, 1, 2},
+                                           {&Zerk_MainMenu::PreviousPlayerLimit, 0, 1},
+                                           {&Zerk_MainMenu::NextPlayerNeeded, 0, 0},
+                                           {&Zerk_MainMenu::PreviousPlayerNeeded, 0, 1},
+                                           {&Zerk_MainMenu::PreviousPlayerLimit, 3, 1}}) {
+        (m.*s.press)();
+        EXPECT_EQ(m.hm_currentPlayerLimit, s.limit);
+        EXPECT_EQ(m.hm_currentPlayerNeeded, s.needed);
+    }
+    // Quick play: "Any", then the chosen mode's maps, wrapping both ways.
+    m.NextQuickPlayGameMode();
+    EXPECT_EQ(room->ui(0).text("qp_root/Game mode/Value"), "Deathmatch");
+    const int maps = static_cast<int>(m.gameInformation->allGameModes[0]->traditionalMaps.size());
+    m.PreviousQuickPlayMap();
+    EXPECT_EQ(m.qp_currentMap, maps - 1);
+    m.NextQuickPlayMap();
+    EXPECT_EQ(m.qp_currentMap, -1);
+    EXPECT_EQ(room->ui(0).text("qp_root/Map/Value"), "Any");
+
+    create(0, "Round trip");
+    room->net(0).leaveRoom();
+    ASSERT_TRUE(room->stepUntil(
+        [&] { return room->logs(0).contains("Already logged in") && menu(0).isReady(); }));
+    EXPECT_FALSE(room->ui(0).isActive("loginRoot"));
+    EXPECT_EQ(room->net(0).localNickname(), "Solo");
+}
+
+// Changing the region stores it, disconnects and connects there without another click.
+TEST_F(Menu, ChangingTheRegionStoresItAndReconnectsThere) {
+    start(1);
+    logIn(0, "Traveller");
+    ASSERT_EQ(room->net(0).region(), "eu");
+    menu(0).ChangeRegion(1);
+    ASSERT_TRUE(
+        room->stepUntil([&] { return menu(0).isReady() && room->net(0).region() == "us"; }));
+    EXPECT_EQ(room->runtime(0).service<PrefStore>()->getString("region"), "us");
 }
 
 } // namespace

@@ -262,12 +262,25 @@ TEST(ZerkProcess, JoiningWithNoServerFailsWithTheReasonWithinTheConnectTimeout) 
         << zerk.process->output();
 }
 
-// A room behind a password, then full: each refused join ends its program with the reason.
+// A room behind a password, created through the menu with its options, shows in another
+// client's room list with its map, mode, players and lock; then each refused join (no such room,
+// the wrong password, the room full) ends its program with the reason.
 TEST_F(OverUdp, RefusedJoinsExitWithTheirReason) {
     Zerk host(dir, "host",
-              {"--server", address, "--create", "locked", "--password", "pw", "--max-players", "2",
+              {"--server", address, "--create", "locked", "--password", "pw", "--mode",
+               "Team Deathmatch", "--map", "Yard", "--bots", "on", "--max-players", "2",
                "--quit-after", "60"});
     ASSERT_TRUE(host.process->waitForOutput("Joined room locked", 20s)) << host.process->output();
+
+    Zerk lister(dir, "lister", {"--server", address, "--list-rooms"});
+    EXPECT_EQ(lister.process->wait(20s).value_or(-1), 0) << lister.process->output();
+    EXPECT_TRUE(std::regex_search(
+        lister.process->output(),
+        std::regex(
+            R"(\[Rooms\] locked \| Yard \| Team Deathmatch \| 1/2 \(bots\) \| [0-9]+ ms \| Yes)")))
+        << lister.process->output();
+    EXPECT_FALSE(std::regex_search(host.process->output(), std::regex(R"(\bpw\b)")))
+        << "the password was logged";
 
     Zerk missing(dir, "missing", {"--server", address, "--join", "nosuchroom"});
     Zerk wrong(dir, "wrong", {"--server", address, "--join", "locked", "--password", "nope"});

@@ -46,7 +46,10 @@ RoomHarness::RoomHarness(Options options) : options_(std::move(options)) {
     content_ = std::move(loaded.content);
     network_.setToServer(options_.toServer);
     network_.setToClient(options_.toClient);
-    server_ = std::make_unique<Net::RoomServer>(network_.server(), serverLog_);
+    Net::ServerConfig config;
+    if (!options_.regions.empty())
+        config.regions = options_.regions;
+    server_ = std::make_unique<Net::RoomServer>(network_.server(), serverLog_, std::move(config));
 
     for (int i = 0; i < options_.clients; ++i) {
         auto slot = std::make_unique<ClientSlot>();

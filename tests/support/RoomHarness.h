@@ -42,6 +42,8 @@ public:
         // When set, registers every type by itself (the game's registerAllContentTypes) in place
         // of the harness's sets and registerTypes: for the game's own content.
         std::function<void(TypeRegistry&)> registerAllTypes;
+        // The region tokens the service serves; empty: the service's default.
+        std::vector<std::string> regions;
         Net::LinkConditions toServer;
         Net::LinkConditions toClient;
 

@@ -3,7 +3,8 @@
 # is fitted to the screen with one log line; a click on the start screen's Play opens the menu,
 # the player logs in by name, opens the create panel and creates a room, which takes them into
 # the match; "Team 1" joins that team, Escape opens the pause menu, "Disconnect" leaves the match
-# back to the menu (logged in still), and the menu's Quit ends zerk with exit 0.
+# back to the menu (logged in still) with a house ad over it, which the player closes, and the
+# menu's Quit ends zerk with exit 0.
 #
 #   window-menu.sh ZERK CONTENT    (run on a 1024x576 display by on-virtual-display.sh)
 set -euo pipefail
@@ -66,7 +67,8 @@ xdotool key Escape
 sleep 0.5
 click 500 569 # Disconnect
 await "Already logged in" 30
-await "In the lobby of region" 10
+sleep 1
+click 500 768 # Close (the house ad shown when the menu opens again after a match)
 click 723 51  # Quit (navigation bar)
 click 422 565 # Quit (the question's button)
 for _ in $(seq 300); do
