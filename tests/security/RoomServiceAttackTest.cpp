@@ -241,14 +241,14 @@ const std::vector<Attack> kLimitAttacks{
      Witness::Server, "actor \\d+ has used all its view ids"},
     {"floods chat requests the master passes on to every player",
      [](HostileClient& h, Arena& arena) {
-         // The flood counts once the master has passed enough of it on, at the sender's cost;
-         // a busy master answers slowly, so keep flooding until the service says so (at most
-         // ten seconds; the flood is counted once a second).
+         // The flood counts as the master passes it on, at the sender's cost; a busy master
+         // passes it on slowly, so stay until the service counts it (at most ten seconds; it
+         // counts once a second). No more than the master may pass on in a burst of its own.
          const size_t from = arena.server.process.output().size();
-         for (int round = 0; round < 50; ++round) {
-             for (int i = 0; i < 1000; ++i)
-                 raise(h, EventCodes::chatRequest, Value(writeChatRequest({0, "spam", 0})),
-                       Receivers::MasterClient, EventCaching::DoNotCache);
+         for (int i = 0; i < 3000; ++i)
+             raise(h, EventCodes::chatRequest, Value(writeChatRequest({0, "spam", 0})),
+                   Receivers::MasterClient, EventCaching::DoNotCache);
+         for (int wait = 0; wait < 50; ++wait) {
              h.pump(200ms);
              if (waitForLine(arena.server.process, from, "\\('mallory'\\): flooding", 0ms))
                  break;
