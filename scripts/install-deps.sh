@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool libgl-dev libopengl-dev libgl1-mesa-dri mesa-utils
   sox espeak-ng
+  redis-server libhiredis-dev
 )
 
 missing=()

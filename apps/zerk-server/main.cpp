@@ -3,6 +3,7 @@
 // around it: the socket, the clock, the stats line and a clean stop on SIGINT or SIGTERM.
 #include "platform/core/Log.h"
 #include "platform/net/link/EnetLink.h"
+#include "platform/net/redis/RedisDirectory.h"
 #include "platform/net/server/RoomServer.h"
 
 #include <CLI/CLI.hpp>
@@ -59,12 +60,20 @@ int main(int argc, char** argv) {
     std::string regions = "eu";
     std::string logLevel = "info";
     ServerConfig config;
+    std::string directoryUrl;
+    std::string publicAddress;
     double statsInterval = 0;
     uint32_t tickMs = 0;
     app.add_option("--listen", listen, "address and port to serve (HOST:PORT)")
         ->capture_default_str();
     app.add_option("--regions", regions, "region tokens served, comma-separated")
         ->capture_default_str();
+    app.add_option("--directory", directoryUrl,
+                   "room directory shared with other zerk-server processes (redis://HOST:PORT or "
+                   "unix:PATH); without it this server works alone");
+    app.add_option("--public-address", publicAddress,
+                   "HOST:PORT other servers send clients to (default: the --listen address with "
+                   "the port bound)");
     app.add_option("--max-rooms", config.maxRooms, "rooms open at once")->capture_default_str();
     app.add_option("--max-clients", config.maxClients, "connections at once")
         ->capture_default_str();
@@ -136,6 +145,11 @@ int main(int argc, char** argv) {
         log.error("[Room Server] --listen: {}", error);
         return 2;
     }
+    RedisAddress redis;
+    if (!directoryUrl.empty() && !parseRedisAddress(directoryUrl, redis, &error)) {
+        log.error("[Room Server] --directory {}", error);
+        return 2;
+    }
     sigset_t stopSignals = blockStopSignals();
     auto link = EnetServerLink::listen(at, config.maxClients + 16, &error);
     if (!link) {
@@ -144,6 +158,24 @@ int main(int argc, char** argv) {
     }
     RoomServer server(*link, log, config);
     log.info("[Room Server] listening on {}:{} for regions {}", at.host, link->port(), regions);
+    std::unique_ptr<RedisDirectory> directory;
+    if (!directoryUrl.empty()) {
+        if (publicAddress.empty()) {
+            if (at.host == "0.0.0.0" || at.host.empty()) {
+                log.error("[Room Server] --directory needs --public-address when listening on "
+                          "every interface");
+                return 2;
+            }
+            publicAddress = fmt::format("{}:{}", at.host, link->port());
+        }
+        Endpoint reachable;
+        if (!parseEndpoint(publicAddress, reachable, &error)) {
+            log.error("[Room Server] --public-address: {}", error);
+            return 2;
+        }
+        directory = std::make_unique<RedisDirectory>(redis, log);
+        server.useDirectory(*directory, publicAddress);
+    }
 
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();

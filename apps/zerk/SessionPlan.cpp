@@ -186,16 +186,23 @@ std::optional<SessionPlan> makeSessionPlan(const Options& options, const Content
     return plan;
 }
 
-Net::Connector remoteConnector(const std::string& server, Log& log) {
+std::unique_ptr<Net::ClientLink> openRemoteLink(const std::string& server, Log& log) {
     Net::Endpoint endpoint;
-    Net::parseEndpoint(server, endpoint, nullptr);
-    return [endpoint, &log](const std::string&) -> std::unique_ptr<Net::ClientLink> {
-        std::string error;
-        auto link = Net::EnetClientLink::connect(endpoint, kConnectTimeoutMs, &error);
-        if (!link)
-            log.error("[Zerk] Could not open a connection to {}:{}: {}", endpoint.host,
-                      endpoint.port, error);
-        return link;
+    std::string error;
+    if (!Net::parseEndpoint(server, endpoint, &error)) {
+        log.error("[Zerk] Could not open a connection to {}: {}", server, error);
+        return nullptr;
+    }
+    auto link = Net::EnetClientLink::connect(endpoint, kConnectTimeoutMs, &error);
+    if (!link)
+        log.error("[Zerk] Could not open a connection to {}:{}: {}", endpoint.host, endpoint.port,
+                  error);
+    return link;
+}
+
+Net::Connector remoteConnector(const std::string& server, Log& log) {
+    return [server, &log](const std::string&) {
+        return openRemoteLink(server, log);
     };
 }
 

@@ -22,5 +22,8 @@ std::optional<SessionPlan> makeSessionPlan(const Options& options, const Content
 
 // Opens UDP links to the room service at `server` (HOST:PORT, already checked).
 Net::Connector remoteConnector(const std::string& server, Log& log);
+// A link to one server by HOST:PORT (null, with a log line, when it cannot be opened): where the
+// service sends the client on to another of its servers.
+std::unique_ptr<Net::ClientLink> openRemoteLink(const std::string& server, Log& log);
 
 } // namespace Zerk

@@ -226,6 +226,12 @@ int play(const Options& options) {
     }
     auto client =
         std::make_unique<Net::Client>(log, services.online ? services.online : services.offline);
+    // Servers that share a directory send the client on to the one holding its room.
+    client->setRedirector(
+        [&traffic, &log](const std::string& address) -> std::unique_ptr<Net::ClientLink> {
+            auto link = openRemoteLink(address, log);
+            return link ? std::make_unique<CountingLink>(std::move(link), traffic) : nullptr;
+        });
     Net::Client& net = *client;
     NetworkObjects::install(runtime, std::move(client), *loaded.content);
     setMenuServices(runtime, std::move(services));

@@ -17,6 +17,9 @@ constexpr uint64_t kPingIntervalMs = 1000;
 constexpr uint64_t kRoomPingIntervalMs = 200;
 constexpr size_t kHeldCallsPerView = 64;
 constexpr size_t kViewIdsLow = 16;
+// Send-ons for one create or join before it counts as failed (servers whose views of each other
+// disagree for a moment may pass a client back and forth).
+constexpr int kMostSendOns = 3;
 } // namespace
 
 struct Client::ViewRecord {
@@ -172,6 +175,8 @@ void Client::disconnect() {
 void Client::endSession(DisconnectCause cause) {
     bool wasConnected = state_ != State::Disconnected;
     state_ = State::Disconnected;
+    entering_ = ClientOp::Hello;
+    sentOn_ = false;
     inLobby_ = false;
     room_ = Room{};
     views_.clear();
@@ -205,7 +210,11 @@ void Client::dispatch(uint64_t nowMs) {
         log_.warning("[Network] no answer from the server for region '{}'", region_);
         link_->disconnect();
         link_.reset();
+        std::deque<Incoming> failed;
+        abandonSendOn(failed);
         endSession(DisconnectCause::ConnectFailed);
+        failed.insert(failed.end(), inbox_.begin(), inbox_.end());
+        inbox_ = std::move(failed);
     }
     while (running_ && !inbox_.empty()) {
         Incoming message = std::move(inbox_.front());
@@ -239,6 +248,7 @@ void Client::receive(const LinkEvent& event) {
             }
         link_.reset();
         std::deque<Incoming> pending = std::move(inbox_);
+        abandonSendOn(pending);
         endSession(cause);
         // Whatever arrived before the close is still delivered, then the disconnect.
         pending.insert(pending.end(), inbox_.begin(), inbox_.end());
@@ -301,6 +311,16 @@ void Client::applyMessage(ServerOp op, MessageReader& in) {
         clockSynced_ = true;
         state_ = State::ConnectedToMaster;
         lastPingMs_ = 0;
+        if (std::exchange(sentOn_, false) && entering_ != ClientOp::Hello) {
+            // Sent on for a room: the create or join goes on here, as if never interrupted.
+            log_.info("[Network] connected to {}, the server for room '{}'", sentOnTo_,
+                      sentOnRoom_);
+            if (resendEntering_(sentOnRoom_))
+                state_ = State::Joining;
+            else
+                apply(failure(entering_, ErrorCode::InvalidOperation, "could not send it again"));
+            return;
+        }
         log_.info("[Network] connected to region '{}'", region_);
         each([](ClientListener& l) { l.onConnectedToMaster(); });
         return;
@@ -330,6 +350,10 @@ void Client::applyMessage(ServerOp op, MessageReader& in) {
         std::string text = in.str();
         if (!in.ok())
             return bad("failure");
+        // A join-random sent on joins its pick by name; a failure there is still the random's.
+        if (failedOp == ClientOp::JoinRoom && entering_ == ClientOp::JoinRandomRoom)
+            failedOp = ClientOp::JoinRandomRoom;
+        entering_ = ClientOp::Hello;
         if (state_ == State::Joining)
             state_ = State::ConnectedToMaster;
         log_.info("[Network] {} failed: {}",
@@ -442,6 +466,10 @@ void Client::applyMessage(ServerOp op, MessageReader& in) {
         return;
     case ServerOp::FriendList:
         return onFriendList(in);
+    case ServerOp::RegionList:
+        return onRegionList(in);
+    case ServerOp::Redirect:
+        return onSentOn(in);
     case ServerOp::Voice: {
         int32_t sender = in.i32();
         uint8_t group = in.u8();
@@ -501,16 +529,27 @@ void Client::onRoomList(MessageReader& in) {
         each([&](ClientListener& l) { l.onRoomListUpdate(update); });
 }
 
-bool Client::createRoom(const std::string& name, const RoomOptions& o) {
-    if (state_ != State::ConnectedToMaster)
-        return false;
+bool Client::sendCreate(const std::string& name, const RoomOptions& o, bool sentHere) {
     ValueList keys;
     for (const auto& k : o.customRoomPropertiesForLobby)
         keys.emplace_back(k);
-    if (!send(Channel::Reliable, ClientOp::CreateRoom, name, o.maxPlayers, o.isOpen, o.isVisible,
-              o.customRoomProperties, keys, o.password, pendingLocalProps_, o.cacheResetEventCode))
-        return false;
+    return send(Channel::Reliable, ClientOp::CreateRoom, name, o.maxPlayers, o.isOpen, o.isVisible,
+                o.customRoomProperties, keys, o.password, pendingLocalProps_, o.cacheResetEventCode,
+                sentHere);
+}
+
+void Client::beginEntering(ClientOp op, std::function<bool(const std::string& room)> resend) {
+    entering_ = op;
+    resendEntering_ = std::move(resend);
+    sendOns_ = 0;
     state_ = State::Joining;
+}
+
+bool Client::createRoom(const std::string& name, const RoomOptions& o) {
+    if (state_ != State::ConnectedToMaster || !sendCreate(name, o, false))
+        return false;
+    beginEntering(ClientOp::CreateRoom,
+                  [this, o](const std::string& room) { return sendCreate(room, o, true); });
     return true;
 }
 
@@ -519,7 +558,9 @@ bool Client::joinRoom(const std::string& name, const std::string& password) {
         return false;
     if (!send(Channel::Reliable, ClientOp::JoinRoom, name, password, pendingLocalProps_))
         return false;
-    state_ = State::Joining;
+    beginEntering(ClientOp::JoinRoom, [this, password](const std::string& room) {
+        return send(Channel::Reliable, ClientOp::JoinRoom, room, password, pendingLocalProps_);
+    });
     return true;
 }
 
@@ -529,8 +570,74 @@ bool Client::joinRandomRoom(const Table& expected, uint8_t maxPlayers) {
     if (!send(Channel::Reliable, ClientOp::JoinRandomRoom, expected, maxPlayers,
               pendingLocalProps_))
         return false;
-    state_ = State::Joining;
+    // Sent on, it joins the room the service picked (rooms join-random picks have no password).
+    beginEntering(ClientOp::JoinRandomRoom, [this](const std::string& room) {
+        return send(Channel::Reliable, ClientOp::JoinRoom, room, std::string(), pendingLocalProps_);
+    });
     return true;
+}
+
+// The service says the room (or the region) is on another server: the client connects there
+// and carries on, leaving this server without a disconnect callback.
+void Client::onSentOn(MessageReader& in) {
+    auto op = static_cast<ClientOp>(in.u8());
+    std::string address = in.str();
+    std::string room = in.str();
+    if (!in.ok())
+        return log_.warning("[Network] dropped a malformed send-on: {}", in.error());
+    bool forRegion = op == ClientOp::Hello;
+    if (!forRegion && (state_ != State::Joining || entering_ == ClientOp::Hello))
+        return; // a late one for an operation that has ended
+    std::unique_ptr<ClientLink> next;
+    std::string why = "this client cannot reach other servers";
+    if (redirector_ && ++sendOns_ <= kMostSendOns)
+        next = redirector_(address);
+    else if (redirector_)
+        why = fmt::format("sent on {} times", kMostSendOns);
+    if (!next) {
+        log_.warning("[Network] the service sent this client on to {}: {}", address, why);
+        if (forRegion) {
+            link_->disconnect();
+            link_->flush();
+            link_.reset();
+            return endSession(DisconnectCause::ConnectFailed);
+        }
+        state_ = State::ConnectedToMaster;
+        return apply(failure(entering_, ErrorCode::ServerUnreachable, why));
+    }
+    log_.info("[Network] sent on to {} for {}", address,
+              forRegion ? "region '" + region_ + "'" : "room '" + room + "'");
+    link_->disconnect();
+    link_->flush();
+    link_ = std::move(next);
+    outbox_ = Outbox{};
+    inLobby_ = false;
+    state_ = State::Connecting;
+    connectStartMs_ = nowMs_;
+    sentOn_ = true;
+    sentOnTo_ = address;
+    sentOnRoom_ = room;
+}
+
+Client::Incoming Client::failure(ClientOp op, ErrorCode code, const std::string& text) const {
+    Incoming m;
+    m.op = static_cast<uint8_t>(ServerOp::OperationFailed);
+    MessageWriter w(m.fields, 0, limits_);
+    w.u8(static_cast<uint8_t>(op)).u8(static_cast<uint8_t>(code)).str(text);
+    w.finish();
+    // The writer frames the message (length and op); the inbox holds only its fields.
+    m.fields.erase(m.fields.begin(), m.fields.begin() + 3);
+    return m;
+}
+
+// A connection to the server the client was sent on to ended before it answered: the create or
+// join under way fails with that, before the disconnect is delivered.
+void Client::abandonSendOn(std::deque<Incoming>& into) {
+    if (!std::exchange(sentOn_, false) || entering_ == ClientOp::Hello)
+        return;
+    log_.warning("[Network] {}, the server for room '{}', did not answer", sentOnTo_, sentOnRoom_);
+    into.push_back(failure(entering_, ErrorCode::ServerUnreachable,
+                           fmt::format("{} did not answer", sentOnTo_)));
 }
 
 void Client::onJoinedRoom(MessageReader& in) {
@@ -566,6 +673,7 @@ void Client::onJoinedRoom(MessageReader& in) {
     localActor_ = actor;
     state_ = State::Joined;
     inLobby_ = false;
+    entering_ = ClientOp::Hello;
     log_.info("[Network] joined room '{}' as actor {}", room_.name, actor);
     if (created)
         each([](ClientListener& l) { l.onCreatedRoom(); });
@@ -599,6 +707,26 @@ bool Client::findFriends(const std::vector<std::string>& userIds) {
     for (const auto& id : userIds)
         ids.emplace_back(id);
     return send(Channel::Reliable, ClientOp::FindFriends, ids);
+}
+
+bool Client::requestRegions() {
+    return isConnectedAndReady() && send(Channel::Reliable, ClientOp::ListRegions);
+}
+
+void Client::onRegionList(MessageReader& in) {
+    ValueList entries = in.list();
+    if (!in.ok())
+        return log_.warning("[Network] dropped a malformed region list: {}", in.error());
+    std::vector<RegionInfo> regions;
+    for (const Value& e : entries) {
+        const ValueList* f = e.asList();
+        if (!f || f->size() != 4 || !(*f)[0].asString() || !(*f)[1].asInt() || !(*f)[2].asInt() ||
+            !(*f)[3].asString())
+            continue;
+        regions.push_back(RegionInfo{held((*f)[0].asString()), held((*f)[1].asInt()),
+                                     held((*f)[2].asInt()), held((*f)[3].asString())});
+    }
+    each([&](ClientListener& l) { l.onRegionListUpdate(regions); });
 }
 
 void Client::onFriendList(MessageReader& in) {

@@ -20,6 +20,9 @@ namespace Zerk::Net {
 // Opens a link to the server that serves a region token (UDP for online play, the in-memory
 // link to the embedded server offline). Returns null when no link can be opened.
 using Connector = std::function<std::unique_ptr<ClientLink>(const std::string& region)>;
+// Opens a link to another server of the same service by its HOST:PORT, where the service sends
+// the client on to the server that holds (or will hold) its room.
+using Redirector = std::function<std::unique_ptr<ClientLink>(const std::string& address)>;
 
 struct ServiceSettings {
     std::string appId;
@@ -50,6 +53,15 @@ struct RoomInfo {
     uint8_t maxPlayers = 0;
     bool hasPassword = false;
     Table customProperties; // only the lobby-listed keys
+};
+
+// A region of the service: how many servers serve it, their clients, and where its least loaded
+// server is (empty: the server this client is connected to).
+struct RegionInfo {
+    std::string token;
+    int32_t servers = 0;
+    int32_t clients = 0;
+    std::string address;
 };
 
 struct FriendInfo {
@@ -129,6 +141,7 @@ public:
     virtual void onInstantiate(const ViewInfo&, const MessageInfo&) {}
     virtual void onViewDestroyed(int32_t, const MessageInfo&) {}
     virtual void onFriendListUpdate(const std::vector<FriendInfo>&) {}
+    virtual void onRegionListUpdate(const std::vector<RegionInfo>&) {}
     virtual void onVoiceFrame(int32_t, uint8_t, const Bytes&) {}
 };
 
@@ -161,6 +174,8 @@ public:
     // Switches between servers (the embedded one offline, a remote one online). Only while
     // disconnected.
     bool setConnector(Connector connector);
+    // Without one, a create or join the service sends on to another server fails.
+    void setRedirector(Redirector redirector) { redirector_ = std::move(redirector); }
     void setSettings(ServiceSettings settings) { settings_ = std::move(settings); }
     const ServiceSettings& settings() const { return settings_; }
 
@@ -220,6 +235,8 @@ public:
     bool joinRandomRoom(const Table& expectedProperties = {}, uint8_t maxPlayers = 0);
     bool leaveRoom();
     bool findFriends(const std::vector<std::string>& userIds);
+    // The service's regions; the answer comes as onRegionListUpdate.
+    bool requestRegions();
 
     // ---- room, players, roles
     const Room* room() const { return inRoom() ? &room_ : nullptr; }
@@ -295,6 +312,12 @@ private:
     void onStatesMessage(MessageReader& in);
     void applyStates(int32_t sender, const Snapshot& held);
     void onFriendList(MessageReader& in);
+    void onRegionList(MessageReader& in);
+    void onSentOn(MessageReader& in);
+    bool sendCreate(const std::string& name, const RoomOptions& options, bool sentHere);
+    void beginEntering(ClientOp op, std::function<bool(const std::string& room)> resend);
+    Incoming failure(ClientOp op, ErrorCode code, const std::string& text) const;
+    void abandonSendOn(std::deque<Incoming>& into);
     void onPong(MessageReader& in);
     void endSession(DisconnectCause cause);
     void leaveRoomLocally();
@@ -351,6 +374,15 @@ private:
     std::map<int32_t, std::unique_ptr<ViewRecord>> views_;
     std::deque<std::pair<int32_t, int32_t>> freeViewIds_; // [first, end) blocks from the server
     bool viewIdsRequested_ = false;
+
+    // The create or join last asked for: sent again to the server the service sends it on to.
+    Redirector redirector_;
+    ClientOp entering_ = ClientOp::Hello; // Hello: none under way
+    std::function<bool(const std::string& room)> resendEntering_;
+    bool sentOn_ = false; // connecting to that server
+    std::string sentOnTo_;
+    std::string sentOnRoom_;
+    int sendOns_ = 0;
 };
 
 } // namespace Zerk::Net

@@ -3,6 +3,7 @@
 #include "platform/net/wire/StateSections.h"
 
 #include <algorithm>
+#include <limits>
 #include <set>
 #include <utility>
 
@@ -73,6 +74,7 @@ struct RoomServer::Peer {
     bool inLobby = false;
     std::string nickname;
     std::string userId;
+    std::string region;
     std::string spaceKey;
     Room* room = nullptr;
     int32_t actor = 0;
@@ -93,6 +95,14 @@ struct RoomServer::Guesses {
     uint32_t wrong = 0;
     uint64_t blockedUntilMs = 0;
     uint64_t lastMs = 0;
+};
+
+// A friends look-up waiting for the directory's answer about users not online here.
+struct RoomServer::FriendsAsk {
+    PeerId peer = 0;
+    ValueList found;               // the answer as this server knows it
+    std::vector<size_t> elsewhere; // entries not online here, asked of the directory
+    std::vector<std::string> ids;  // their user ids, in that order
 };
 
 namespace {
@@ -168,6 +178,8 @@ void RoomServer::update(uint64_t nowMs) {
         handOverSilentMasters();
     }
     pushRoomLists();
+    if (directory_)
+        syncDirectory();
     for (PeerId id : dirty_)
         if (auto it = peers_.find(id); it != peers_.end())
             flushPeer(*it->second);
@@ -349,6 +361,8 @@ void RoomServer::handle(Peer& peer, Channel channel, uint8_t rawOp, MessageReade
         return onFindFriends(peer, in);
     case ClientOp::SetInterestGroups:
         return onSetInterestGroups(peer, in);
+    case ClientOp::ListRegions:
+        return onListRegions(peer);
     default:
         break;
     }
@@ -407,10 +421,17 @@ void RoomServer::onHello(Peer& peer, MessageReader& in) {
     if (version.empty())
         return refuse(peer, DisconnectCause::VersionOrRegionRefused, "no application version");
     const auto& regions = config_.regions;
-    if (!regions.empty() && std::find(regions.begin(), regions.end(), region) == regions.end())
+    if (!regions.empty() && std::find(regions.begin(), regions.end(), region) == regions.end()) {
+        std::string other =
+            directory_ ? directory_->leastLoaded(region, std::numeric_limits<double>::infinity())
+                       : "";
+        if (!other.empty())
+            return sendOn(peer, ClientOp::Hello, other, "");
         return refuse(peer, DisconnectCause::VersionOrRegionRefused,
                       fmt::format("region '{}' is not served here", region));
+    }
     peer.ready = true;
+    peer.region = region;
     peer.nickname = nickname;
     peer.userId = userId.empty() ? nickname : userId;
     peer.spaceKey = region + "/" + version;
@@ -458,18 +479,34 @@ void RoomServer::onJoinLobby(Peer& peer) {
         if (entries.size() == 32)
             sendEntries();
     }
+    if (directory_)
+        for (const RemoteRoom& remote : directory_->rooms(s.key)) {
+            if (!remote.room->visible || s.rooms.count(remote.room->name))
+                continue;
+            entries.push_back(roomListEntry(*remote.room, false));
+            if (entries.size() == 32)
+                sendEntries();
+        }
     sendEntries();
 }
 
 void RoomServer::writeRoomEntry(ValueList& entries, const Room& r, bool removed) const {
-    Table listed;
+    entries.push_back(roomListEntry(directoryEntry(r), removed));
+}
+
+DirectoryRoom RoomServer::directoryEntry(const Room& r) const {
+    DirectoryRoom e;
+    e.name = r.name;
+    e.open = r.open;
+    e.visible = r.visible;
+    e.players = static_cast<int32_t>(r.members.size());
+    e.maxPlayers = r.maxPlayers;
+    e.hasPassword = !r.password.empty();
+    e.serial = r.serial;
     for (const auto& key : r.lobbyKeys)
         if (const Value* v = r.props.find(key))
-            listed.set(key, *v);
-    entries.emplace_back(
-        ValueList{Value(r.name), Value(r.open), Value(r.visible), Value(removed || !r.visible),
-                  Value(static_cast<int32_t>(r.members.size())), Value(r.maxPlayers),
-                  Value(!r.password.empty()), Value(std::move(listed))});
+            e.listed.set(key, *v);
+    return e;
 }
 
 void RoomServer::markListed(Room& r) {
@@ -535,11 +572,24 @@ void RoomServer::onCreateRoom(Peer& peer, MessageReader& in) {
     std::string password = in.str();
     Table playerProps = in.table();
     int32_t cacheResetCode = in.i32();
+    // Set by a client another server sent here to create it: it is created here, wherever the
+    // load stands by now.
+    bool sentHere = in.more() && in.b();
     if (!in.ok())
         return strike(peer, "malformed create-room: " + in.error());
     if (!canEnter(peer, ClientOp::CreateRoom))
         return;
     Space& s = space(peer);
+    if (directory_ && !name.empty() && directory_->find(s.key, name).room) {
+        log_.info("[Room Server] refused room '{}' for '{}': name taken on another server", name,
+                  peer.nickname);
+        return fail(peer, ClientOp::CreateRoom, ErrorCode::NameTaken);
+    }
+    if (directory_ && !sentHere && !s.rooms.count(name)) {
+        std::string other = directory_->leastLoaded(peer.region, ownLoad());
+        if (!other.empty())
+            return sendOn(peer, ClientOp::CreateRoom, other, name);
+    }
     if (name.empty()) {
         do
             name = fmt::format("room-{}", ++roomSerial_);
@@ -587,6 +637,9 @@ void RoomServer::onJoinRoom(Peer& peer, MessageReader& in) {
     Space& s = space(peer);
     auto it = s.rooms.find(name);
     ErrorCode code = ErrorCode::Ok;
+    if (it == s.rooms.end() && directory_)
+        if (RemoteRoom remote = directory_->find(s.key, name); remote.room)
+            return sendOn(peer, ClientOp::JoinRoom, *remote.server, name);
     if (it == s.rooms.end())
         code = ErrorCode::GameDoesNotExist;
     else if (!it->second->open)
@@ -646,22 +699,19 @@ void RoomServer::onJoinRandomRoom(Peer& peer, MessageReader& in) {
     Room* best = nullptr;
     for (auto& entry : space(peer).rooms) {
         Room* r = entry.second.get();
-        bool full = r->maxPlayers > 0 && r->members.size() >= r->maxPlayers;
-        if (!r->open || !r->visible || full || !r->password.empty())
-            continue;
-        if (maxPlayers != 0 && r->maxPlayers != maxPlayers)
-            continue;
-        bool matches = std::all_of(expected.begin(), expected.end(), [&](const auto& e) {
-            if (!e.first.isString())
-                return false;
-            const auto& keys = r->lobbyKeys;
-            if (std::find(keys.begin(), keys.end(), e.first.string()) == keys.end())
-                return false;
-            const Value* v = r->props.find(e.first);
-            return v && *v == e.second;
-        });
-        if (matches && (!best || r->serial < best->serial))
+        if (joinableAtRandom(directoryEntry(*r), expected, maxPlayers) &&
+            (!best || r->serial < best->serial))
             best = r;
+    }
+    // None here: the oldest that fits on another server of the region.
+    if (!best && directory_) {
+        RemoteRoom pick;
+        for (const RemoteRoom& remote : directory_->rooms(space(peer).key))
+            if (joinableAtRandom(*remote.room, expected, maxPlayers) &&
+                (!pick.room || remote.room->serial < pick.room->serial))
+                pick = remote;
+        if (pick.room)
+            return sendOn(peer, ClientOp::JoinRandomRoom, *pick.server, pick.room->name);
     }
     if (!best)
         return fail(peer, ClientOp::JoinRandomRoom, ErrorCode::NoMatchFound);
@@ -1231,8 +1281,24 @@ void RoomServer::onFindFriends(Peer& peer, MessageReader& in) {
         std::string roomName = at && at->visible && at->password.empty() ? at->name : "";
         found.emplace_back(ValueList{Value(*userId), Value(online != nullptr), Value(roomName)});
     }
-    build(scratch_, ServerOp::FriendList, serverMessageLimits(config_.limits), found);
-    send(peer, Channel::Reliable, scratch_);
+    // Those not online here may be on another server: the directory is asked, and the answer
+    // goes out when it comes.
+    FriendsAsk ask{peer.id, std::move(found), {}, {}};
+    for (size_t i = 0; directory_ && i < ask.found.size(); ++i) {
+        const ValueList& f = held(ask.found[i].asList());
+        if (!held(f[1].asBool())) {
+            ask.elsewhere.push_back(i);
+            ask.ids.push_back(held(f[0].asString()));
+        }
+    }
+    if (ask.elsewhere.empty()) {
+        build(scratch_, ServerOp::FriendList, serverMessageLimits(config_.limits), ask.found);
+        send(peer, Channel::Reliable, scratch_);
+        return;
+    }
+    uint64_t ticket = ++nextTicket_;
+    directory_->findUsers(ticket, ask.ids);
+    friendsAsks_.emplace(ticket, std::move(ask));
 }
 
 void RoomServer::onSetInterestGroups(Peer& peer, MessageReader& in) {
@@ -1245,6 +1311,108 @@ void RoomServer::onSetInterestGroups(Peer& peer, MessageReader& in) {
             peer.groups.reset(g);
     for (uint8_t g : add)
         peer.groups.set(g);
+}
+
+// ---- the directory shared with other servers -------------------------------------------------
+
+void RoomServer::useDirectory(Directory& directory, std::string address) {
+    directory_ = std::make_unique<RoomDirectory>(directory, std::move(address));
+    log_.info("[Room Server] sharing rooms through the room directory as {}",
+              directory_->address());
+}
+
+double RoomServer::ownLoad() const {
+    return RoomDirectory::load(static_cast<uint32_t>(peers_.size()), config_.maxClients);
+}
+
+void RoomServer::syncDirectory() {
+    if (directory_->publishDue(nowMs_)) {
+        DirectoryServer self;
+        self.regions = config_.regions;
+        self.clients = static_cast<uint32_t>(peers_.size());
+        self.maxClients = config_.maxClients;
+        for (const auto& [key, s] : spaces_)
+            for (const auto& [name, r] : s->rooms)
+                self.rooms[key].push_back(directoryEntry(*r));
+        std::vector<DirectoryUser> users;
+        for (const auto& [id, p] : peers_) {
+            if (!p->ready || p->closing)
+                continue;
+            // As in the friends look-up here: only a room anyone may find and enter is named.
+            const Room* at = p->room;
+            users.push_back(
+                DirectoryUser{p->userId, directory_->address(),
+                              at && at->visible && at->password.empty() ? at->name : ""});
+        }
+        directory_->publish(std::move(self), std::move(users));
+    }
+    pushRemoteChanges(directory_->refresh());
+    for (const auto& [ticket, users] : directory_->takeFound())
+        answerFriends(ticket, users);
+}
+
+void RoomServer::pushRemoteChanges(const std::vector<RoomDirectory::Change>& changes) {
+    Limits limits = serverMessageLimits(config_.limits);
+    std::map<std::string, ValueList> bySpace;
+    for (const RoomDirectory::Change& c : changes) {
+        auto s = spaces_.find(c.space);
+        if (s == spaces_.end() || s->second->lobby.empty() || s->second->rooms.count(c.room.name))
+            continue;
+        bySpace[c.space].push_back(roomListEntry(c.room, c.removed));
+    }
+    for (auto& [key, entries] : bySpace) {
+        const Space& s = *spaces_.at(key);
+        for (size_t first = 0; first < entries.size(); first += 32) {
+            size_t last = std::min(entries.size(), first + 32);
+            ValueList chunk(entries.begin() + static_cast<std::ptrdiff_t>(first),
+                            entries.begin() + static_cast<std::ptrdiff_t>(last));
+            build(scratch_, ServerOp::RoomListEntry, limits, chunk);
+            for (PeerId id : s.lobby)
+                send(*peers_.at(id), Channel::Reliable, scratch_);
+        }
+    }
+}
+
+void RoomServer::answerFriends(uint64_t ticket, const std::vector<DirectoryUser>& users) {
+    auto it = friendsAsks_.find(ticket);
+    if (it == friendsAsks_.end())
+        return;
+    FriendsAsk ask = std::move(it->second);
+    friendsAsks_.erase(it);
+    auto peer = peers_.find(ask.peer);
+    if (peer == peers_.end())
+        return;
+    for (size_t i = 0; i < ask.elsewhere.size() && i < users.size(); ++i)
+        if (!users[i].server.empty())
+            ask.found[ask.elsewhere[i]] =
+                Value(ValueList{Value(ask.ids[i]), Value(true), Value(users[i].room)});
+    build(scratch_, ServerOp::FriendList, serverMessageLimits(config_.limits), ask.found);
+    send(*peer->second, Channel::Reliable, scratch_);
+}
+
+void RoomServer::sendOn(Peer& peer, ClientOp op, const std::string& address,
+                        const std::string& room) {
+    log_.info("[Room Server] sent '{}' on to {} for {}", peer.nickname, address,
+              room.empty() ? "its region" : "room '" + room + "'");
+    build(scratch_, ServerOp::Redirect, kDefaultLimits, static_cast<uint8_t>(op), address, room);
+    send(peer, Channel::Reliable, scratch_);
+}
+
+void RoomServer::onListRegions(Peer& peer) {
+    ValueList list;
+    auto clients = static_cast<uint32_t>(peers_.size());
+    if (directory_) {
+        for (const RegionEntry& r :
+             directory_->regions(config_.regions, clients, config_.maxClients))
+            list.emplace_back(
+                ValueList{Value(r.token), Value(r.servers), Value(r.clients), Value(r.address)});
+    } else {
+        for (const std::string& token : config_.regions)
+            list.emplace_back(
+                ValueList{Value(token), Value(1), Value(static_cast<int32_t>(clients)), Value("")});
+    }
+    build(scratch_, ServerOp::RegionList, serverMessageLimits(config_.limits), list);
+    send(peer, Channel::Reliable, scratch_);
 }
 
 // ---- output and trust ---------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/net/link/Link.h"
+#include "platform/net/server/RoomDirectory.h"
 #include "platform/net/wire/Protocol.h"
 #include "platform/net/wire/Value.h"
 
@@ -87,6 +88,12 @@ public:
     uint64_t nowMs() const { return nowMs_; }
     ServerStats stats() const;
 
+    // Shares this server's rooms and load through `directory` (which must outlive the server),
+    // under `address`, the HOST:PORT clients reach it at: lobbies list the rooms of every server
+    // of their region, and a create, join or join-random for a room elsewhere sends the client
+    // on. Without it the server works alone.
+    void useDirectory(Directory& directory, std::string address);
+
     // `address`: the peer's IPv4 address where the link has one (0: none, no per-address limit).
     void onConnected(PeerId peer, uint32_t address = 0);
     void onReceived(PeerId peer, Channel channel, std::span<const uint8_t> datagram);
@@ -100,6 +107,7 @@ private:
     struct Space;
     struct Peer;
     struct Guesses;
+    struct FriendsAsk;
 
     // Message handlers, one per client op.
     void handle(Peer& peer, Channel channel, uint8_t op, MessageReader& in);
@@ -123,6 +131,7 @@ private:
     void onFindFriends(Peer& peer, MessageReader& in);
     void onSetInterestGroups(Peer& peer, MessageReader& in);
     void onVoice(Peer& peer, Room& room, MessageReader& in);
+    void onListRegions(Peer& peer);
 
     // Rooms and members.
     Space& space(const Peer& peer);
@@ -147,6 +156,14 @@ private:
     void markListed(Room& room);
     void pushRoomLists();
     void writeRoomEntry(ValueList& entries, const Room& room, bool removed) const;
+
+    // The directory shared with other servers.
+    DirectoryRoom directoryEntry(const Room& room) const;
+    double ownLoad() const;
+    void syncDirectory();
+    void pushRemoteChanges(const std::vector<RoomDirectory::Change>& changes);
+    void answerFriends(uint64_t ticket, const std::vector<DirectoryUser>& users);
+    void sendOn(Peer& peer, ClientOp op, const std::string& address, const std::string& room);
 
     // Output.
     void send(Peer& peer, Channel channel, std::span<const uint8_t> message);
@@ -180,6 +197,9 @@ private:
     uint64_t roomSerial_ = 0;
     ServerStats stats_;
     std::vector<PeerId> dirty_; // peers with something in their outbox
+    std::unique_ptr<RoomDirectory> directory_;
+    std::map<uint64_t, FriendsAsk> friendsAsks_; // friends look-ups waiting for the directory
+    uint64_t nextTicket_ = 0;
     Bytes scratch_;
 };
 

@@ -24,6 +24,8 @@ const char* toString(ErrorCode code) {
         return "server full";
     case ErrorCode::InvalidOperation:
         return "invalid operation";
+    case ErrorCode::ServerUnreachable:
+        return "the room's server did not answer";
     }
     return "unknown error";
 }

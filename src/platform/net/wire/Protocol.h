@@ -47,6 +47,7 @@ enum class ClientOp : uint8_t {
     SetInterestGroups,
     Voice,
     States, // one batch of a client's view states (StateSync); State is no longer sent
+    ListRegions,
 };
 
 // Messages from the server to a client.
@@ -74,6 +75,10 @@ enum class ServerOp : uint8_t {
     Voice,
     LobbyLeft,
     States, // a relayed batch: the sender's actor number (LEB128), then the client's batch
+    // The room (or region) is on another server: op, that server's HOST:PORT, the room's name.
+    // The client connects there and sends the operation again.
+    Redirect,
+    RegionList, // each region: token, servers, clients, the address of its least loaded server
 };
 
 // Who runs a remote call. The buffered forms are also replayed to later joiners.
@@ -106,6 +111,9 @@ enum class ErrorCode : uint8_t {
     NoMatchFound,
     ServerFull,
     InvalidOperation,
+    // The server the service sent the client on to (the one holding the room) did not answer.
+    // Set by the client itself; no server sends it.
+    ServerUnreachable,
 };
 
 const char* toString(ErrorCode code);
