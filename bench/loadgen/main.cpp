@@ -32,13 +32,13 @@ constexpr int kBucketUs = 10;
 constexpr int kBuckets = 200000; // up to 2 s
 
 struct Options {
-    Endpoint server;
+    std::vector<Endpoint> servers; // first contacts, taken in turn by the clients
+    std::vector<int> serverPids;
     int rooms = 10;
     int clientsPerRoom = 10;
     int rate = 40;
     int stateBytes = 64;
     double seconds = 10;
-    int serverPid = 0;
     int threads = 8;
 };
 
@@ -157,17 +157,13 @@ public:
     Bot(const Options& o, int room, int seat, Tally& tally, Clock::time_point epoch,
         const std::atomic<bool>& measuring, const std::atomic<bool>& sending)
         : log_(fmt::format("load-{}-{}", room, seat)),
-          client_(
-              log_,
-              [this, &o, &tally, &measuring](const std::string&) -> std::unique_ptr<ClientLink> {
-                  std::string error;
-                  auto link = EnetClientLink::connect(o.server, 5000, &error);
-                  if (!link)
-                      return nullptr;
-                  auto counted = std::make_unique<CountingLink>(std::move(link), tally, measuring);
-                  socket_ = counted->socket();
-                  return counted;
-              }),
+          client_(log_,
+                  [this, &o, room, seat](const std::string&) {
+                      // Seats of one room start on different servers: the directory brings them
+                      // together on the one holding the room.
+                      size_t first = static_cast<size_t>(room * o.clientsPerRoom + seat);
+                      return open(o.servers[first % o.servers.size()]);
+                  }),
           options_(o), room_(room), seat_(seat), tally_(tally), epoch_(epoch),
           measuring_(measuring), sending_(sending), writer_(*this) {
         log_.setLevel(LogLevel::Error);
@@ -176,6 +172,11 @@ public:
         client_.setSendRate(o.rate);
         client_.setSerializationRate(o.rate);
         client_.addCallbackTarget(this);
+        client_.setRedirector([this](const std::string& address) -> std::unique_ptr<ClientLink> {
+            Endpoint at;
+            std::string error;
+            return parseEndpoint(address, at, &error) ? open(at) : nullptr;
+        });
     }
 
     Client& client() { return client_; }
@@ -220,6 +221,16 @@ public:
     bool got(int fromSeat, uint32_t seq) const { return received_.contains({fromSeat, seq}); }
 
 private:
+    std::unique_ptr<ClientLink> open(const Endpoint& at) {
+        std::string error;
+        auto link = EnetClientLink::connect(at, 5000, &error);
+        if (!link)
+            return nullptr;
+        auto counted = std::make_unique<CountingLink>(std::move(link), tally_, measuring_);
+        socket_ = counted->socket();
+        return counted;
+    }
+
     struct Writer final : ViewHandler {
         Bot& bot;
         int64_t lastEventUs = 0;
@@ -383,7 +394,10 @@ int main(int argc, char** argv) {
     CLI::App app{"zerk-loadgen: load for zerk-server"};
     Options o;
     std::string server = "127.0.0.1:27500";
-    app.add_option("--server", server, "zerk-server address (HOST:PORT)")->capture_default_str();
+    app.add_option("--server", server,
+                   "zerk-server address (HOST:PORT), or several comma-separated: each client "
+                   "starts at the next, and servers sharing a directory send it on to its room")
+        ->capture_default_str();
     app.add_option("--rooms", o.rooms, "rooms")->capture_default_str()->check(CLI::Range(1, 4000));
     app.add_option("--clients-per-room", o.clientsPerRoom, "clients in each room")
         ->capture_default_str()
@@ -397,16 +411,31 @@ int main(int argc, char** argv) {
     app.add_option("--seconds", o.seconds, "measured seconds")
         ->capture_default_str()
         ->check(CLI::Range(1.0, 3600.0));
-    app.add_option("--server-pid", o.serverPid, "server process, for its CPU time");
+    app.add_option("--server-pid", o.serverPids, "server processes, for their CPU time");
     app.add_option("--threads", o.threads, "client threads")
         ->capture_default_str()
         ->check(CLI::Range(1, 64));
     CLI11_PARSE(app, argc, argv);
     std::string error;
-    if (!parseEndpoint(server, o.server, &error)) {
-        fmt::print(stderr, "[Loadgen] --server: {}\n", error);
+    std::stringstream list(server);
+    for (std::string one; std::getline(list, one, ',');) {
+        Endpoint at;
+        if (!parseEndpoint(one, at, &error)) {
+            fmt::print(stderr, "[Loadgen] --server: {}\n", error);
+            return 2;
+        }
+        o.servers.push_back(at);
+    }
+    if (o.servers.empty()) {
+        fmt::print(stderr, "[Loadgen] --server names no server\n");
         return 2;
     }
+    auto serverCpu = [&] {
+        std::vector<double> each;
+        for (int pid : o.serverPids)
+            each.push_back(processCpuSeconds(pid));
+        return each;
+    };
 
     const int total = o.rooms * o.clientsPerRoom;
     const auto epoch = Clock::now();
@@ -436,7 +465,7 @@ int main(int argc, char** argv) {
     bool ok = waitFor(Phase::Connect, "connected", 60) &&
               waitFor(Phase::Create, "rooms created", 30) &&
               waitFor(Phase::Join, "rooms filled", 60) && waitFor(Phase::Spawn, "views seen", 30);
-    double cpuStart = o.serverPid ? processCpuSeconds(o.serverPid) : 0;
+    std::vector<double> cpuStart = serverCpu();
     if (ok) {
         run.phase = static_cast<int>(Phase::Run);
         std::this_thread::sleep_for(std::chrono::milliseconds(500)); // let the rates settle
@@ -451,7 +480,7 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(std::chrono::seconds(2));
         run.measuring = false;
     }
-    double cpuEnd = o.serverPid ? processCpuSeconds(o.serverPid) : 0;
+    std::vector<double> cpuEnd = serverCpu();
     run.phase = static_cast<int>(Phase::Done);
     for (auto& t : pool)
         t.join();
@@ -472,8 +501,17 @@ int main(int argc, char** argv) {
         static_cast<double>(all.maxUs) / 1000.0, static_cast<double>(all.up) / perClient,
         static_cast<double>(all.down) / perClient, static_cast<double>(all.wireUp) / perClient,
         static_cast<double>(all.wireDown) / perClient);
-    if (o.serverPid)
-        json += fmt::format(", \"server_cpu_s\": {:.2f}", cpuEnd - cpuStart);
+    if (!o.serverPids.empty()) {
+        std::string each;
+        double sum = 0;
+        for (size_t i = 0; i < cpuEnd.size(); ++i) {
+            each += fmt::format("{}{:.2f}", i ? ", " : "", cpuEnd[i] - cpuStart[i]);
+            sum += cpuEnd[i] - cpuStart[i];
+        }
+        json += fmt::format(", \"servers\": {}, \"server_cpu_s\": {:.2f}, "
+                            "\"server_cpu_s_each\": [{}]",
+                            o.servers.size(), sum, each);
+    }
     fmt::print("{}}}\n", json);
     return ok ? 0 : 1;
 }

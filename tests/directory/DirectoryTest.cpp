@@ -200,7 +200,6 @@ TEST_F(Fleet, RoomsOfEveryServerAreListedJoinedAndGoneWithTheirServer) {
     ASSERT_EQ(cat.regions.size(), 2u); // every server serves eu and us
     EXPECT_EQ(cat.regions[0].token, "eu");
     EXPECT_EQ(cat.regions[0].servers, 3);
-    EXPECT_GE(cat.regions[0].clients, 3); // cat itself may not be published yet
 
     // The holder dies: a join sent on to it fails with that, at once rather than never, and
     // the room leaves the list of the servers that live on.

@@ -239,10 +239,12 @@ void RedisDirectory::disconnect(const std::string& why) {
     }
     redisFree(context_);
     context_ = nullptr;
+    users_.clear(); // all written again once it answers
 }
 
 bool RedisDirectory::exchange(const Published& mine, std::vector<Lookup>& lookups) {
     const std::string ttl = std::to_string(options_.ttlMs);
+    const std::string userTtl = std::to_string(options_.ttlMs * std::max(1u, options_.userEvery));
     Pipeline p(context_);
     // Writes: this server's entry and its users, each with its time to live.
     std::vector<std::string> keys;
@@ -250,12 +252,19 @@ bool RedisDirectory::exchange(const Published& mine, std::vector<Lookup>& lookup
     if (!mine.self.address.empty()) {
         keys.push_back(kServerKey + mine.self.address);
         values.push_back(encodeServer(mine.self));
+        bool all = exchanges_++ % std::max(1u, options_.userEvery) == 0;
+        std::map<std::string, std::string> written;
         for (const DirectoryUser& u : mine.users) {
-            keys.push_back(kUserKey + u.userId);
-            values.push_back(encodeUser(u));
+            auto before = users_.find(u.userId);
+            if (all || before == users_.end() || before->second != u.room) {
+                keys.push_back(kUserKey + u.userId);
+                values.push_back(encodeUser(u));
+            }
+            written.emplace(u.userId, u.room);
         }
+        users_ = std::move(written);
         for (size_t i = 0; i < keys.size(); ++i)
-            p.add({"SET", keys[i], bytes(values[i]), "PX", ttl});
+            p.add({"SET", keys[i], bytes(values[i]), "PX", i == 0 ? ttl : userTtl});
         p.add({"SADD", kServers, mine.self.address});
     }
     // Look-ups asked for since the last exchange.

@@ -4,6 +4,7 @@
 #include "platform/net/directory/Directory.h"
 
 #include <condition_variable>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -26,8 +27,12 @@ bool parseRedisAddress(const std::string& text, RedisAddress& out, std::string* 
 
 struct RedisDirectoryOptions {
     uint64_t intervalMs = 500; // between two exchanges with Redis
-    uint64_t ttlMs = 3000;     // an entry not written again within this expires
-    uint64_t timeoutMs = 500;  // connect and each command
+    uint64_t ttlMs = 3000;     // a server entry not written again within this expires
+    // Users are many and move seldom: each is written when it arrives or changes room, and all
+    // every so many exchanges, with a time to live that many times the servers'. A friend who
+    // left shows online that much longer.
+    uint32_t userEvery = 4;
+    uint64_t timeoutMs = 500; // connect and each command
 };
 
 // The directory in Redis. Keys (all expire unless written again within the time to live):
@@ -71,7 +76,9 @@ private:
     redisContext* context_ = nullptr; // the worker's own
     bool everReached_ = false;
     bool reportedDown_ = false;
-    std::set<std::string> reportedBad_; // keys whose entry did not parse, logged once
+    uint64_t exchanges_ = 0;                   // with a server entry written
+    std::map<std::string, std::string> users_; // user id -> room, as last written
+    std::set<std::string> reportedBad_;        // keys whose entry did not parse, logged once
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;

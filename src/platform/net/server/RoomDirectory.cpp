@@ -1,6 +1,7 @@
 #include "platform/net/server/RoomDirectory.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace Zerk::Net {
 
@@ -60,6 +61,7 @@ std::vector<RoomDirectory::Change> RoomDirectory::refresh() {
     if (view == view_)
         return {};
     view_ = std::move(view);
+    expected_.clear(); // the servers' own counts hold them by now
     decltype(remote_) next;
     if (view_)
         for (const DirectoryServer& s : *view_) {
@@ -110,14 +112,20 @@ std::vector<RemoteRoom> RoomDirectory::rooms(const std::string& space) const {
     return out;
 }
 
-std::string RoomDirectory::leastLoaded(const std::string& region, double ownLoad) const {
+std::string RoomDirectory::leastLoaded(const std::string& region, bool servesRegion,
+                                       uint32_t clients, uint32_t maxClients) const {
+    auto expected = [&](const std::string& address) {
+        auto it = expected_.find(address);
+        return it == expected_.end() ? 0u : it->second;
+    };
     std::string best;
-    double bestLoad = ownLoad;
+    double bestLoad = servesRegion ? load(clients + expected(address_), maxClients)
+                                   : std::numeric_limits<double>::infinity();
     if (view_)
         for (const DirectoryServer& s : *view_) {
             if (s.address == address_ || !serves(s, region))
                 continue;
-            if (double l = load(s.clients, s.maxClients); l < bestLoad) {
+            if (double l = load(s.clients + expected(s.address), s.maxClients); l < bestLoad) {
                 bestLoad = l;
                 best = s.address;
             }
@@ -151,6 +159,10 @@ std::vector<RegionEntry> RoomDirectory::regions(const std::vector<std::string>& 
     for (auto& [token, e] : byToken)
         out.push_back(std::move(e));
     return out;
+}
+
+void RoomDirectory::expect(const std::string& address, uint32_t players) {
+    expected_[address] += players;
 }
 
 void RoomDirectory::findUsers(uint64_t ticket, std::vector<std::string> userIds) {

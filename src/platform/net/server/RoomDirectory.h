@@ -52,9 +52,15 @@ public:
     std::vector<RemoteRoom> rooms(const std::string& space) const;
     // Clients over capacity: how servers are compared.
     static double load(uint32_t clients, uint32_t maxClients);
-    // The least loaded other server of the region, when its load is below `ownLoad`; empty when
-    // none is (ties stay here: no hop for nothing).
-    std::string leastLoaded(const std::string& region, double ownLoad) const;
+    // The least loaded server of the region, counting the clients expected on each since the
+    // directory was last read; empty when that is this one (a tie stays here: no hop for
+    // nothing). `clients` and `maxClients` are this server's own; with `servesRegion` false it
+    // is left out.
+    std::string leastLoaded(const std::string& region, bool servesRegion, uint32_t clients,
+                            uint32_t maxClients) const;
+    // A room of about `players` will fill on `address` (this server's own too) before the next
+    // read: creates that arrive meanwhile spread instead of all going to one server.
+    void expect(const std::string& address, uint32_t players);
     // Every region the servers serve, this server's own included.
     std::vector<RegionEntry> regions(const std::vector<std::string>& own, uint32_t clients,
                                      uint32_t maxClients) const;
@@ -71,6 +77,7 @@ private:
     std::shared_ptr<const std::vector<DirectoryServer>> view_;
     // The other servers' rooms as last read: space -> name -> (room, server).
     std::map<std::string, std::map<std::string, std::pair<DirectoryRoom, std::string>>> remote_;
+    std::map<std::string, uint32_t> expected_; // clients sent on to each server since the read
 };
 
 // A room list entry as the client reads it.

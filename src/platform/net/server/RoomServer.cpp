@@ -422,9 +422,7 @@ void RoomServer::onHello(Peer& peer, MessageReader& in) {
         return refuse(peer, DisconnectCause::VersionOrRegionRefused, "no application version");
     const auto& regions = config_.regions;
     if (!regions.empty() && std::find(regions.begin(), regions.end(), region) == regions.end()) {
-        std::string other =
-            directory_ ? directory_->leastLoaded(region, std::numeric_limits<double>::infinity())
-                       : "";
+        std::string other = directory_ ? directory_->leastLoaded(region, false, 0, 0) : "";
         if (!other.empty())
             return sendOn(peer, ClientOp::Hello, other, "");
         return refuse(peer, DisconnectCause::VersionOrRegionRefused,
@@ -586,7 +584,10 @@ void RoomServer::onCreateRoom(Peer& peer, MessageReader& in) {
         return fail(peer, ClientOp::CreateRoom, ErrorCode::NameTaken);
     }
     if (directory_ && !sentHere && !s.rooms.count(name)) {
-        std::string other = directory_->leastLoaded(peer.region, ownLoad());
+        std::string other = directory_->leastLoaded(
+            peer.region, true, static_cast<uint32_t>(peers_.size()), config_.maxClients);
+        directory_->expect(other.empty() ? directory_->address() : other,
+                           std::max<uint32_t>(1, maxPlayers));
         if (!other.empty())
             return sendOn(peer, ClientOp::CreateRoom, other, name);
     }
@@ -1319,10 +1320,6 @@ void RoomServer::useDirectory(Directory& directory, std::string address) {
     directory_ = std::make_unique<RoomDirectory>(directory, std::move(address));
     log_.info("[Room Server] sharing rooms through the room directory as {}",
               directory_->address());
-}
-
-double RoomServer::ownLoad() const {
-    return RoomDirectory::load(static_cast<uint32_t>(peers_.size()), config_.maxClients);
 }
 
 void RoomServer::syncDirectory() {

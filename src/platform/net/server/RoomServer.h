@@ -159,7 +159,6 @@ private:
 
     // The directory shared with other servers.
     DirectoryRoom directoryEntry(const Room& room) const;
-    double ownLoad() const;
     void syncDirectory();
     void pushRemoteChanges(const std::vector<RoomDirectory::Change>& changes);
     void answerFriends(uint64_t ticket, const std::vector<DirectoryUser>& users);
