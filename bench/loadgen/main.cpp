@@ -16,6 +16,7 @@
 #include <fstream>
 #include <set>
 #include <thread>
+#include <utility>
 
 #include <fmt/format.h>
 #include <poll.h>
@@ -203,6 +204,13 @@ public:
         reader = std::make_unique<Reader>(*this);
         client_.bindView(v.id, reader.get());
     }
+    // A room opened on another server reaches this one's list with the directory's next read
+    // (up to a second): a join by name that came first is tried again.
+    void onJoinRoomFailed(ErrorCode, const std::string&) override { joinFailed_ = true; }
+    void retryJoin() {
+        if (std::exchange(joinFailed_, false))
+            client_.joinRoom(roomName());
+    }
     void onEvent(uint8_t code, const Value& content, int32_t) override {
         const Bytes* b = content.asBytes();
         if (code != kLoadEvent || !b || b->size() < 16)
@@ -275,6 +283,7 @@ private:
     int socket_ = -1;
     std::map<int32_t, std::unique_ptr<Reader>> readers_;
     uint32_t nextEvent_ = 0;
+    bool joinFailed_ = false;
     std::vector<uint32_t> measuredEvents_;
     std::set<std::pair<int, uint32_t>> received_;
 };
@@ -338,6 +347,7 @@ void worker(const Options& o, Run& run, std::vector<int> rooms, Tally& tally,
         if (!b->client().connectToRegion("eu"))
             run.failed = true;
     int reported = -1;
+    uint64_t sweeps = 0;
     Phase acted = Phase::Connect;
     std::vector<pollfd> fds(bots.size());
     // Waits on every socket at once and reads only those with data: an idle client costs no
@@ -368,6 +378,9 @@ void worker(const Options& o, Run& run, std::vector<int> rooms, Tally& tally,
                     b->spawn();
             }
         }
+        if (phase == Phase::Join && (++sweeps % 250) == 0)
+            for (auto& b : bots)
+                b->retryJoin();
         int ready = 0;
         for (auto& b : bots) {
             bool done = phase == Phase::Connect ? b->ready()
