@@ -149,6 +149,30 @@ TEST_F(VoiceMatch, TheScoreboardShowsWhoTalksAndMutesThem) {
     EXPECT_GT(heard(2, 0).size(), heardByC + 20 * kVoiceFrameSamples);
 }
 
+// A player who leaves frees its speaker entry, and the next voice object takes that one before a
+// new entry is made; a team change always sends to everyone again.
+TEST_F(VoiceMatch, EntriesOfPlayersWhoLeftAreReusedAndATeamChangeSendsGlobalAgain) {
+    auto& chat = *room->runtime(0).findObjectOfType<Zerk_NetVoiceChat>();
+    const size_t made = chat.activeUis.size();
+    ASSERT_EQ(made, static_cast<size_t>(kClients));
+    const int ofC = [&] {
+        for (auto* b : room->runtime(0).findObjectsOfType<Zerk_NetVoiceBehaviour>())
+            if (b->owner() == room->actor(2))
+                return b->myUi;
+        return -1;
+    }();
+    ASSERT_GE(ofC, 0);
+    room->net(2).leaveRoom();
+    ASSERT_TRUE(room->stepUntil([&] { return !chat.activeUis[static_cast<size_t>(ofC)]->isUsed; }));
+    EXPECT_EQ(chat.GetUnusedUI(), ofC);
+    EXPECT_EQ(chat.activeUis.size(), made);
+
+    tap(0, Key::H);
+    ASSERT_EQ(recorder().interestGroup(), 1);
+    chat.JoinedTeam(1);
+    EXPECT_EQ(recorder().interestGroup(), 0);
+}
+
 // Each voice line from the simulating client's entity of A plays on every client's copy.
 TEST_F(VoiceMatch, VoiceLinesPlayOnEveryClientForTheirOccasion) {
     Zerk_PlayerBehaviour& a = *entityOf(*room, 0, 0);
