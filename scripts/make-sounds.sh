@@ -73,12 +73,21 @@ synth countdown 0.12 sine 880 fade q 0.005 0.12 0.08
 synth flashbang_ring 1.5 sine 3500 vol 0.3 fade q 0.01 1.5 1.2
 synth water_enter 0.5 brownnoise lowpass 1500 tremolo 9 60 fade q 0.01 0.5 0.4
 
-# Voice-line placeholders, spoken.
-say() {
+# Voice-line placeholders, spoken: the blue team's voice set in voice/, the red team's (a lower,
+# slower voice) in voice/red/.
+mkdir -p "$out/voice/red"
+speak() {
     local name="$1" text="$2"
-    espeak-ng -v en-us -s 170 -w "$tmp/voice.wav" "$text"
+    shift 2
+    espeak-ng "$@" -w "$tmp/voice.wav" "$text"
     sox "${opts[@]}" "$tmp/voice.wav" -r 22050 -c 1 -b 16 "$out/voice/$name.wav" gain -n -3
     echo "[sounds] voice/$name.wav"
+}
+say() {
+    speak "$1" "$2" -v en-us -s 170
+}
+say_red() {
+    speak "red/$1" "$2" -v en-gb -s 150 -p 30
 }
 
 say enemy_spotted "Enemy spotted!"
@@ -88,5 +97,19 @@ say man_down "Man down!"
 say need_backup "I need backup!"
 say affirmative "Affirmative."
 say death_cry "Argh!"
+say death_cry_2 "Aaah!"
+say enemy_down "Enemy down!"
+say hit "I'm hit!"
+say hurt "Ugh!"
+say flashbang_out "Flashbang out!"
+say smoke_out "Smoke out!"
+say melee "Take that!"
+
+for line in "enemy_spotted:Contact!" "reloading:Changing mag!" "grenade_out:Frag out!" \
+    "man_down:Got one!" "death_cry:Argh!" "death_cry_2:Oof!" "enemy_down:Target down!" \
+    "hit:I'm hit!" "hurt:Ouch!" "flashbang_out:Flash out!" "smoke_out:Smoke out!" \
+    "melee:Get down!"; do
+    say_red "${line%%:*}" "${line#*:}"
+done
 
 echo "[sounds] done: $(find "$out" -name '*.wav' | wc -l) files in $out"

@@ -424,6 +424,7 @@ def soldier(name, tint):
             {"type": "Zerk_ThirdPersonModernPlayerModel", "deathCamera": "model", "anim": "body",
              "enemyNameAboveHeadTrigger": "nameTrigger", "fireSoundSource": "fireSound",
              "reloadSoundSource": "reloadSound", "otherSoundSource": "otherSound",
+             "voiceSoundSource": "voiceSound",
              "weaponsInHandsGo": "weaponsInHands", "fpShadowOnlyRenderers": renderers,
              "raycastColliders": sorted(zones), "rigidbodies": ["body"] * len(zones),
              "customizationSlots": slots},
@@ -446,6 +447,8 @@ def soldier(name, tint):
              "components": [{"type": "AudioSource", "spatialBlend": 1, "maxDistance": 25}]},
             {"name": "Other Sound", "id": "otherSound", "position": [0, 1.5, 0],
              "components": [{"type": "AudioSource", "spatialBlend": 1, "maxDistance": 30}]},
+            {"name": "Voice Sound", "id": "voiceSound", "position": [0, 1.6, 0],
+             "components": [{"type": "AudioSource", "spatialBlend": 1, "maxDistance": 40}]},
             {"name": "Weapons In Hands", "id": "weaponsInHands", "position": [0.3, 1.05, 0.25]},
         ],
     }

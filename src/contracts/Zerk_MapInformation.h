@@ -4,8 +4,11 @@
 #include "platform/content/TemplateRef.h"
 
 #include <string>
+#include <vector>
 
 namespace Zerk {
+
+class Zerk_VoiceInformation;
 
 // One playable map: the name menus show and the scene that is loaded for it.
 class Zerk_MapInformation : public ModuleAsset {
@@ -30,6 +33,8 @@ public:
 class Zerk_PlayerModelInformation : public ModuleAsset {
 public:
     TemplateRef modelTemplate;
+    // The voice sets its character may speak with.
+    std::vector<AssetRef<Zerk_VoiceInformation>> voices;
 };
 
 } // namespace Zerk

@@ -19,6 +19,7 @@ void registerScoreUiTypes(TypeRegistry& r) {
         .field("score", &E::score)
         .field("deaths", &E::deaths)
         .field("ping", &E::ping)
+        .field("voice", &E::voice)
         .field("ownRowMark", &E::ownRowMark);
     using S = Zerk_ScoreboardMain;
     r.component<S, Zerk_ScoreboardBase>("Zerk_ScoreboardMain")

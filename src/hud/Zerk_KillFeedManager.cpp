@@ -11,6 +11,8 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RichText.h"
+#include "player/Zerk_PlayerBehaviour.h"
+#include "player/Zerk_PlayerModules.h"
 
 #include <algorithm>
 
@@ -95,6 +97,22 @@ Zerk_KillFeedManager::Combatant Zerk_KillFeedManager::lookUp(Zerk_IngameMain* ma
             Zerk_NetPlayerExtensions::intProperty(*player, PlayerKeys::team).value_or(kNoTeam)};
 }
 
+void Zerk_KillFeedManager::announceKill(Zerk_IngameMain& match, bool killerBot, int killer,
+                                        bool victimBot, int victim) const {
+    if (killerBot == victimBot && killer == victim)
+        return; // a suicide is no enemy killed
+    const Net::Client* client = match.client();
+    if (!client)
+        return;
+    const bool simulatesKiller =
+        killerBot ? client->isMasterClient() : killer == client->localActorNumber();
+    if (!simulatesKiller)
+        return;
+    for (Zerk_PlayerBehaviour* pb : runtime().findObjectsOfType<Zerk_PlayerBehaviour>())
+        if (pb->isBot == killerBot && pb->id() == killer && pb->isController && pb->voiceManager)
+            return pb->voiceManager->EnemyKilled(*pb);
+}
+
 void Zerk_KillFeedManager::addLine(bool killerBot, int killer, bool victimBot, int victim,
                                    const std::string& cause) {
     if (!killFeedTemplate) {
@@ -102,6 +120,8 @@ void Zerk_KillFeedManager::addLine(bool killerBot, int killer, bool victimBot, i
         return;
     }
     Zerk_IngameMain* match = matchControllerFor(*this, main);
+    if (match)
+        announceKill(*match, killerBot, killer, victimBot, victim);
     const Combatant k = lookUp(match, killerBot, killer);
     const Combatant v = lookUp(match, victimBot, victim);
     const auto colorOf = [&](int team) {

@@ -66,6 +66,9 @@ private:
     };
     Combatant lookUp(Zerk_IngameMain* match, bool bot, int id) const;
     void addLine(bool killerBot, int killer, bool victimBot, int victim, const std::string& cause);
+    // The killer's voice line, on the client that simulates the killer.
+    void announceKill(Zerk_IngameMain& match, bool killerBot, int killer, bool victimBot,
+                      int victim) const;
 };
 
 } // namespace Zerk

@@ -10,6 +10,8 @@
 #include "platform/input/Input.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
+#include "platform/voice/VoiceService.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -48,12 +50,50 @@ void Zerk_ScoreboardUIEntry::Fill(const Zerk_ScoreboardHelper& row, int pointsPe
     setNumber(ping, row.ping);
     if (ownRowMark)
         ownRowMark->setEnabled(row.isLocal);
+    actor = row.actor;
+    hookMuteButton();
+    showVoice();
     // Kills are another client's claim: a huge count must not overflow the product.
     setNumber(score, int64_t{row.kills} * pointsPerKill);
 }
 
+// Between redraws of the board: who talks changes by the frame.
+void Zerk_ScoreboardUIEntry::update() {
+    showVoice();
+}
+
+void Zerk_ScoreboardUIEntry::showVoice() {
+    if (!voice)
+        return;
+    const VoiceService* v = VoiceService::of(runtime());
+    voice->setText(!v || actor == 0       ? ""
+                   : v->isMuted(actor)    ? "muted"
+                   : v->isSpeaking(actor) ? "talking"
+                                          : "");
+}
+
+void Zerk_ScoreboardUIEntry::hookMuteButton() {
+    auto* button = voice ? voice->getComponent<Button>() : nullptr;
+    if (!button || muteHooked_)
+        return;
+    muteHooked_ = true;
+    Ref<Zerk_ScoreboardUIEntry> self(this);
+    button->onClick.subscribe([self] {
+        if (self)
+            self->ToggleMute();
+    });
+}
+
+void Zerk_ScoreboardUIEntry::ToggleMute() {
+    VoiceService* v = VoiceService::of(runtime());
+    const Net::Client* client = runtime().service<Net::Client>();
+    if (v && actor != 0 && (!client || actor != client->localActorNumber()))
+        v->setMuted(actor, !v->isMuted(actor));
+}
+
 void Zerk_ScoreboardUIEntry::remapRefs(const RefRemap& remap) {
     remap(nameText);
+    remap(voice);
     remap(kills);
     remap(score);
     remap(deaths);
@@ -114,6 +154,7 @@ void Zerk_ScoreboardMain::collect(Zerk_IngameMain& match) {
         for (const Net::Player* p : room->playerList()) {
             Zerk_ScoreboardHelper& e = slot();
             e.name = p->nickname;
+            e.actor = p->actorNumber;
             e.team = X::intProperty(*p, PlayerKeys::team).value_or(kNoTeam);
             e.kills = X::intProperty(*p, PlayerKeys::kills).value_or(0);
             e.deaths = X::intProperty(*p, PlayerKeys::deaths).value_or(0);
@@ -126,6 +167,7 @@ void Zerk_ScoreboardMain::collect(Zerk_IngameMain& match) {
         for (const Zerk_Bot& bot : match.currentBotManager->bots) {
             Zerk_ScoreboardHelper& e = slot();
             e.name = bot.name;
+            e.actor = 0;
             e.team = bot.team;
             e.kills = bot.kills;
             e.deaths = bot.deaths;

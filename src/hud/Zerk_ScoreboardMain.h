@@ -19,6 +19,7 @@ class Zerk_IngameMain;
 // One collected row of the board: a room player or a bot.
 struct Zerk_ScoreboardHelper {
     std::string name;
+    int actor = 0; // 0 for a bot
     int team = kNoTeam;
     int kills = 0;
     int deaths = 0;
@@ -39,13 +40,27 @@ public:
     Ref<Text> ping;
     // Shown on the row of the player of this client only (optional).
     Ref<Image> ownRowMark;
+    // The voice column (optional): "talking" while the player's voice is heard, "muted" for a
+    // player this client muted; a click on it mutes or unmutes that player.
+    Ref<Text> voice;
+    // Whose voice the row shows; 0 for a bot.
+    int actor = 0;
     // Holds a row in the current redraw.
     bool used = false;
 
     // Shows the row with its numbers; the score is kills times the points of a kill.
     void Fill(const Zerk_ScoreboardHelper& row, int pointsPerKill);
+    void ToggleMute();
 
     void remapRefs(const RefRemap& remap) override;
+
+protected:
+    void update() override;
+
+private:
+    void showVoice();
+    void hookMuteButton();
+    bool muteHooked_ = false;
 };
 
 // The table of every player and bot, shown while the Tab key (or the touch button) is held: one

@@ -23,6 +23,7 @@
 #include "contracts/Zerk_TouchscreenBase.h"
 #include "contracts/Zerk_VictoryScreenUI.h"
 #include "contracts/Zerk_VoiceChatBase.h"
+#include "contracts/Zerk_VoiceInformation.h"
 #include "contracts/Zerk_VotingBase.h"
 #include "contracts/Zerk_WeaponBase.h"
 #include "match/NetworkObjects.h"
@@ -66,8 +67,20 @@ void registerDatabase(TypeRegistry& r) {
         .field("regionName", &Zerk_RegionInformation::regionName)
         .field("serverLocation", &Zerk_RegionInformation::serverLocation)
         .required("token", &Zerk_RegionInformation::token);
+    r.record<TwoLayerAudio>("TwoLayerAudio").field("clips", &TwoLayerAudio::clips);
+    using V = Zerk_VoiceInformation;
+    r.asset<V>("Zerk_VoiceInformation")
+        .field("enemySpotted", &V::enemySpotted)
+        .field("damageTakenProjectile", &V::damageTakenProjectile)
+        .field("damageTakenOthers", &V::damageTakenOthers)
+        .field("enemyKilled", &V::enemyKilled)
+        .field("reloading", &V::reloading)
+        .field("grenadeThrown", &V::grenadeThrown)
+        .field("meleeUsed", &V::meleeUsed)
+        .field("deathSounds", &V::deathSounds);
     r.asset<Zerk_PlayerModelInformation>("Zerk_PlayerModelInformation")
-        .field("modelTemplate", &Zerk_PlayerModelInformation::modelTemplate);
+        .field("modelTemplate", &Zerk_PlayerModelInformation::modelTemplate)
+        .field("voices", &Zerk_PlayerModelInformation::voices);
     r.abstractAsset<Zerk_WeaponBase>("Zerk_WeaponBase")
         .field("weaponName", &Zerk_WeaponBase::weaponName)
         .field("levelToUnlockAt", &Zerk_WeaponBase::levelToUnlockAt)

@@ -45,6 +45,7 @@ void registerPlayerTypes(TypeRegistry& r) {
         .field("fireSoundSource", &Zerk_ThirdPersonPlayerModel::fireSoundSource)
         .field("reloadSoundSource", &Zerk_ThirdPersonPlayerModel::reloadSoundSource)
         .field("otherSoundSource", &Zerk_ThirdPersonPlayerModel::otherSoundSource)
+        .field("voiceSoundSource", &Zerk_ThirdPersonPlayerModel::voiceSoundSource)
         .field("weaponsInHandsGo", &Zerk_ThirdPersonPlayerModel::weaponsInHandsGo)
         .field("customizationSlots", &Zerk_ThirdPersonPlayerModel::customizationSlots);
     using TM = Zerk_ThirdPersonModernPlayerModel;

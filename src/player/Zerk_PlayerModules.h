@@ -210,6 +210,14 @@ public:
     virtual void SpottedEnemy(Zerk_PlayerBehaviour&, Zerk_PlayerBehaviour& /*enemy*/) const {}
     // The player began reloading a gun.
     virtual void Reloading(Zerk_PlayerBehaviour&) const {}
+    // The player killed an enemy (called on the killer's simulating client).
+    virtual void EnemyKilled(Zerk_PlayerBehaviour&) const {}
+    // The player threw a grenade or attacked with a melee weapon; `id` is the weapon's voice id
+    // (voiceGrenadeSoundID, voiceMeleeSoundID).
+    virtual void GrenadeThrown(Zerk_PlayerBehaviour&, int /*id*/) const {}
+    virtual void MeleeUsed(Zerk_PlayerBehaviour&, int /*id*/) const {}
+    // The death cry, on every client, from the entity's serialized death record.
+    virtual void PlayDeathSound(Zerk_PlayerBehaviour&, int /*category*/, int /*id*/) const {}
 };
 
 // Fills the local player's input record from the device.

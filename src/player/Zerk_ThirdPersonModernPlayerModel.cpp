@@ -149,6 +149,8 @@ void Zerk_ThirdPersonModernPlayerModel::AbortWeaponAnimations() {
 
 void Zerk_ThirdPersonModernPlayerModel::CreateRagdoll() {
     Zerk_PlayerBehaviour* pb = kpb.get();
+    if (pb && pb->voiceManager)
+        pb->voiceManager->PlayDeathSound(*pb, pb->deathSoundCategory, pb->deathSoundID);
 
     for (const Ref<Physics::Rigidbody>& body : rigidbodies)
         if (body)

@@ -44,6 +44,7 @@ void Zerk_ThirdPersonPlayerModel::remapRefs(const RefRemap& remap) {
     remap(fireSoundSource);
     remap(reloadSoundSource);
     remap(otherSoundSource);
+    remap(voiceSoundSource);
     remap(weaponsInHandsGo);
 }
 

@@ -29,6 +29,8 @@ public:
     // Plays the reloads, and the rest of the weapons' sounds (bolts).
     Ref<AudioSource> reloadSoundSource;
     Ref<AudioSource> otherSoundSource;
+    // Speaks the voice lines; one line at a time.
+    Ref<AudioSource> voiceSoundSource;
     // Holds the third-person weapons: the hand they follow.
     Ref<SceneObject> weaponsInHandsGo;
     // The looks the player chooses, one choice per slot.

@@ -25,6 +25,7 @@
 #include "progression/ProgressionTypes.h"
 #include "shell/StartScreen.h"
 #include "shell/Zerk_AdsManager.h"
+#include "voice/VoiceTypes.h"
 #include "weapons/WeaponTypes.h"
 #include "weapons/WeaponVisualTypes.h"
 
@@ -47,6 +48,7 @@ void registerAllContentTypes(TypeRegistry& registry) {
     registerBotTypes(registry);
     registerMatchServiceTypes(registry);
     registerProgressionTypes(registry);
+    registerVoiceGameTypes(registry);
     registerGameUiTypes(registry);
     registerHudTypes(registry);
     registerScoreUiTypes(registry);

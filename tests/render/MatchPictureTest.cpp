@@ -206,11 +206,13 @@ TEST_F(MatchPicture, ScoreboardShowsBothTeamsWithTheirPlayers) {
             << team << " lies outside the board";
         expectText(shot, 0, std::string(team) + "/ScoreboardHeader/Name");
     }
-    // Every cell of every row: the name, kills, score, deaths and ping.
+    // Every cell of every row: the name, kills, score, deaths and ping (the voice cell stays
+    // empty while nobody talks).
     for (const char* team : {"sb_teamOne", "sb_teamTwo"})
         for (const SceneObject* row : room->ui(0).get(team).children())
             for (const SceneObject* cell : row->children())
-                expectText(shot, *cell);
+                if (cell->name() != "Voice")
+                    expectText(shot, *cell);
 }
 
 // Domination's HUD over the match: the time between the two teams' points, a lettered icon per

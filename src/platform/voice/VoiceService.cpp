@@ -90,8 +90,10 @@ void VoiceService::drop(int32_t sender, VoiceDrop why, const std::string& detail
     if (!first && now - it->second < 1.0)
         return;
     it->second = now;
-    runtime_.log().warning("[Voice] Dropped a voice frame from actor {}: {}{}", sender,
-                           kDropReasons[static_cast<size_t>(why)], detail);
+    // Muting is the listener's own choice: worth a line for whoever debugs, not a warning.
+    runtime_.log().write(why == VoiceDrop::Muted ? LogLevel::Debug : LogLevel::Warning,
+                         fmt::format("[Voice] Dropped a voice frame from actor {}: {}{}", sender,
+                                     kDropReasons[static_cast<size_t>(why)], detail));
 }
 
 void VoiceService::onVoiceFrame(int32_t sender, uint8_t, const Net::Bytes& bytes) {
