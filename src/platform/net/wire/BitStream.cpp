@@ -1,15 +1,21 @@
 #include "platform/net/wire/BitStream.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace Zerk::Net {
 
 void BitWriter::bits(uint32_t value, int count) {
-    for (int i = 0; i < count; ++i, ++bits_) {
-        if (bits_ % 8 == 0)
+    uint64_t v = count < 32 ? value & ((uint64_t{1} << count) - 1) : value;
+    while (count > 0) {
+        const int used = static_cast<int>(bits_ % 8);
+        if (used == 0)
             out_.push_back(0);
-        if ((value >> i) & 1u)
-            out_[start_ + bits_ / 8] |= static_cast<uint8_t>(1u << (bits_ % 8));
+        const int take = std::min(8 - used, count);
+        out_[start_ + bits_ / 8] |= static_cast<uint8_t>((v & ((1u << take) - 1)) << used);
+        v >>= take;
+        count -= take;
+        bits_ += static_cast<size_t>(take);
     }
 }
 
@@ -20,9 +26,20 @@ void BitWriter::gamma(uint32_t n) {
         bit(((n >> i) & 1u) != 0);
 }
 
+void BitWriter::bytes(std::span<const uint8_t> data) {
+    if (bits_ % 8 != 0) {
+        for (uint8_t b : data)
+            bits(b, 8);
+        return;
+    }
+    out_.insert(out_.end(), data.begin(), data.end());
+    bits_ += data.size() * 8;
+}
+
 void BitWriter::append(std::span<const uint8_t> data, size_t count) {
-    for (size_t i = 0; i < count; ++i)
-        bit(((data[i / 8] >> (i % 8)) & 1u) != 0);
+    bytes(data.first(count / 8));
+    if (count % 8)
+        bits(data[count / 8], static_cast<int>(count % 8));
 }
 
 uint32_t BitReader::bits(int count) {
@@ -32,10 +49,30 @@ uint32_t BitReader::bits(int count) {
         return 0;
     }
     uint32_t v = 0;
-    for (int i = 0; i < count; ++i, ++pos_)
-        if ((data_[pos_ / 8] >> (pos_ % 8)) & 1u)
-            v |= 1u << i;
+    for (int got = 0; got < count;) {
+        const int used = static_cast<int>(pos_ % 8);
+        const int take = std::min(8 - used, count - got);
+        v |= ((static_cast<uint32_t>(data_[pos_ / 8]) >> used) & ((1u << take) - 1)) << got;
+        got += take;
+        pos_ += static_cast<size_t>(take);
+    }
     return v;
+}
+
+void BitReader::bytes(std::span<uint8_t> out) {
+    if (failed_ || remaining() / 8 < out.size()) {
+        failed_ = true;
+        pos_ = end_;
+        std::fill(out.begin(), out.end(), uint8_t{0});
+        return;
+    }
+    if (pos_ % 8 == 0) {
+        std::copy_n(data_.begin() + static_cast<std::ptrdiff_t>(pos_ / 8), out.size(), out.begin());
+        pos_ += out.size() * 8;
+        return;
+    }
+    for (uint8_t& b : out)
+        b = static_cast<uint8_t>(bits(8));
 }
 
 uint32_t BitReader::gamma() {

@@ -19,6 +19,8 @@ public:
     void bit(bool value) { bits(value ? 1u : 0u, 1); }
     // Elias gamma code of n >= 1: small numbers (counts, lengths, id steps) cost few bits.
     void gamma(uint32_t n);
+    // Whole bytes, copied at once when the stream is on a byte boundary.
+    void bytes(std::span<const uint8_t> data);
     // Appends the first `count` bits another writer produced.
     void append(std::span<const uint8_t> data, size_t count);
     size_t bitCount() const { return bits_; }
@@ -38,6 +40,8 @@ public:
 
     uint32_t bits(int count);
     bool bit() { return bits(1) != 0; }
+    // Fills `out` with the next bytes (zeros and failed() when there are not that many).
+    void bytes(std::span<uint8_t> out);
     // A gamma code; zero (and failed()) for a malformed one.
     uint32_t gamma();
     // A reader of the next `count` bits; the rest of this reader continues after them.
