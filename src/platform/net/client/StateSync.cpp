@@ -11,8 +11,9 @@ const StateSync::Sent* StateSync::baseline(const std::vector<int32_t>& receivers
             return nullptr;
     }
     for (auto it = sent_.rbegin(); it != sent_.rend(); ++it)
-        if (std::all_of(receivers.begin(), receivers.end(),
-                        [&](int32_t r) { return it->ackedBy.contains(r); }))
+        if (std::all_of(receivers.begin(), receivers.end(), [&](int32_t r) {
+                return std::ranges::find(it->ackedBy, r) != it->ackedBy.end();
+            }))
             return &*it;
     return nullptr;
 }
@@ -61,7 +62,8 @@ void StateSync::acknowledged(int32_t by, uint32_t seqLow, bool needFull) {
     needFull_[by] = needFull;
     for (auto it = sent_.rbegin(); it != sent_.rend(); ++it)
         if ((it->seq & 0xFFu) == seqLow) {
-            it->ackedBy.insert(by);
+            if (std::ranges::find(it->ackedBy, by) == it->ackedBy.end())
+                it->ackedBy.push_back(by);
             return;
         }
 }
@@ -137,7 +139,7 @@ void StateSync::forget(int32_t actor) {
     from_.erase(actor);
     needFull_.erase(actor);
     for (Sent& s : sent_)
-        s.ackedBy.erase(actor);
+        std::erase(s.ackedBy, actor);
 }
 
 void StateSync::reset() {

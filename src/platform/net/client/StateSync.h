@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <deque>
 #include <map>
-#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -58,7 +57,7 @@ private:
     struct Sent {
         uint32_t seq = 0;
         Snapshot states;
-        std::set<int32_t> ackedBy;
+        std::vector<int32_t> ackedBy; // a room's few players: a list is quicker than a tree
     };
     struct From {
         uint32_t newest = 0;

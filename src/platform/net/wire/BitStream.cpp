@@ -5,20 +5,6 @@
 
 namespace Zerk::Net {
 
-void BitWriter::bits(uint32_t value, int count) {
-    uint64_t v = count < 32 ? value & ((uint64_t{1} << count) - 1) : value;
-    while (count > 0) {
-        const int used = static_cast<int>(bits_ % 8);
-        if (used == 0)
-            out_.push_back(0);
-        const int take = std::min(8 - used, count);
-        out_[start_ + bits_ / 8] |= static_cast<uint8_t>((v & ((1u << take) - 1)) << used);
-        v >>= take;
-        count -= take;
-        bits_ += static_cast<size_t>(take);
-    }
-}
-
 void BitWriter::gamma(uint32_t n) {
     const int width = std::bit_width(n); // n >= 1
     bits(0, width - 1);
@@ -40,23 +26,6 @@ void BitWriter::append(std::span<const uint8_t> data, size_t count) {
     bytes(data.first(count / 8));
     if (count % 8)
         bits(data[count / 8], static_cast<int>(count % 8));
-}
-
-uint32_t BitReader::bits(int count) {
-    if (failed_ || remaining() < static_cast<size_t>(count)) {
-        failed_ = true;
-        pos_ = end_;
-        return 0;
-    }
-    uint32_t v = 0;
-    for (int got = 0; got < count;) {
-        const int used = static_cast<int>(pos_ % 8);
-        const int take = std::min(8 - used, count - got);
-        v |= ((static_cast<uint32_t>(data_[pos_ / 8]) >> used) & ((1u << take) - 1)) << got;
-        got += take;
-        pos_ += static_cast<size_t>(take);
-    }
-    return v;
 }
 
 void BitReader::bytes(std::span<uint8_t> out) {
