@@ -245,6 +245,11 @@ void Zerk_BotManager::OnNetworkSerialize(Net::Stream& stream, const Net::Message
     eachPlugin([&](const Zerk_Plugin& p) { p.BotManagerOnNetworkSerialize(*this, stream, info); });
 }
 
+const Net::FieldTable* Zerk_BotManager::StateFields(uint8_t id) const {
+    const Zerk_GameInformation* game = main ? main->game() : nullptr;
+    return game ? game->pluginStateFields(id) : nullptr;
+}
+
 void Zerk_BotManager::reportMalformed() {
     // The stream comes at the send rate; once is enough to tell.
     if (!reportedMalformed_)

@@ -61,6 +61,8 @@ public:
     int GetRoomCapacity() const;
 
     void OnNetworkSerialize(Net::Stream& stream, const Net::MessageInfo& info) override;
+    // The plugins' sections; the bot list itself is positional values (names of any length).
+    const Net::FieldTable* StateFields(uint8_t id) const override;
     // Start of play (master client): the bots' warm-up statistics are dropped with the humans'.
     void onEvent(uint8_t code, const Net::Value& content, int32_t senderId) override;
 

@@ -12,7 +12,11 @@ inline constexpr uint8_t Movement = 4;
 inline constexpr uint8_t Look = 5;
 inline constexpr uint8_t SpawnProtection = 6;
 inline constexpr uint8_t BotControl = 7;
+inline constexpr uint8_t Match = 8;
+inline constexpr uint8_t Vote = 9;
 inline constexpr uint8_t GrenadeSmoke = 16;
+// Ids from here up are the plugins' (Zerk_Plugin::StateFields), each plugin its own.
+inline constexpr uint8_t FirstPluginSection = 64;
 
 // Extents the game's positions fit in, in metres, and their step on the wire. The extent reaches
 // past the match's world limit (100 km), so a pose beyond that limit arrives beyond it and is

@@ -2,6 +2,7 @@
 
 #include "contracts/Zerk_GameModeBase.h"
 #include "contracts/Zerk_MapInformation.h"
+#include "contracts/Zerk_Plugin.h"
 #include "contracts/Zerk_WeaponBase.h"
 
 namespace Zerk {
@@ -46,6 +47,15 @@ std::vector<UnlockInformation> Zerk_GameInformation::GetUnlockedItemsAtLevel(int
         if (w && w->levelToUnlockAt == lvl)
             out.push_back({w->weaponName, w->unlockImage});
     return out;
+}
+
+const Net::FieldTable* Zerk_GameInformation::pluginStateFields(uint8_t id) const {
+    const Net::FieldTable* found = nullptr;
+    eachPlugin([&](const Zerk_Plugin& p) {
+        if (!found)
+            found = p.StateFields(id);
+    });
+    return found;
 }
 
 } // namespace Zerk

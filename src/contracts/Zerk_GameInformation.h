@@ -16,6 +16,9 @@ class Zerk_LevelingBase;
 class Zerk_MapInformation;
 class Zerk_PlayerModelInformation;
 class Zerk_Plugin;
+namespace Net {
+class FieldTable;
+}
 class Zerk_RegionInformation;
 class Zerk_WeaponBase;
 
@@ -62,6 +65,9 @@ public:
                                                               ZerkNetworkingMode mode) const;
     // Every weapon that unlocks at `lvl`, in allWeapons order.
     std::vector<UnlockInformation> GetUnlockedItemsAtLevel(int lvl) const;
+
+    // The declaration of state section `id` by the first plugin that writes it, or null.
+    const Net::FieldTable* pluginStateFields(uint8_t id) const;
 
     // Calls `f` with each plugin the database names, skipping empty entries.
     template <class F>

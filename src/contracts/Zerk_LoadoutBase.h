@@ -23,6 +23,11 @@ public:
         (void)stream;
         (void)info;
     }
+    // The declaration of a section the menu writes in that stream (see Zerk_Plugin).
+    virtual const Net::FieldTable* StateFields(uint8_t id) const {
+        (void)id;
+        return nullptr;
+    }
 };
 
 } // namespace Zerk

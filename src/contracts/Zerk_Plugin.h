@@ -29,6 +29,13 @@ public:
     virtual void MasterClientSwitched(Zerk_IngameMain&, const Net::Player&) const {}
     virtual void OnPlayerPropertiesChanged(Zerk_IngameMain&, const Net::Player&,
                                            const Net::Table&) const {}
+    // The declaration of a section this plugin writes in any state stream (ids from
+    // StateSection::FirstPluginSection, one set per plugin): a declared section is checked
+    // whole before any of the message applies.
+    virtual const Net::FieldTable* StateFields(uint8_t id) const {
+        (void)id;
+        return nullptr;
+    }
     // The controller's state stream, after the game mode's and the loadout menu's parts.
     virtual void OnNetworkSerialize(Zerk_IngameMain&, Net::Stream&, const Net::MessageInfo&) const {
     }

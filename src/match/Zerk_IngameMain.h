@@ -225,6 +225,7 @@ public:
     void onLeftRoom(Net::DisconnectCause cause) override;
     void onEvent(uint8_t code, const Net::Value& content, int32_t senderId) override;
     void OnNetworkSerialize(Net::Stream& stream, const Net::MessageInfo& info) override;
+    const Net::FieldTable* StateFields(uint8_t id) const override;
 
     void remapRefs(const RefRemap& remap) override;
 

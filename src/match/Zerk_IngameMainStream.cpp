@@ -1,37 +1,69 @@
 // The match controller's state stream: timer, stage, start flag and the kills the master has
-// counted, then the game mode's, the loadout menu's and every plugin's share.
+// counted in the controller's own section, then the game mode's, the loadout menu's and every
+// plugin's share.
 
+#include "contracts/StateSections.h"
 #include "contracts/Zerk_GameModeBase.h"
 #include "contracts/Zerk_LoadoutBase.h"
 #include "contracts/Zerk_Plugin.h"
 #include "match/IngameMainParts.h"
 #include "match/Zerk_IngameMain.h"
 
-#include <cmath>
+#include <optional>
 
 namespace Zerk {
 
 using namespace IngameMainParts;
 
+namespace {
+
+struct MatchState {
+    float timer = 0;
+    int32_t stage = 0;
+    bool started = false;
+    int32_t killsCounted = 0;
+};
+
+// The timer runs a little below zero before the mode moves on; a day is longer than any match.
+template <class V, class S>
+void stateFields(V& v, S& s) {
+    v.number("timer", s.timer, -60.0, 86400.0, 0.01);
+    v.integer("stage", s.stage, static_cast<int32_t>(MatchStage::PreGame),
+              static_cast<int32_t>(MatchStage::ReturningToMenu));
+    v.flag("started", s.started);
+    v.integer("killsCounted", s.killsCounted, 0, 1 << 24);
+}
+
+const Net::FieldTable& matchFields() {
+    static const Net::FieldTable table =
+        Net::declareFields<MatchState>(StateSection::Match, "Match");
+    return table;
+}
+
+} // namespace
+
+const Net::FieldTable* Zerk_IngameMain::StateFields(uint8_t id) const {
+    if (id == StateSection::Match)
+        return &matchFields();
+    if (const Net::FieldTable* t = loadoutMenu ? loadoutMenu->StateFields(id) : nullptr)
+        return t;
+    return gameInformation ? gameInformation->pluginStateFields(id) : nullptr;
+}
+
 void Zerk_IngameMain::OnNetworkSerialize(Net::Stream& stream, const Net::MessageInfo& info) {
     if (stream.isWriting()) {
-        stream.send(timer_);
-        stream.send(static_cast<int32_t>(gameModeStage_));
-        stream.send(hasGameModeStarted);
-        stream.send(killsHeard_);
+        stream.writeState(matchFields(), MatchState{timer_, static_cast<int32_t>(gameModeStage_),
+                                                    hasGameModeStarted, killsHeard_});
     } else {
-        float t = stream.receive<float>();
-        int32_t stage = stream.receive<int32_t>();
-        bool started = stream.receive<bool>();
-        int32_t killsCounted = stream.receive<int32_t>();
-        if (stream.failed() || !std::isfinite(t)) {
-            log().warning("[Match] Dropped a malformed match state.");
+        const std::optional<MatchState> s = stream.readState<MatchState>(matchFields());
+        if (!s) {
+            log().warning("[Match] Dropped a match state without its timer and stage.");
             return;
         }
-        timer_ = t;
-        gameModeStage_ = static_cast<MatchStage>(stage);
-        hasGameModeStarted = started;
-        masterCountedKills(killsCounted);
+        timer_ = s->timer;
+        gameModeStage_ = static_cast<MatchStage>(s->stage);
+        hasGameModeStarted = s->started;
+        masterCountedKills(s->killsCounted);
         // Before its start-up this client cannot read the mode's part, and every part after it
         // would be read out of step.
         if (!currentGameModeBehaviour)

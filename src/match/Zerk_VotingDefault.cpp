@@ -1,6 +1,7 @@
 #include "match/Zerk_VotingDefault.h"
 
 #include "contracts/NetworkKeys.h"
+#include "contracts/StateSections.h"
 #include "contracts/Zerk_GameInformation.h"
 #include "contracts/Zerk_GameModeBase.h"
 #include "contracts/Zerk_MapInformation.h"
@@ -11,7 +12,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/ui/RichText.h"
 
-#include <cmath>
+#include <optional>
 
 namespace Zerk {
 
@@ -245,15 +246,36 @@ void Zerk_VotingDefault::onPlayerLeftRoom(const Net::Player& player) {
         VoteFailed();
 }
 
+namespace {
+
+struct VoteState {
+    float timer = 0;
+};
+
+// A vote runs for seconds; the master's count-down stops a step below zero.
+template <class V, class S>
+void stateFields(V& v, S& s) {
+    v.number("timer", s.timer, -60.0, 3600.0, 0.01);
+}
+
+const Net::FieldTable& voteFields() {
+    static const Net::FieldTable table = Net::declareFields<VoteState>(StateSection::Vote, "Vote");
+    return table;
+}
+
+} // namespace
+
+const Net::FieldTable* Zerk_VotingDefault::StateFields(uint8_t id) const {
+    return id == StateSection::Vote ? &voteFields() : nullptr;
+}
+
 void Zerk_VotingDefault::OnNetworkSerialize(Net::Stream& stream, const Net::MessageInfo&) {
-    if (stream.isWriting()) {
-        stream.send(timer);
-        return;
-    }
-    const float t = stream.receive<float>();
+    if (stream.isWriting())
+        return stream.writeState(voteFields(), VoteState{timer});
+    const std::optional<VoteState> s = stream.readState<VoteState>(voteFields());
     // The master client counts down itself: an owner that is master no more would freeze it.
-    if (!stream.failed() && std::isfinite(t) && !isMaster())
-        timer = t;
+    if (s && !isMaster())
+        timer = s->timer;
 }
 
 // ---- decisions (master client)

@@ -67,6 +67,7 @@ public:
     void onPlayerPropertiesUpdate(const Net::Player& player, const Net::Table& changed) override;
     void onPlayerLeftRoom(const Net::Player& player) override;
     void OnNetworkSerialize(Net::Stream& stream, const Net::MessageInfo& info) override;
+    const Net::FieldTable* StateFields(uint8_t id) const override;
 
 protected:
     void onCreate() override;

@@ -845,7 +845,7 @@ const Net::FieldTable* Zerk_PlayerBehaviour::StateFields(uint8_t id) const {
           botControl() ? botControl()->StateFields() : nullptr})
         if (t && t->id() == id)
             return t;
-    return nullptr;
+    return gameInformation ? gameInformation->pluginStateFields(id) : nullptr;
 }
 
 void Zerk_PlayerBehaviour::OnNetworkSerialize(Net::Stream& stream, const Net::MessageInfo& info) {

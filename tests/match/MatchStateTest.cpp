@@ -1,8 +1,6 @@
 #include "MatchFixture.h"
 #include "contracts/NetworkKeys.h"
 
-#include <limits>
-
 namespace Zerk::Testing {
 namespace {
 
@@ -103,17 +101,14 @@ TEST_F(MatchBeginTest, TheMasterBeginsTheModeOnceEnoughPlayersAreThere) {
     EXPECT_TRUE(main(1).hasGameModeStarted);
 }
 
-TEST_F(MatchStateTest, AMalformedStateIsDroppedWhole) {
+TEST_F(MatchStateTest, AStateWithoutTheMatchSectionIsDroppedWhole) {
+    // Ranges and finiteness of the section itself are checked by the decoder (net tests).
     const float timer = main(1).timer();
-    for (const Net::ValueList& bad :
-         {Net::ValueList{1.5f, "two", true}, Net::ValueList{1.5f, int32_t{2}},
-          Net::ValueList{std::numeric_limits<float>::quiet_NaN(), int32_t{2}, true}}) {
-        Net::Stream stream = Net::Stream::reader(bad);
-        main(1).OnNetworkSerialize(stream, {});
-        EXPECT_EQ(main(1).timer(), timer);
-        EXPECT_EQ(main(1).gameModeStage(), MatchStage::PreGame);
-    }
-    EXPECT_EQ(room->logs(1).count("Dropped a malformed match state"), 3u);
+    Net::Stream stream = Net::Stream::reader(Net::ValueList{1.5f, int32_t{2}, true});
+    main(1).OnNetworkSerialize(stream, {});
+    EXPECT_EQ(main(1).timer(), timer);
+    EXPECT_EQ(main(1).gameModeStage(), MatchStage::PreGame);
+    EXPECT_EQ(room->logs(1).count("Dropped a match state without its timer and stage"), 1u);
 }
 
 TEST_F(MatchStateTest, EndGameOnAClientThatIsNotTheMasterDoesNothing) {

@@ -1,6 +1,7 @@
 #include "MatchRoomTypes.h"
 
 #include "contracts/NetworkKeys.h"
+#include "contracts/StateSections.h"
 #include "contracts/Zerk_Player.h"
 #include "match/MatchEvents.h"
 #include "match/Zerk_IngameMain.h"
@@ -17,6 +18,27 @@ namespace {
 void count(RuntimeDataSlot& slot, const char* what) {
     if (auto* calls = runtimeDataIn<M2Calls>(slot))
         calls->count[what] += 1;
+}
+
+struct PluginState {
+    int32_t frames = 0;
+};
+
+template <class V, class S>
+void stateFields(V& v, S& s) {
+    v.integer("frames", s.frames, 0, 1 << 20);
+}
+
+const Net::FieldTable& pluginPlayerFields() {
+    static const Net::FieldTable table =
+        Net::declareFields<PluginState>(StateSection::FirstPluginSection, "Plugin A player");
+    return table;
+}
+
+const Net::FieldTable& pluginMatchFields() {
+    static const Net::FieldTable table =
+        Net::declareFields<PluginState>(StateSection::FirstPluginSection + 1, "Plugin A match");
+    return table;
 }
 
 int teamOf(const Net::Player& player) {
@@ -151,6 +173,33 @@ WeaponsFromPlugin M2Plugin::WeaponsToInjectIntoWeaponManager(Zerk_PlayerBehaviou
 
 void M2Plugin::ReportSlotOfInjectedWeapons(Zerk_PlayerBehaviourBase& pb, int slot) const {
     say(pb, "ReportSlotOfInjectedWeapons " + std::to_string(slot));
+}
+
+const Net::FieldTable* M2Plugin::StateFields(uint8_t id) const {
+    if (tag != "A")
+        return nullptr;
+    for (const Net::FieldTable* t : {&pluginPlayerFields(), &pluginMatchFields()})
+        if (t->id() == id)
+            return t;
+    return nullptr;
+}
+
+void M2Plugin::PlayerOnNetworkSerialize(Zerk_PlayerBehaviourBase& pb, Net::Stream& stream,
+                                        const Net::MessageInfo&) const {
+    auto& slot = static_cast<Zerk_PlayerBehaviour&>(pb).gameModeCustomRuntimeData;
+    if (tag != "A")
+        return;
+    if (stream.isWriting())
+        return stream.writeState(pluginPlayerFields(),
+                                 PluginState{callsIn(slot, "plugin A local")});
+    if (stream.readState<PluginState>(pluginPlayerFields()))
+        count(slot, "plugin A section");
+}
+
+void M2Plugin::OnNetworkSerialize(Zerk_IngameMain& main, Net::Stream& stream,
+                                  const Net::MessageInfo&) const {
+    if (tag == "A" && stream.isWriting())
+        stream.writeState(pluginMatchFields(), PluginState{static_cast<int32_t>(main.timer())});
 }
 
 // ---- player modules

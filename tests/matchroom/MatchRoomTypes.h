@@ -91,6 +91,13 @@ public:
     void PlayerUpdate(Zerk_PlayerBehaviourBase& pb) const override;
     WeaponsFromPlugin WeaponsToInjectIntoWeaponManager(Zerk_PlayerBehaviourBase& pb) const override;
     void ReportSlotOfInjectedWeapons(Zerk_PlayerBehaviourBase& pb, int slot) const override;
+    // Plugin A writes a declared section in the entity's stream and one in the controller's;
+    // a copy counts "plugin A section" for each entity section it read.
+    const Net::FieldTable* StateFields(uint8_t id) const override;
+    void PlayerOnNetworkSerialize(Zerk_PlayerBehaviourBase& pb, Net::Stream& stream,
+                                  const Net::MessageInfo& info) const override;
+    void OnNetworkSerialize(Zerk_IngameMain& main, Net::Stream& stream,
+                            const Net::MessageInfo& info) const override;
 
 private:
     void say(const Component& where, const std::string& hook) const;

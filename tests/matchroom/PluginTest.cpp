@@ -81,5 +81,16 @@ TEST_F(PluginTest, PerFrameHooksReachTheLocalPlayerAndRemoteCopiesOnlyWhereTheyB
     EXPECT_EQ(callsIn(copy.customWeaponManagerData, "injected slots"), 2);
 }
 
+TEST_F(PluginTest, APluginsDeclaredSectionsTravelInTheEntitysAndTheControllersStreams) {
+    start(2, {.gameMode = 2});
+    joinTeam(0, 0);
+    ASSERT_TRUE(room->stepUntil([&] { return human(1, room->actor(0)) != nullptr; }));
+    room->step(20);
+    // A section the reader cannot check drops the whole batch with one line.
+    EXPECT_GT(callsIn(human(1, room->actor(0))->gameModeCustomRuntimeData, "plugin A section"), 5);
+    EXPECT_FALSE(room->logs(1).contains("dropped the states"));
+    EXPECT_FALSE(room->logs(0).contains("dropped the states"));
+}
+
 } // namespace
 } // namespace Zerk::Testing

@@ -87,15 +87,17 @@ ViewState stateOf(const Pose& p, ValueList values = {}) {
     return s.sections(Limits{}, &error);
 }
 
-ViewResolver knowsEveryView() {
-    return [](int32_t) {
-        ViewLookup v;
-        v.known = true;
-        v.table = [](uint8_t id) {
-            return id == poseTable().id() ? &poseTable() : nullptr;
-        };
-        return v;
-    };
+// A reader that knows every view, each with the pose section.
+struct EveryView final : ViewResolver, SectionTables {
+    const SectionTables* resolve(int32_t) const override { return this; }
+    const FieldTable* stateFields(uint8_t id) const override {
+        return id == poseTable().id() ? &poseTable() : nullptr;
+    }
+};
+
+const EveryView& knowsEveryView() {
+    static const EveryView every;
+    return every;
 }
 
 DecodedBatch roundTrip(const Snapshot& now, const Snapshot* base, size_t* bytes = nullptr) {
@@ -109,6 +111,38 @@ DecodedBatch roundTrip(const Snapshot& now, const Snapshot* base, size_t* bytes 
 }
 
 } // namespace
+
+TEST(StateCodec, BitsOfEveryWidthAndBytesAtEveryOffsetReadBack) {
+    std::mt19937 random(7);
+    for (int lead = 0; lead < 8; ++lead) {
+        Bytes body;
+        BitWriter w(body);
+        w.bits(0x5Au, lead);
+        std::vector<std::pair<uint32_t, int>> written;
+        for (int width = 1; width <= 32; ++width) {
+            const uint32_t v = static_cast<uint32_t>(random()) >> (32 - width);
+            w.bits(v, width);
+            written.emplace_back(v, width);
+        }
+        const Bytes raw{0x00, 0xFF, 0x81, 0x7E, 0x33};
+        w.bytes(raw);
+        w.gamma(1000);
+        BitReader r(body, w.bitCount());
+        EXPECT_EQ(r.bits(lead), 0x5Au & ((1u << lead) - 1));
+        for (const auto& [v, width] : written)
+            EXPECT_EQ(r.bits(width), v) << "width " << width << " after " << lead;
+        Bytes back(raw.size());
+        r.bytes(back);
+        EXPECT_EQ(back, raw) << "bytes after " << lead;
+        EXPECT_EQ(r.gamma(), 1000u);
+        EXPECT_TRUE(r.atEnd());
+        EXPECT_FALSE(r.failed());
+        Bytes past(1);
+        r.bytes(past);
+        EXPECT_TRUE(r.failed()) << "a read past the end fails";
+        EXPECT_EQ(past[0], 0);
+    }
+}
 
 TEST(StateCodec, DeclaredFieldsComeBackWithinOneStepBesideThePositionalValues) {
     for (int32_t tick : {0, 1, 13, 999, 4321}) {

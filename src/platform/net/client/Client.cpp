@@ -1088,7 +1088,7 @@ void Client::serializeViews() {
     const std::vector<int32_t> receivers = stateReceivers();
     if (receivers.empty())
         return; // nobody to read it; a joiner starts from a full state anyway
-    Bytes body = stateSync_.write(views, receivers);
+    Bytes body = stateSync_.write(std::move(views), receivers);
     if (!body.empty())
         send(Channel::Unreliable, ClientOp::States, body);
 }
@@ -1108,41 +1108,37 @@ void Client::onStatesMessage(MessageReader& in) {
     if (prefix.failed() || !inRoom())
         return;
     const auto actor = static_cast<int32_t>(sender);
-    // Only the views this sender drives are read (its owned views; room objects and scene views
-    // when it is the master client).
-    auto resolve = [this, actor](int32_t viewId) {
-        ViewLookup v;
-        auto it = views_.find(viewId);
-        if (it == views_.end() || !it->second->handler)
-            return v;
-        const ViewInfo& view = it->second->info;
-        const bool room = view.roomObject || viewId < kFirstAllocatedViewId;
-        if (room ? actor != room_.masterClient : actor != view.owner)
-            return v;
-        v.known = true;
-        const ViewHandler* handler = it->second->handler;
-        v.table = [handler](uint8_t id) {
-            return handler->stateFields(id);
-        };
-        return v;
-    };
     std::span<const uint8_t> body(message);
-    StateSync::Read read =
-        stateSync_.read(actor, body.subspan(prefix.position()), localActor_, resolve, limits_);
+    StateSync::Read read = stateSync_.read(actor, body.subspan(prefix.position()), localActor_,
+                                           DrivenBy(*this, actor), limits_);
     if (!read.error.empty())
         return log_.warning("[Network] dropped the states of player {}: {}", actor, read.error);
+    // A copy of the list shares the states: a handler may leave the room while they apply.
     if (!read.stale && read.held)
         applyStates(actor, *read.held);
 }
 
-void Client::applyStates(int32_t sender, const Snapshot& held) {
-    for (const auto& [viewId, state] : held) {
+// Only the views this sender drives are read (its owned views; room objects and scene views
+// when it is the master client).
+const SectionTables* Client::DrivenBy::resolve(int32_t viewId) const {
+    auto it = client_.views_.find(viewId);
+    if (it == client_.views_.end() || !it->second->handler)
+        return nullptr;
+    const ViewInfo& view = it->second->info;
+    const bool room = view.roomObject || viewId < kFirstAllocatedViewId;
+    if (room ? sender_ != client_.room_.masterClient : sender_ != view.owner)
+        return nullptr;
+    return it->second->handler;
+}
+
+void Client::applyStates(int32_t sender, HeldStates held) {
+    for (auto& [viewId, state] : held) {
         auto it = views_.find(viewId);
         // A state sent before a master switch may reach the new master after it took the view
         // over; a handler may also have unbound an earlier view of this batch.
         if (it == views_.end() || !it->second->handler || isMine(viewId))
             continue;
-        Stream stream = Stream::reader(state);
+        Stream stream = Stream::reader(std::move(state));
         it->second->handler->onSerialize(stream, info(sender, viewId));
     }
 }

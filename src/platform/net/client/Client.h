@@ -310,7 +310,17 @@ private:
     void onDestroyMessage(MessageReader& in);
     void onRpcMessage(MessageReader& in);
     void onStatesMessage(MessageReader& in);
-    void applyStates(int32_t sender, const Snapshot& held);
+    // The views a sender's batch may hold: its own, and the room's when it is the master.
+    class DrivenBy final : public ViewResolver {
+    public:
+        DrivenBy(const Client& client, int32_t sender) : client_(client), sender_(sender) {}
+        const SectionTables* resolve(int32_t viewId) const override;
+
+    private:
+        const Client& client_;
+        int32_t sender_;
+    };
+    void applyStates(int32_t sender, HeldStates held);
     void onFriendList(MessageReader& in);
     void onRegionList(MessageReader& in);
     void onSentOn(MessageReader& in);

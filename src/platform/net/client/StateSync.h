@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <deque>
 #include <map>
-#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -29,7 +28,7 @@ public:
 
     // The body of this tick's batch, or empty when there is nothing to send (no view to write,
     // nothing to acknowledge).
-    Bytes write(const Snapshot& views, const std::vector<int32_t>& receivers);
+    Bytes write(Snapshot views, const std::vector<int32_t>& receivers);
     // A batch of these views in full that no later batch takes as its baseline (the last state
     // of a view before it is destroyed, sent reliably).
     Bytes writeFull(const Snapshot& views);
@@ -37,13 +36,14 @@ public:
     struct Read {
         bool stale = false; // older than a batch already applied: dropped, not an error
         std::string error;  // malformed: nothing of it may be applied
-        DecodedBatch batch;
         // Every view state of the sender as this batch leaves them (those without an entry are
         // as the baseline had them): each is applied on every batch, as if sent whole.
-        const Snapshot* held = nullptr;
+        const HeldStates* held = nullptr;
     };
     // Decodes one batch of `sender`, records its acknowledgements of this client's batches and,
-    // when it decoded cleanly, keeps its states as a baseline for later ones.
+    // when it decoded cleanly, keeps its states as a baseline for later ones: the views it
+    // changed are new, the others shared with the baseline (a view `resolve` no longer knows
+    // is left out).
     Read read(int32_t sender, std::span<const uint8_t> body, int32_t localActor,
               const ViewResolver& resolve, const Limits& limits);
 
@@ -57,12 +57,12 @@ private:
     struct Sent {
         uint32_t seq = 0;
         Snapshot states;
-        std::set<int32_t> ackedBy;
+        std::vector<int32_t> ackedBy; // a room's few players: a list is quicker than a tree
     };
     struct From {
         uint32_t newest = 0;
         bool needFull = false;
-        std::deque<std::pair<uint32_t, Snapshot>> kept;
+        std::deque<std::pair<uint32_t, HeldStates>> kept;
     };
 
     const Sent* baseline(const std::vector<int32_t>& receivers) const;

@@ -7,14 +7,11 @@
 
 namespace Zerk::Net {
 
-Stream Stream::reader(const ViewState& state) {
+Stream Stream::reader(std::shared_ptr<const ViewState> state) {
     Stream s(false, {});
-    for (const Section& section : state) {
-        if (section.id == kValuesSection)
-            s.values_ = section.values;
-        else
-            s.sections_.push_back(section);
-    }
+    if (const Section* values = findSection(*state, kValuesSection))
+        s.read_ = &values->values;
+    s.state_ = std::move(state);
     return s;
 }
 
@@ -33,7 +30,7 @@ void Stream::writeCodes(const FieldTable& table, Codes codes) {
 }
 
 const Codes* Stream::codesOf(const FieldTable& table) const {
-    for (const Section& s : sections_)
+    for (const Section& s : state_ ? *state_ : sections_)
         if (s.id == table.id() && s.table && s.table->fields().size() == table.fields().size())
             return &s.codes;
     return nullptr;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -42,8 +43,12 @@ class Stream {
 public:
     static Stream writer() { return Stream(true, {}); }
     static Stream reader(ValueList values) { return Stream(false, std::move(values)); }
-    // A reader of a decoded view state: its sections were checked against their tables.
-    static Stream reader(const ViewState& state);
+    // A reader of a decoded view state: its sections were checked against their tables. The
+    // reader shares the state rather than copying it.
+    static Stream reader(std::shared_ptr<const ViewState> state);
+    static Stream reader(ViewState state) {
+        return reader(std::make_shared<const ViewState>(std::move(state)));
+    }
 
     bool isWriting() const { return writing_; }
     void send(Value v) { values_.push_back(std::move(v)); }
@@ -52,8 +57,8 @@ public:
     T receive(T fallback = T{});
 
     bool failed() const { return failed_; }
-    size_t remaining() const { return values_.size() - next_; }
-    const ValueList& values() const { return values_; }
+    size_t remaining() const { return values().size() - next_; }
+    const ValueList& values() const { return read_ ? *read_ : values_; }
 
     // The section of `table`, written from `state` by the table's description.
     template <class S>
@@ -80,17 +85,20 @@ private:
     bool writing_;
     ValueList values_;
     ViewState sections_;
+    // A reader of a decoded state reads its values and sections from the state itself.
+    std::shared_ptr<const ViewState> state_;
+    const ValueList* read_ = nullptr;
     size_t next_ = 0;
     bool failed_ = false;
 };
 
 template <class T>
 T Stream::receive(T fallback) {
-    if (writing_ || next_ >= values_.size()) {
+    if (writing_ || next_ >= values().size()) {
         failed_ = true;
         return fallback;
     }
-    const Value& v = values_[next_++];
+    const Value& v = values()[next_++];
     const T* p = nullptr;
     if constexpr (std::is_same_v<T, int32_t>)
         p = v.asInt();
@@ -145,9 +153,8 @@ private:
 };
 
 // What the game binds to a view id: its state stream and its remote calls.
-class ViewHandler {
+class ViewHandler : public SectionTables {
 public:
-    virtual ~ViewHandler() = default;
     // Writing on the client that drives the view, reading everywhere else.
     virtual void onSerialize(Stream& stream, const MessageInfo& info) {
         (void)stream;
@@ -155,13 +162,6 @@ public:
     }
     // Observed views are serialized at the serialization rate; others only carry calls.
     virtual bool observed() const { return true; }
-    // The declaration of the view's section `id`, which the decoder checks the section against
-    // before any of the message is applied; null for a section this view does not have.
-    virtual const FieldTable* stateFields(uint8_t id) const {
-        (void)id;
-        return nullptr;
-    }
-
     RpcTable rpcs;
 };
 

@@ -1,17 +1,9 @@
 #include "platform/net/wire/BitStream.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace Zerk::Net {
-
-void BitWriter::bits(uint32_t value, int count) {
-    for (int i = 0; i < count; ++i, ++bits_) {
-        if (bits_ % 8 == 0)
-            out_.push_back(0);
-        if ((value >> i) & 1u)
-            out_[start_ + bits_ / 8] |= static_cast<uint8_t>(1u << (bits_ % 8));
-    }
-}
 
 void BitWriter::gamma(uint32_t n) {
     const int width = std::bit_width(n); // n >= 1
@@ -20,22 +12,36 @@ void BitWriter::gamma(uint32_t n) {
         bit(((n >> i) & 1u) != 0);
 }
 
-void BitWriter::append(std::span<const uint8_t> data, size_t count) {
-    for (size_t i = 0; i < count; ++i)
-        bit(((data[i / 8] >> (i % 8)) & 1u) != 0);
+void BitWriter::bytes(std::span<const uint8_t> data) {
+    if (bits_ % 8 != 0) {
+        for (uint8_t b : data)
+            bits(b, 8);
+        return;
+    }
+    out_.insert(out_.end(), data.begin(), data.end());
+    bits_ += data.size() * 8;
 }
 
-uint32_t BitReader::bits(int count) {
-    if (failed_ || remaining() < static_cast<size_t>(count)) {
+void BitWriter::append(std::span<const uint8_t> data, size_t count) {
+    bytes(data.first(count / 8));
+    if (count % 8)
+        bits(data[count / 8], static_cast<int>(count % 8));
+}
+
+void BitReader::bytes(std::span<uint8_t> out) {
+    if (failed_ || remaining() / 8 < out.size()) {
         failed_ = true;
         pos_ = end_;
-        return 0;
+        std::fill(out.begin(), out.end(), uint8_t{0});
+        return;
     }
-    uint32_t v = 0;
-    for (int i = 0; i < count; ++i, ++pos_)
-        if ((data_[pos_ / 8] >> (pos_ % 8)) & 1u)
-            v |= 1u << i;
-    return v;
+    if (pos_ % 8 == 0) {
+        std::copy_n(data_.begin() + static_cast<std::ptrdiff_t>(pos_ / 8), out.size(), out.begin());
+        pos_ += out.size() * 8;
+        return;
+    }
+    for (uint8_t& b : out)
+        b = static_cast<uint8_t>(bits(8));
 }
 
 uint32_t BitReader::gamma() {

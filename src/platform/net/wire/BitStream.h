@@ -2,6 +2,7 @@
 
 #include "platform/net/wire/Value.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -19,6 +20,8 @@ public:
     void bit(bool value) { bits(value ? 1u : 0u, 1); }
     // Elias gamma code of n >= 1: small numbers (counts, lengths, id steps) cost few bits.
     void gamma(uint32_t n);
+    // Whole bytes, copied at once when the stream is on a byte boundary.
+    void bytes(std::span<const uint8_t> data);
     // Appends the first `count` bits another writer produced.
     void append(std::span<const uint8_t> data, size_t count);
     size_t bitCount() const { return bits_; }
@@ -38,6 +41,8 @@ public:
 
     uint32_t bits(int count);
     bool bit() { return bits(1) != 0; }
+    // Fills `out` with the next bytes (zeros and failed() when there are not that many).
+    void bytes(std::span<uint8_t> out);
     // A gamma code; zero (and failed()) for a malformed one.
     uint32_t gamma();
     // A reader of the next `count` bits; the rest of this reader continues after them.
@@ -58,6 +63,38 @@ private:
     size_t end_;
     bool failed_ = false;
 };
+
+// Every field of a state passes through these two: they are inline and move whole runs of bits.
+inline void BitWriter::bits(uint32_t value, int count) {
+    uint64_t v = count < 32 ? value & ((uint64_t{1} << count) - 1) : value;
+    while (count > 0) {
+        const int used = static_cast<int>(bits_ % 8);
+        if (used == 0)
+            out_.push_back(0);
+        const int take = std::min(8 - used, count);
+        out_[start_ + bits_ / 8] |= static_cast<uint8_t>((v & ((1u << take) - 1)) << used);
+        v >>= take;
+        count -= take;
+        bits_ += static_cast<size_t>(take);
+    }
+}
+
+inline uint32_t BitReader::bits(int count) {
+    if (failed_ || remaining() < static_cast<size_t>(count)) {
+        failed_ = true;
+        pos_ = end_;
+        return 0;
+    }
+    uint32_t v = 0;
+    for (int got = 0; got < count;) {
+        const int used = static_cast<int>(pos_ % 8);
+        const int take = std::min(8 - used, count - got);
+        v |= ((static_cast<uint32_t>(data_[pos_ / 8]) >> used) & ((1u << take) - 1)) << got;
+        got += take;
+        pos_ += static_cast<size_t>(take);
+    }
+    return v;
+}
 
 // Signed differences as small unsigned numbers: 0, -1, 1, -2, 2 ... become 0, 1, 2, 3, 4 ...
 inline uint64_t zigzag(int64_t v) {

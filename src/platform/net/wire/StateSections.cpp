@@ -1,5 +1,7 @@
 #include "platform/net/wire/StateSections.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 namespace Zerk::Net {
@@ -43,8 +45,7 @@ uint32_t readChange(BitReader& r, const Field& f, uint32_t base) {
 void writeContent(BitWriter& w, const Section& s, const Section* base) {
     if (!s.table) {
         w.gamma(static_cast<uint32_t>(s.raw.size()) + 1);
-        for (uint8_t b : s.raw)
-            w.bits(b, 8);
+        w.bytes(s.raw);
         return;
     }
     const std::vector<Field>& fields = s.table->fields();
@@ -99,8 +100,7 @@ std::string readContent(BitReader r, Section& s, const Section* base, const Limi
         if (r.failed() || n > limits.maxBytes || n * 8 > r.remaining())
             return "values section truncated";
         s.raw.resize(n);
-        for (uint8_t& b : s.raw)
-            b = static_cast<uint8_t>(r.bits(8));
+        r.bytes(s.raw);
         ByteReader values(s.raw);
         std::string error;
         while (!values.atEnd()) {
@@ -185,7 +185,19 @@ void encodeEntries(BitWriter& out, const Snapshot& current, const Snapshot* base
     }
 }
 
-DecodedBatch decodeEntries(BitReader& in, const Snapshot* baseline, const ViewResolver& resolve,
+namespace {
+
+const ViewState* baseOf(const Snapshot& baseline, int32_t id) {
+    auto it = baseline.find(id);
+    return it == baseline.end() ? nullptr : &it->second;
+}
+
+const ViewState* baseOf(const HeldStates& baseline, int32_t id) {
+    return findView(baseline, id);
+}
+
+template <class Baseline>
+DecodedBatch decodeAgainst(BitReader& in, const Baseline* baseline, const ViewResolver& resolve,
                            const Limits& limits) {
     DecodedBatch out;
     const uint32_t count = in.gamma() - 1;
@@ -201,17 +213,15 @@ DecodedBatch decodeEntries(BitReader& in, const Snapshot* baseline, const ViewRe
             return out;
         }
         previousView = head.viewId;
-        const ViewLookup view = resolve(head.viewId);
+        const SectionTables* view = resolve.resolve(head.viewId);
         const ViewState* base = nullptr;
-        if (!head.full && view.known) {
-            auto it = baseline ? baseline->find(head.viewId) : Snapshot::const_iterator{};
-            if (baseline && it != baseline->end())
-                base = &it->second;
-            else
+        if (!head.full && view) {
+            base = baseline ? baseOf(*baseline, head.viewId) : nullptr;
+            if (!base)
                 out.baselineMissing = true;
         }
-        const bool decode = view.known && (head.full || base);
-        ViewState state = decode && base ? *base : ViewState{};
+        const bool decode = view && (head.full || base);
+        ViewState state; // the listed sections, by ascending id
         uint8_t previousId = 0;
         for (uint32_t s = 0; s < head.sections; ++s) {
             size_t bits = 0;
@@ -225,7 +235,7 @@ DecodedBatch decodeEntries(BitReader& in, const Snapshot* baseline, const ViewRe
             Section section;
             section.id = previousId;
             if (section.id != kValuesSection) {
-                section.table = view.table ? view.table(section.id) : nullptr;
+                section.table = view->stateFields(section.id);
                 if (!section.table || section.table->id() != section.id) {
                     out.error = fmt::format("view {} has no section {}", head.viewId, section.id);
                     return out;
@@ -241,12 +251,16 @@ DecodedBatch decodeEntries(BitReader& in, const Snapshot* baseline, const ViewRe
                 out.error = fmt::format("view {}: {}", head.viewId, error);
                 return out;
             }
-            auto at = std::find_if(state.begin(), state.end(),
-                                   [&](const Section& x) { return x.id >= section.id; });
-            if (at != state.end() && at->id == section.id)
-                *at = std::move(section);
-            else
-                state.insert(at, std::move(section));
+            state.push_back(std::move(section));
+        }
+        if (decode && base) {
+            // A delta lists only the sections that changed: the others are the baseline's.
+            const auto listed = static_cast<std::ptrdiff_t>(state.size());
+            for (const Section& was : *base)
+                if (!findSection(state, was.id))
+                    state.push_back(was);
+            std::inplace_merge(state.begin(), state.begin() + listed, state.end(),
+                               [](const Section& a, const Section& b) { return a.id < b.id; });
         }
         if (decode) {
             out.states[head.viewId] = std::move(state);
@@ -256,6 +270,24 @@ DecodedBatch decodeEntries(BitReader& in, const Snapshot* baseline, const ViewRe
     if (!in.atEnd() && in.remaining() >= 8)
         out.error = "bytes after the last entry";
     return out;
+}
+
+} // namespace
+
+const ViewState* findView(const HeldStates& held, int32_t id) {
+    auto it = std::lower_bound(held.begin(), held.end(), id,
+                               [](const auto& v, int32_t want) { return v.first < want; });
+    return it != held.end() && it->first == id ? it->second.get() : nullptr;
+}
+
+DecodedBatch decodeEntries(BitReader& in, const Snapshot* baseline, const ViewResolver& resolve,
+                           const Limits& limits) {
+    return decodeAgainst(in, baseline, resolve, limits);
+}
+
+DecodedBatch decodeEntries(BitReader& in, const HeldStates* baseline, const ViewResolver& resolve,
+                           const Limits& limits) {
+    return decodeAgainst(in, baseline, resolve, limits);
 }
 
 std::optional<std::vector<int32_t>> entryViews(BitReader& in) {

@@ -5,9 +5,10 @@
 #include "platform/net/wire/StateFields.h"
 #include "platform/net/wire/Value.h"
 
+#include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,12 +43,31 @@ using Snapshot = std::map<int32_t, ViewState>;
 // its difference); a view that did not change at all has no entry.
 void encodeEntries(BitWriter& out, const Snapshot& current, const Snapshot* baseline);
 
-// What the reader knows of a view before decoding its entry.
-struct ViewLookup {
-    bool known = false; // false: the entry is skipped whole (a view this reader never saw)
-    std::function<const FieldTable*(uint8_t id)> table;
+// A writer's view states as a reader holds them, by ascending view id. A view a batch left
+// unchanged shares its state with the batch before, so keeping a baseline per batch copies no
+// state.
+using HeldStates = std::vector<std::pair<int32_t, std::shared_ptr<const ViewState>>>;
+
+// The declared sections of one view, as its reader knows them.
+class SectionTables {
+public:
+    virtual ~SectionTables() = default;
+    // The declaration of section `id`, which the decoder checks the section against before any
+    // of the message is applied; null for a section this view does not have.
+    virtual const FieldTable* stateFields(uint8_t id) const {
+        (void)id;
+        return nullptr;
+    }
 };
-using ViewResolver = std::function<ViewLookup(int32_t viewId)>;
+
+// What the reader knows of the views of one sender's batch.
+class ViewResolver {
+public:
+    virtual ~ViewResolver() = default;
+    // The sections of a view this reader reads from the sender, or null: the entry is skipped
+    // whole (a view this reader never saw, or one the sender does not drive).
+    virtual const SectionTables* resolve(int32_t viewId) const = 0;
+};
 
 struct DecodedBatch {
     Snapshot states;              // the full state of every view that had an entry
@@ -60,6 +80,14 @@ struct DecodedBatch {
 // (lengths, ranges, finiteness, tagged values within `limits`) before anything is returned.
 DecodedBatch decodeEntries(BitReader& in, const Snapshot* baseline, const ViewResolver& resolve,
                            const Limits& limits);
+DecodedBatch decodeEntries(BitReader& in, const HeldStates* baseline, const ViewResolver& resolve,
+                           const Limits& limits);
+inline DecodedBatch decodeEntries(BitReader& in, std::nullptr_t, const ViewResolver& resolve,
+                                  const Limits& limits) {
+    return decodeEntries(in, static_cast<const Snapshot*>(nullptr), resolve, limits);
+}
+// The view state of `id` in `held`, or null.
+const ViewState* findView(const HeldStates& held, int32_t id);
 
 // The view ids of a batch's entries, walking the lengths only (the server's ownership check);
 // empty optional when the structure is broken.
