@@ -137,7 +137,9 @@ void expectEachKillCountedOnce(const Json& match) {
 }
 
 void expectEveryPersonPlayed(const Json& match) {
-    if (totalKills(match) == 0)
+    // In a short match a person who plays can have neither by chance, as bots often do: the
+    // check waits for three kills a combatant, where that no longer happens by chance.
+    if (totalKills(match) < 3 * static_cast<int>(match["players"].size()))
         return;
     for (const Json& p : match["players"])
         EXPECT_TRUE(p["bot"] == true || p["kills"] != 0 || p["deaths"] != 0)

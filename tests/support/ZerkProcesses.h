@@ -54,8 +54,8 @@ struct LossyProxy {
 std::pair<int, int> teamKills(const nlohmann::json& match);
 // No combatant is listed twice, and no kill is counted without a death to go with it.
 void expectEachKillCountedOnce(const nlohmann::json& match);
-// In a match with kills, every person (not a bot) has a kill or a death: one with neither never
-// played (it never spawned, say).
+// In a match with three kills a combatant or more, every person (not a bot) has a kill or a death:
+// one with neither never played (it never spawned, say).
 void expectEveryPersonPlayed(const nlohmann::json& match);
 // Every combatant's kills, summed.
 int totalKills(const nlohmann::json& match);
