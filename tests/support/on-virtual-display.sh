@@ -7,6 +7,9 @@
 # lock file is taken atomically, so any number of runs started at once, by one ctest or by
 # several, each get their own display. (xvfb-run -a looks for a free number first and starts the
 # server after, and two runs that look at once start on the same one.)
+# -noreset: by default the server resets when its last client leaves, and a client that connects
+# meanwhile is refused. A test that asks the screen's size (connect, leave) and then opens its
+# window met that on a loaded machine.
 set -euo pipefail
 screen=$1
 shift
@@ -20,7 +23,7 @@ cleanup() {
   rm -rf "$dir"
 }
 trap cleanup EXIT
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/xvfb.log" &
 server=$!
 # The number ends with a newline once it is written whole.
 named() { [ "$(wc -l <"$dir/display")" -ge 1 ]; }
