@@ -614,9 +614,11 @@ TEST_F(Picture, ControlsFollowThePointerAndTheKeys) {
     field.textComponent = typed.addComponent<Text>();
     field.textComponent->fontSize = 40;
 
+    // The pointer moves off after the dropdown's clicks within their frames: a press is judged
+    // where it went down.
     play(runtime, {{2, {click({370, 80}, true), click({370, 80}, false)}},
-                   {3, {click({320, 146}, true), click({320, 146}, false)}},
-                   {4, {click({320, 206}, true), click({320, 206}, false)}},
+                   {3, {click({320, 146}, true), click({320, 146}, false), motion({5, 350})}},
+                   {4, {click({320, 206}, true), click({320, 206}, false), motion({5, 350})}},
                    {5, {click({320, 246}, true), click({320, 246}, false)}},
                    {6, {typing("gg"), key(SDLK_BACKSPACE), typing("o")}},
                    {7, {key(SDLK_BACKSPACE), typing("!")}}});

@@ -399,11 +399,14 @@ bool UiDrawer::drawDropdownList(const UiFrameInput& input) {
     for (int i = 0; i < count; ++i) {
         const glm::vec2 lo{dropdownMin_.x, dropdownMax_.y + row * static_cast<float>(i)};
         const glm::vec2 hi{dropdownMax_.x, lo.y + row};
-        const bool over = mouse.x >= lo.x && mouse.x < hi.x && mouse.y >= lo.y && mouse.y < hi.y;
+        const auto inRow = [&](glm::vec2 p) {
+            return p.x >= lo.x && p.x < hi.x && p.y >= lo.y && p.y < hi.y;
+        };
+        const bool over = inRow(mouse);
         if (over || i == dropdown->value())
             top->AddRectFilled(im(lo), im(hi),
                                over ? IM_COL32(70, 90, 130, 255) : IM_COL32(50, 55, 65, 255));
-        if (over)
+        if (input.pressed && inRow(input.pressAt))
             picked = i;
         float x = lo.x + size * 0.4f;
         for (const TextRun& run : parseRichText(dropdown->optionText(i))) {
@@ -425,15 +428,14 @@ bool UiDrawer::drawDropdownList(const UiFrameInput& input) {
 
 void UiDrawer::handlePointer(Runtime& runtime, const UiFrameInput& in, bool pressTaken) {
     const glm::vec2 mouse = in.pointer;
-    const Hit* hit = nullptr;
-    for (auto it = hits_.rbegin(); it != hits_.rend(); ++it) {
-        if (mouse.x >= it->min.x && mouse.y >= it->min.y && mouse.x <= it->max.x &&
-            mouse.y <= it->max.y) {
-            hit = &*it;
-            break;
-        }
-    }
-    SceneObject* target = hit ? hit->object : nullptr;
+    // The topmost widget under a point.
+    const auto under = [&](glm::vec2 p) -> SceneObject* {
+        for (auto it = hits_.rbegin(); it != hits_.rend(); ++it)
+            if (p.x >= it->min.x && p.y >= it->min.y && p.x <= it->max.x && p.y <= it->max.y)
+                return it->object;
+        return nullptr;
+    };
+    SceneObject* target = under(mouse);
     UiInput* input = runtime.findObjectOfType<UiInput>();
     const bool live = input && input->isActiveAndEnabled();
     if (live)
@@ -446,10 +448,11 @@ void UiDrawer::handlePointer(Runtime& runtime, const UiFrameInput& in, bool pres
         return nullptr;
     };
 
-    if (in.pressed && !pressTaken && target && live) {
-        auto* slider = target->getComponentInParent<Slider>();
-        auto* bar = target->getComponentInParent<Scrollbar>();
-        auto* dropdown = target->getComponentInParent<Dropdown>();
+    SceneObject* pressed = in.pressed && !pressTaken ? under(in.pressAt) : nullptr;
+    if (pressed && live) {
+        auto* slider = pressed->getComponentInParent<Slider>();
+        auto* bar = pressed->getComponentInParent<Scrollbar>();
+        auto* dropdown = pressed->getComponentInParent<Dropdown>();
         if (slider && slider->isInteractable()) {
             dragging_ = Ref<Selectable>(slider);
         } else if (bar && bar->isInteractable()) {
@@ -462,7 +465,7 @@ void UiDrawer::handlePointer(Runtime& runtime, const UiFrameInput& in, bool pres
                 input->setSelected(&dropdown->object());
             }
         } else {
-            input->press(*target);
+            input->press(*pressed);
         }
     }
     if (Selectable* held = dragging_.get()) {

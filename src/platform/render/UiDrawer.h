@@ -27,10 +27,14 @@ class Text;
 // The pointer and keyboard as the widgets see them in one frame, in window pixels from the top-left
 // corner. The window fills it from its events; tests may too.
 struct UiFrameInput {
+    // Where the pointer is at the end of the frame.
     glm::vec2 pointer{-1, -1};
     // The primary button went down during the frame / is held at its end.
     bool pressed = false;
     bool down = false;
+    // Where the first press of the frame went down: a press is the widget's under it, even when
+    // the pointer moved on before the frame ended.
+    glm::vec2 pressAt{-1, -1};
     // Wheel notches, positive away from the player.
     float wheel = 0;
     // Typed text in UTF-8, with a '\b' for each backspace where it came.

@@ -167,6 +167,8 @@ void Window::track(const SDL_Event& event) {
             break;
         in.pointer = glm::vec2(event.button.x, event.button.y) * pixels;
         in.down = event.type == SDL_MOUSEBUTTONDOWN;
+        if (in.down && !in.pressed)
+            in.pressAt = in.pointer;
         in.pressed = in.pressed || in.down;
         break;
     case SDL_FINGERDOWN:
@@ -174,6 +176,8 @@ void Window::track(const SDL_Event& event) {
         // A touch operates the widgets as the pointer does.
         in.pointer = glm::vec2(event.tfinger.x, event.tfinger.y) * glm::vec2(drawableSize());
         in.down = event.type == SDL_FINGERDOWN;
+        if (in.down && !in.pressed)
+            in.pressAt = in.pointer;
         in.pressed = in.pressed || in.down;
         break;
     case SDL_MOUSEWHEEL:
