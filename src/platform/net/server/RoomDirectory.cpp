@@ -75,10 +75,10 @@ std::vector<RoomDirectory::Change> RoomDirectory::refresh() {
     for (const auto& [space, rooms] : next) {
         auto old = remote_.find(space);
         for (const auto& [name, entry] : rooms) {
-            const auto* before = old == remote_.end() ? nullptr : [&]() -> const DirectoryRoom* {
-                auto it = old->second.find(name);
-                return it == old->second.end() ? nullptr : &it->second.first;
-            }();
+            const DirectoryRoom* before = nullptr;
+            if (old != remote_.end())
+                if (auto it = old->second.find(name); it != old->second.end())
+                    before = &it->second.first;
             if (!before || !sameEntry(*before, entry.first))
                 changes.push_back(Change{space, entry.first, false});
         }
