@@ -46,10 +46,8 @@ void Zerk_BotManager::onCreate() {
     accepted_ = true;
     main = Ref<Zerk_IngameMain>(controller);
     controller->currentBotManager = Ref<Zerk_BotManagerBase>(this);
-    if (Net::Client* c = controller->client()) {
-        c->addCallbackTarget(this);
-        listening_ = true;
-    }
+    controller->client().addCallbackTarget(this);
+    listening_ = true;
 }
 
 void Zerk_BotManager::onDestroy() {
@@ -117,8 +115,8 @@ Zerk_Bot* Zerk_BotManager::AddNewBot() {
     Zerk_Bot bot;
     bot.id = lastId++;
     bot.name = *name;
-    if (main && main->client())
-        SendBotMessage(*main->client(), bot.name, 0);
+    if (main)
+        SendBotMessage(main->client(), bot.name, 0);
     bots.push_back(std::move(bot));
     Zerk_Bot& added = bots.back();
     eachPlugin([&](const Zerk_Plugin& p) { p.BotWasCreated(*this, added); });
@@ -127,8 +125,8 @@ Zerk_Bot* Zerk_BotManager::AddNewBot() {
 
 void Zerk_BotManager::removeBot(size_t index) {
     const Zerk_Bot& bot = bots[index];
-    if (main && main->client())
-        SendBotMessage(*main->client(), bot.name, 1);
+    if (main)
+        SendBotMessage(main->client(), bot.name, 1);
     // A bot taken out of the match leaves no death behind: its entity just goes.
     if (Zerk_PlayerBehaviourBase* entity = GetAliveBot(bot))
         if (NetworkObjects* net = main ? main->network() : nullptr)
@@ -195,12 +193,12 @@ int Zerk_BotManager::botsInTeam(int team) const {
 }
 
 int Zerk_BotManager::GetAmountOfPlayers() const {
-    const Net::Room* room = main && main->client() ? main->client()->room() : nullptr;
+    const Net::Room* room = main ? main->client().room() : nullptr;
     return room ? room->playerCount() : 0;
 }
 
 int Zerk_BotManager::playersInTeam(int team) const {
-    const Net::Room* room = main && main->client() ? main->client()->room() : nullptr;
+    const Net::Room* room = main ? main->client().room() : nullptr;
     if (!room)
         return 0;
     int n = 0;
@@ -210,7 +208,7 @@ int Zerk_BotManager::playersInTeam(int team) const {
 }
 
 int Zerk_BotManager::GetRoomCapacity() const {
-    const Net::Room* room = main && main->client() ? main->client()->room() : nullptr;
+    const Net::Room* room = main ? main->client().room() : nullptr;
     return room ? room->maxPlayers : 0;
 }
 

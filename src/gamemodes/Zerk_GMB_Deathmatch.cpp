@@ -40,11 +40,11 @@ void Zerk_GMB_Deathmatch::PlayerDied(Zerk_IngameMain& main, bool, int, bool, int
 
 std::vector<Zerk_PlayerWithKills> Zerk_GMB_Deathmatch::winnerRecords(Zerk_IngameMain& main) {
     std::vector<Zerk_PlayerWithKills> records;
-    const Net::Client* client = main.client();
     NetworkObjects* net = main.network();
+    const Net::Room* room = net ? net->client().room() : nullptr;
     // The kills this client counted from the kill events, not what the players write.
-    if (client && client->room() && net)
-        for (const Net::Player* p : client->room()->playerList())
+    if (room)
+        for (const Net::Player* p : room->playerList())
             records.push_back(
                 withKills(false, p->actorNumber, net->rights().kills(false, p->actorNumber)));
     if (main.currentBotManager)

@@ -28,8 +28,7 @@ bool listsMode(const std::vector<AssetRef<Zerk_GameModeBase>>& modes,
 }
 
 double networkTime(Zerk_IngameMain& main) {
-    const Net::Client* client = main.client();
-    return client ? client->networkTime() : main.time().now();
+    return main.client().networkTime();
 }
 
 } // namespace

@@ -44,8 +44,7 @@ std::optional<int> Zerk_GMB_TeamDeathmatch::teamOf(Zerk_IngameMain& main, bool b
             main.currentBotManager ? main.currentBotManager->GetBotWithID(id) : nullptr;
         return record ? std::optional<int>(record->team) : std::nullopt;
     }
-    const Net::Client* client = main.client();
-    const Net::Player* player = client ? Zerk_NetPlayerExtensions::Find(*client, id) : nullptr;
+    const Net::Player* player = Zerk_NetPlayerExtensions::Find(main.client(), id);
     if (!player)
         return std::nullopt;
     return Zerk_NetPlayerExtensions::intProperty(*player, PlayerKeys::team).value_or(kNoTeam);
@@ -97,8 +96,7 @@ Transform* Zerk_GMB_TeamDeathmatch::GetBotSpawn(Zerk_IngameMain& main, const Zer
 
 bool Zerk_GMB_TeamDeathmatch::CanJoinTeam(Zerk_IngameMain& main, const Net::Player&,
                                           int team) const {
-    const Net::Client* client = main.client();
-    const Net::Room* room = client ? client->room() : nullptr;
+    const Net::Room* room = main.client().room();
     if (!room || (team != 0 && team != 1))
         return true;
     const int mine = playersInTeam(*room, team);
@@ -128,8 +126,7 @@ void Zerk_GMB_TeamDeathmatch::OnNetworkSerialize(Zerk_IngameMain& main, Net::Str
 
 bool Zerk_GMB_TeamDeathmatch::AreWeEnemies(Zerk_IngameMain& main, bool botEnemy,
                                            int enemyId) const {
-    const Net::Client* client = main.client();
-    if (!botEnemy && client && enemyId == client->localActorNumber())
+    if (!botEnemy && enemyId == main.client().localActorNumber())
         return true;
     auto team = teamOf(main, botEnemy, enemyId);
     return team && *team != main.assignedTeamID;

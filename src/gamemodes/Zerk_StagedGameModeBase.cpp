@@ -36,8 +36,7 @@ void loadScene(Zerk_IngameMain& main, const std::string& scene) {
 void Zerk_StagedGameModeBase::GameModeBeginMiddle(Zerk_IngameMain& main) const {
     Net::RaiseOptions toAll;
     toAll.receivers = Net::Receivers::All;
-    if (Net::Client* c = main.client())
-        c->raiseEvent(EventCodes::startOfPlay, Net::Value(), toAll);
+    main.client().raiseEvent(EventCodes::startOfPlay, Net::Value(), toAll);
 }
 
 void Zerk_StagedGameModeBase::TimeRunOut(Zerk_IngameMain& main) const {
@@ -95,8 +94,8 @@ void Zerk_StagedGameModeBase::openMapVoting(Zerk_IngameMain& main) const {
 
 void Zerk_StagedGameModeBase::loadVotedMap(Zerk_IngameMain& main) const {
     const Zerk_GameInformation* game = main.game();
-    Net::Client* client = main.client();
-    if (!game || !client || !client->room())
+    Net::Client& client = main.client();
+    if (!game || !client.room())
         return;
     std::optional<MapGameModeCombo> combo;
     if (main.currentMapVoting)
@@ -106,7 +105,7 @@ void Zerk_StagedGameModeBase::loadVotedMap(Zerk_IngameMain& main) const {
         mode ? mode->mapAt(combo->map, ZerkNetworkingMode::Traditional) : nullptr;
     if (!map) {
         // Without a vote to go by, the match starts again where it is.
-        const Net::Room& room = *client->room();
+        const Net::Room& room = *client.room();
         combo = MapGameModeCombo{roomInt(room, RoomKeys::map, 0),
                                  roomInt(room, RoomKeys::gameMode, main.currentGameMode)};
         mode = gameModeAt(*game, combo->gameMode);
@@ -121,7 +120,7 @@ void Zerk_StagedGameModeBase::loadVotedMap(Zerk_IngameMain& main) const {
     }
     if (main.currentMapVoting && main.network())
         main.network()->destroy(main.currentMapVoting->object());
-    client->setRoomProperties(
+    client.setRoomProperties(
         {{RoomKeys::gameMode, int32_t{combo->gameMode}}, {RoomKeys::map, int32_t{combo->map}}});
     loadScene(main, map->sceneName);
 }
@@ -143,8 +142,7 @@ bool Zerk_StagedGameModeBase::CanControlPlayer(Zerk_IngameMain& main) const {
 bool Zerk_StagedGameModeBase::AreEnoughPlayersThere(Zerk_IngameMain& main) const {
     if (main.currentBotManager && !main.currentBotManager->bots.empty())
         return true;
-    const Net::Client* client = main.client();
-    const Net::Room* room = client ? client->room() : nullptr;
+    const Net::Room* room = main.client().room();
     if (!room)
         return false;
     const Net::Value* lobby = room->customProperties.find(RoomKeys::lobby);

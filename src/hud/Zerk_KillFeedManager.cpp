@@ -89,8 +89,7 @@ Zerk_KillFeedManager::Combatant Zerk_KillFeedManager::lookUp(Zerk_IngameMain* ma
             match->currentBotManager ? match->currentBotManager->GetBotWithID(id) : nullptr;
         return record ? Combatant{record->name, record->team} : Combatant{};
     }
-    const Net::Client* client = match->client();
-    const Net::Player* player = client ? Zerk_NetPlayerExtensions::Find(*client, id) : nullptr;
+    const Net::Player* player = Zerk_NetPlayerExtensions::Find(match->client(), id);
     if (!player)
         return {};
     return {player->nickname,

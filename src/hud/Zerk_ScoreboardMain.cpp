@@ -148,8 +148,7 @@ void Zerk_ScoreboardMain::collect(Zerk_IngameMain& match) {
         return rt_ScoreboardEntries[next++];
     };
 
-    const Net::Client* client = match.client();
-    if (const Net::Room* room = client ? client->room() : nullptr) {
+    if (const Net::Room* room = match.client().room()) {
         using X = Zerk_NetPlayerExtensions;
         for (const Net::Player* p : room->playerList()) {
             Zerk_ScoreboardHelper& e = slot();

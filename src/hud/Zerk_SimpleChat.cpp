@@ -175,8 +175,8 @@ void Zerk_SimpleChat::open(int type) {
 // Sends what is typed (unless it is blank), clears the field and closes the input.
 void Zerk_SimpleChat::sendTyped() {
     if (chatInput && !isBlank(chatInput->text())) {
-        if (Net::Client* c = main ? main->client() : nullptr)
-            SendChatMessage(*c, chatInput->text(), messageType);
+        if (main)
+            SendChatMessage(main->client(), chatInput->text(), messageType);
         chatInput->setText("");
     }
     close();

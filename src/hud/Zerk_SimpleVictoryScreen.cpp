@@ -49,8 +49,7 @@ void Zerk_SimpleVictoryScreen::showPlayerWin(bool victory, const std::string& na
 
 void Zerk_SimpleVictoryScreen::DisplayPlayerWinner(const Net::Player* winner) {
     hideAll();
-    const Net::Client* client = main ? main->client() : nullptr;
-    const bool we = winner && client && winner->actorNumber == client->localActorNumber();
+    const bool we = winner && main && winner->actorNumber == main->client().localActorNumber();
     showPlayerWin(we, winner ? winner->nickname : "");
 }
 

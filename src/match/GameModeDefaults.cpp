@@ -25,7 +25,7 @@ Loadout Zerk_GameModeBase::DoCustomSpawnBot(Zerk_IngameMain&, const Zerk_Bot&) c
 }
 
 bool Zerk_GameModeBase::AreWeEnemies(Zerk_IngameMain& main, bool botEnemy, int enemyId) const {
-    return botEnemy || enemyId != (main.client() ? main.client()->localActorNumber() : 0);
+    return botEnemy || enemyId != main.client().localActorNumber();
 }
 
 bool Zerk_GameModeBase::ArePlayersEnemies(const Zerk_PlayerBehaviourBase& playerOne,

@@ -25,6 +25,7 @@
 #include "platform/ui/Graphic.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace Zerk {
 
@@ -95,24 +96,26 @@ NetworkObjects* Zerk_IngameMain::network() const {
     return NetworkObjects::of(runtime());
 }
 
-Net::Client* Zerk_IngameMain::client() const {
+Net::Client& Zerk_IngameMain::client() const {
     NetworkObjects* net = network();
-    return net ? &net->client() : nullptr;
+    if (!net)
+        throw std::logic_error("[Match] the match controller runs without network objects");
+    return net->client();
 }
 
 bool Zerk_IngameMain::inRoom() const {
-    Net::Client* c = client();
-    return c && c->inRoom();
+    const NetworkObjects* net = network();
+    return net && net->client().inRoom();
 }
 
 bool Zerk_IngameMain::isMasterClient() const {
-    Net::Client* c = client();
-    return c && c->isMasterClient();
+    const NetworkObjects* net = network();
+    return net && net->client().isMasterClient();
 }
 
 const Net::Player* Zerk_IngameMain::localPlayer() const {
-    Net::Client* c = client();
-    return c ? c->localPlayer() : nullptr;
+    const NetworkObjects* net = network();
+    return net ? net->client().localPlayer() : nullptr;
 }
 
 ZerkNetworkingMode Zerk_IngameMain::networkingMode() const {
@@ -146,8 +149,8 @@ void Zerk_IngameMain::onCreate() {
 }
 
 void Zerk_IngameMain::onEnable() {
-    if (Net::Client* c = client()) {
-        c->addCallbackTarget(this);
+    if (NetworkObjects* net = network()) {
+        net->client().addCallbackTarget(this);
         listening_ = true;
     }
     if (!gameInformation || !gameInformation->mainCameraOverride)
@@ -164,8 +167,8 @@ void Zerk_IngameMain::onEnable() {
 void Zerk_IngameMain::onDisable() {
     if (!listening_)
         return;
-    if (Net::Client* c = client())
-        c->removeCallbackTarget(this);
+    if (NetworkObjects* net = network())
+        net->client().removeCallbackTarget(this);
     listening_ = false;
 }
 
@@ -193,7 +196,7 @@ void Zerk_IngameMain::update() {
 
     if (now > sb_lastPingUpdate + sb_pingUpdateRate) {
         sb_lastPingUpdate = static_cast<float>(now);
-        client()->setLocalPlayerProperties({{PlayerKeys::ping, int32_t{client()->ping()}}});
+        client().setLocalPlayerProperties({{PlayerKeys::ping, int32_t{client().ping()}}});
     }
 
     if (spawnRetryAt_ > 0 && now >= spawnRetryAt_) {

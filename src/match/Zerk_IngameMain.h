@@ -166,9 +166,11 @@ public:
     SceneObject* activeCameraTransform() const;
     void setActiveCameraTransform(SceneObject* parent);
 
-    // The runtime's network client and objects; null while there is none.
+    // The runtime's network objects; null while there is none. The game installs them before
+    // any scene loads, so every match path has a client: client() throws std::logic_error
+    // without one (a test or tool that forgot to install them).
     NetworkObjects* network() const;
-    Net::Client* client() const;
+    Net::Client& client() const;
     bool inRoom() const;
     bool isMasterClient() const;
     const Net::Player* localPlayer() const;

@@ -27,7 +27,7 @@ void Zerk_IngameMain::onChatRequest(const Net::Value& content, int32_t senderId)
     }
     if (r->kind != 0 || !isMasterClient())
         return;
-    Net::Client& c = *client();
+    Net::Client& c = client();
     const Net::Room& room = *c.room();
     const Net::Player* sender = room.findPlayer(senderId);
     const bool teamOnly =
@@ -55,7 +55,7 @@ void Zerk_IngameMain::onChatMessage(const Net::Value& content) {
         log().warning("[Match] Dropped a malformed chat message.");
         return;
     }
-    const Net::Player* sender = Zerk_NetPlayerExtensions::Find(*client(), m->sender);
+    const Net::Player* sender = Zerk_NetPlayerExtensions::Find(client(), m->sender);
     if (sender && chat)
         chat->DisplayChatMessage(*sender, m->text, m->kind);
 }

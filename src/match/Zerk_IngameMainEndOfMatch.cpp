@@ -86,11 +86,11 @@ void Zerk_IngameMain::OpenVotingMenu() {
 }
 
 void Zerk_IngameMain::DeleteAllPlayers() {
-    Net::Client* c = client();
-    if (!c || !c->isMasterClient())
+    if (!isMasterClient())
         return;
-    for (const Net::Player* p : c->room()->playerList())
-        c->destroyPlayerObjects(p->actorNumber);
+    Net::Client& c = client();
+    for (const Net::Player* p : c.room()->playerList())
+        c.destroyPlayerObjects(p->actorNumber);
     if (!currentBotManager)
         return;
     for (const Zerk_Bot& bot : currentBotManager->bots)
@@ -118,7 +118,7 @@ void Zerk_IngameMain::SwitchMap(int to) {
                       currentGameModeBehaviour->gameModeName);
         return;
     }
-    client()->setRoomProperties(
+    client().setRoomProperties(
         {{RoomKeys::gameMode, int32_t{currentGameMode}}, {RoomKeys::map, int32_t{to}}});
     loadMapScene(*currentGameModeBehaviour, to);
 }
@@ -142,7 +142,7 @@ void Zerk_IngameMain::SwitchGameMode(int to) {
                       target->gameModeName);
     else
         map = static_cast<int>(it - maps.begin());
-    client()->setRoomProperties({{RoomKeys::gameMode, int32_t{to}}, {RoomKeys::map, int32_t{map}}});
+    client().setRoomProperties({{RoomKeys::gameMode, int32_t{to}}, {RoomKeys::map, int32_t{map}}});
     if (auto* loader = runtime().service<Zerk_SceneLoaderBase>())
         loader->LoadScene(scene);
     else

@@ -101,8 +101,8 @@ void Zerk_IngameMain::DisplayMessage(const std::string& msg) {
 void Zerk_IngameMain::Disconnect() {
     if (gameInformation && gameInformation->leveling)
         gameInformation->leveling->Save();
-    if (Net::Client* c = client())
-        c->disconnect();
+    if (NetworkObjects* net = network())
+        net->client().disconnect();
 }
 
 } // namespace Zerk

@@ -18,7 +18,7 @@ void Zerk_IngameMain::onPlayerLeftRoom(const Net::Player& player) {
         return;
     if (isMasterClient()) {
         log().info("Clean up after player {} ({})", player.actorNumber, player.nickname);
-        client()->destroyPlayerObjects(player.actorNumber);
+        client().destroyPlayerObjects(player.actorNumber);
         if (currentBotManager && currentGameModeBehaviour &&
             currentGameModeBehaviour->botManagerToUse)
             currentGameModeBehaviour->botManagerToUse->PlayerLeftTeam(*currentBotManager);

@@ -21,18 +21,19 @@ constexpr size_t kMaxUncountedKills = 256;
 } // namespace
 
 void Zerk_IngameMain::resetLocalProperties(bool withTeam) {
-    Net::Client* c = client();
-    if (!c)
+    NetworkObjects* net = network();
+    if (!net)
         return;
+    Net::Client& c = net->client();
     Net::Table props;
     if (withTeam)
         props.set(PlayerKeys::team, int32_t{kNoTeam});
     props.set(PlayerKeys::kills, int32_t{0});
     props.set(PlayerKeys::deaths, int32_t{0});
     props.set(PlayerKeys::assists, int32_t{0});
-    props.set(PlayerKeys::ping, int32_t{c->ping()});
+    props.set(PlayerKeys::ping, int32_t{c.ping()});
     props.set(PlayerKeys::vote, int32_t{-1});
-    c->setLocalPlayerProperties(props);
+    c.setLocalPlayerProperties(props);
 }
 
 void Zerk_IngameMain::addToLocalProperty(const char* key, int amount) {
@@ -40,7 +41,7 @@ void Zerk_IngameMain::addToLocalProperty(const char* key, int amount) {
     if (!me)
         return;
     int value = Zerk_NetPlayerExtensions::intProperty(*me, key).value_or(0);
-    client()->setLocalPlayerProperties({{key, int32_t{value + amount}}});
+    client().setLocalPlayerProperties({{key, int32_t{value + amount}}});
 }
 
 void Zerk_IngameMain::ResetStats() {
@@ -49,7 +50,7 @@ void Zerk_IngameMain::ResetStats() {
 }
 
 void Zerk_IngameMain::onKill(const KillEvent& e, const Net::Table& content) {
-    const int32_t me = client()->localActorNumber();
+    const int32_t me = client().localActorNumber();
     const bool master = isMasterClient();
     const Zerk_GameInformation* game = gameInformation.get();
 

@@ -27,7 +27,7 @@ using namespace IngameMainParts;
 template <class T>
 std::optional<T> Zerk_IngameMain::roomValue(const char* key, const T* (Net::Value::*as)() const,
                                             const char* type) {
-    const Net::Value* v = client()->room()->customProperties.find(key);
+    const Net::Value* v = client().room()->customProperties.find(key);
     const T* value = v ? (v->*as)() : nullptr;
     if (!value) {
         log().error("[Match] Room property \"{}\" is missing or not {}. The match cannot start.",

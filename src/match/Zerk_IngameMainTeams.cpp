@@ -42,12 +42,12 @@ void Zerk_IngameMain::JoinTeam(int teamID) {
 }
 
 void Zerk_IngameMain::InternalJoinTeam(int teamID) {
-    client()->setLocalPlayerProperties({{PlayerKeys::team, int32_t{teamID}}});
+    client().setLocalPlayerProperties({{PlayerKeys::team, int32_t{teamID}}});
     assignedTeamID = teamID;
     Zerk_Events::of(runtime()).onTeamSwitched.invoke(teamID);
     Net::RaiseOptions toAll;
     toAll.receivers = Net::Receivers::All;
-    client()->raiseEvent(EventCodes::teamJoined, Net::Value(), toAll);
+    client().raiseEvent(EventCodes::teamJoined, Net::Value(), toAll);
     if (loadoutMenu)
         loadoutMenu->TeamChanged(assignedTeamID);
     if (voiceChat) {

@@ -13,11 +13,11 @@ void Zerk_PingLimiterSimple::StartRelay(Zerk_IngameMain& main, bool, int pingLim
 void Zerk_PingLimiterSimple::UpdateRelay(Zerk_IngameMain& main) const {
     State& s = clientState<State>(main.runtime());
     const double now = main.time().now();
-    Net::Client* client = main.client();
-    if (!client || now - pingCheckInterval <= s.lastPingCheck)
+    if (now - pingCheckInterval <= s.lastPingCheck)
         return;
     s.lastPingCheck = now;
-    const int ping = client->ping();
+    Net::Client& client = main.client();
+    const int ping = client.ping();
     if (ping < s.currentPingLimit) {
         s.currentNumberOfWarnings = 0;
         return;

@@ -73,10 +73,9 @@ void Zerk_VictoryScreen::show(Zerk_IngameMain& main) {
             ui->DisplayBotWinner(bot);
         return;
     }
-    const Net::Client* client = main.client();
-    const Net::Player* winner =
-        client ? Zerk_NetPlayerExtensions::Find(*client, data->player.id) : nullptr;
-    const bool we = client && data->player.id == client->localActorNumber();
+    const Net::Client& client = main.client();
+    const Net::Player* winner = Zerk_NetPlayerExtensions::Find(client, data->player.id);
+    const bool we = data->player.id == client.localActorNumber();
     log().info("{}", we ? "Victory Screen: We won" : "Victory Screen: A different player won");
     if (ui)
         ui->DisplayPlayerWinner(winner);

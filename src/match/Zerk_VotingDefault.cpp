@@ -13,6 +13,7 @@
 #include "platform/ui/RichText.h"
 
 #include <optional>
+#include <stdexcept>
 
 namespace Zerk {
 
@@ -29,8 +30,7 @@ const Zerk_GameModeBase* modeOfDatabase(const Zerk_IngameMain& main, int index) 
 }
 
 const Net::Player* playerOfRoom(const Zerk_IngameMain& main, int actor) {
-    const Net::Client* client = main.client();
-    return client ? Zerk_NetPlayerExtensions::Find(*client, actor) : nullptr;
+    return Zerk_NetPlayerExtensions::Find(main.client(), actor);
 }
 
 const char* kindName(VotingOn on) {
@@ -107,7 +107,7 @@ void Zerk_VotingDefault::begin() {
     }
     running_ = true;
     main->currentVoting = Ref<Zerk_VotingBase>(this);
-    client()->addCallbackTarget(this);
+    client().addCallbackTarget(this);
     if (auto* view = getComponent<NetworkView>())
         view->rpcs().add("EndVote", {}, [this](const Net::ValueList&, const Net::MessageInfo&) {
             // The master client decided; the owner takes the object down everywhere.
@@ -118,7 +118,7 @@ void Zerk_VotingDefault::begin() {
     myVote = -1;
     log().info("[Voting] Vote ({} {}) started by player {}", kindName(votingOn), argument,
                voteStartedBy);
-    if (client()->localActorNumber() == voteStartedBy)
+    if (client().localActorNumber() == voteStartedBy)
         VoteYes();
     redraw();
 }
@@ -126,11 +126,11 @@ void Zerk_VotingDefault::begin() {
 // Checks the vote's data, its creator and what it is on; fills the fields when all hold.
 bool Zerk_VotingDefault::accept() {
     const auto* view = getComponent<NetworkView>();
-    const Net::Client* c = client();
-    if (!main || !view || !c || !c->room())
+    const Net::Room* room = client().room();
+    if (!main || !view || !room)
         return false;
     const Net::ViewInfo& info = view->info();
-    if (info.creator != c->room()->masterClient) {
+    if (info.creator != room->masterClient) {
         log().warning("[Voting] Ignored a vote created by player {}, who is not the master client.",
                       info.creator);
         return false;
@@ -161,8 +161,9 @@ void Zerk_VotingDefault::onDestroy() {
     if (!running_)
         return;
     running_ = false;
-    if (Net::Client* c = client())
-        c->removeCallbackTarget(this);
+    // The network objects may be gone first when the whole runtime goes down.
+    if (NetworkObjects* net = NetworkObjects::of(runtime()))
+        net->client().removeCallbackTarget(this);
     if (quitting_ || (main && main->isShuttingDown))
         return;
     setLocalVote(-1);
@@ -189,9 +190,11 @@ void Zerk_VotingDefault::update() {
 
 // ---- answers and counting
 
-Net::Client* Zerk_VotingDefault::client() const {
+Net::Client& Zerk_VotingDefault::client() const {
     NetworkObjects* net = NetworkObjects::of(runtime());
-    return net ? &net->client() : nullptr;
+    if (!net)
+        throw std::logic_error("[Voting] a vote runs without network objects");
+    return net->client();
 }
 
 Zerk_VotingDisplay* Zerk_VotingDefault::display() const {
@@ -207,11 +210,11 @@ const Net::Player* Zerk_VotingDefault::proposer() const {
 }
 
 void Zerk_VotingDefault::setLocalVote(int value) const {
-    Net::Client* c = client();
-    const Net::Player* me = c ? c->localPlayer() : nullptr;
+    Net::Client& c = client();
+    const Net::Player* me = c.localPlayer();
     // A player without the key is not in a match; he never answers.
     if (me && me->customProperties.find(PlayerKeys::vote))
-        c->setLocalPlayerProperties({{PlayerKeys::vote, int32_t{value}}});
+        c.setLocalPlayerProperties({{PlayerKeys::vote, int32_t{value}}});
 }
 
 void Zerk_VotingDefault::answer(int vote) {
@@ -220,11 +223,11 @@ void Zerk_VotingDefault::answer(int vote) {
 }
 
 int Zerk_VotingDefault::countVotes(int value) const {
-    const Net::Client* c = client();
-    if (!c || !c->room())
+    const Net::Room* room = client().room();
+    if (!room)
         return 0;
     int n = 0;
-    for (const Net::Player* p : c->room()->playerList())
+    for (const Net::Player* p : room->playerList())
         n += Zerk_NetPlayerExtensions::intProperty(*p, PlayerKeys::vote) == value ? 1 : 0;
     return n;
 }
@@ -281,12 +284,12 @@ void Zerk_VotingDefault::OnNetworkSerialize(Net::Stream& stream, const Net::Mess
 // ---- decisions (master client)
 
 void Zerk_VotingDefault::RecalculateVotes() {
-    const Net::Client* c = client();
-    if (decided_ || !c || !c->room())
+    const Net::Room* room = client().room();
+    if (decided_ || !room)
         return;
     const int yes = GetYesVotes();
     const int no = GetNoVotes();
-    if (yes + no < c->room()->playerCount())
+    if (yes + no < room->playerCount())
         return;
     if (yes > no)
         VoteSucceeded();
@@ -295,8 +298,8 @@ void Zerk_VotingDefault::RecalculateVotes() {
 }
 
 void Zerk_VotingDefault::TimeRanOut() {
-    const Net::Client* c = client();
-    const int players = c && c->room() ? c->room()->playerCount() : 0;
+    const Net::Room* room = client().room();
+    const int players = room ? room->playerCount() : 0;
     const int yes = GetYesVotes();
     const int no = GetNoVotes();
     if (yes + no > players / 2 && yes > no)
@@ -318,7 +321,7 @@ void Zerk_VotingDefault::VoteSucceeded() {
         main->SwitchMap(argument);
         break;
     case VotingOn::Kick:
-        client()->closeConnection(argument);
+        client().closeConnection(argument);
         break;
     }
     end();

@@ -77,7 +77,8 @@ protected:
     void onApplicationQuit() override { quitting_ = true; }
 
 private:
-    Net::Client* client() const;
+    // A vote is a network instance, so its runtime always has a client.
+    Net::Client& client() const;
     Zerk_VotingDisplay* display() const;
     bool isMaster() const;
     // Registers and shows the vote when accept() passes; marks it refused otherwise.

@@ -73,12 +73,12 @@ bool TestGameMode::CanSpawn(Zerk_IngameMain& main, const Net::Player& player) co
 bool TestGameMode::CanJoinTeam(Zerk_IngameMain& main, const Net::Player&, int team) const {
     if (!isTeamGameMode)
         return true;
-    const Net::Room& room = *main.client()->room();
+    const Net::Room& room = *main.client().room();
     return playersInTeam(room, team) <= playersInTeam(room, 1 - team);
 }
 
 bool TestGameMode::AreEnoughPlayersThere(Zerk_IngameMain& main) const {
-    const Net::Room& room = *main.client()->room();
+    const Net::Room& room = *main.client().room();
     const Net::Value* v = room.customProperties.find(RoomKeys::playerNeeded);
     const int index = v && v->asInt() ? *v->asInt() : 0;
     if (index < 0 || static_cast<size_t>(index) >= traditionalPlayerNeeded.size())
