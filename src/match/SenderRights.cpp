@@ -196,11 +196,13 @@ bool SenderRights::inPlay(bool bot, int32_t id) const {
 void SenderRights::onInstantiate(const Net::ViewInfo& view, const Net::MessageInfo&) {
     const Net::Table* head = view.data.empty() ? nullptr : view.data[0].asTable();
     const Net::Value* bot = head ? head->find("bot") : nullptr;
-    if (!bot || !bot->asBool())
+    const bool* isBot = bot ? bot->asBool() : nullptr;
+    if (!isBot)
         return;
     const Net::Value* botId = head->find("botid");
-    if (*bot->asBool() && view.roomObject && botId && botId->asInt())
-        lifeBegan(view.id, true, *botId->asInt());
+    const int32_t* id = botId ? botId->asInt() : nullptr;
+    if (*isBot && view.roomObject && id)
+        lifeBegan(view.id, true, *id);
     else
         lifeBegan(view.id, false, view.owner);
 }

@@ -149,7 +149,9 @@ void Zerk_SceneSyncer::onEvent(uint8_t code, const Net::Value& content, int32_t 
                       senderId, scene ? "\"" + *scene + "\"" : std::string("the content"));
         return;
     }
-    client()->setMessageQueueRunning(false);
+    // The event came through the client this syncer listens to (onEnable).
+    if (Net::Client* c = client())
+        c->setMessageQueueRunning(false);
     log().info("[Scene Sync] Deactivating network queue!");
     startRoutine(loading(*scene));
 }

@@ -159,10 +159,17 @@ void Zerk_ModernWeaponManager::setup(Zerk_PlayerBehaviour& pb, const Net::ValueL
     const std::vector<InjectedWeaponSlot> injections = collectInjectedWeapons(pb);
     d->weaponsInUse.resize(static_cast<size_t>(highestSlot) + 1 + injections.size());
     for (const LoadoutWeapon& w : spawn.weapons) {
-        const Zerk_WeaponBase& weapon = *weaponOf(pb, w.weaponID);
-        weapon.SetupValues(w.weaponID);
+        // The id is one of the game's (readSpawnWeapons); its entry may still be empty.
+        const Zerk_WeaponBase* weapon = weaponOf(pb, w.weaponID);
+        if (!weapon) {
+            pb.log().warning("[Weapon Manager] Skipping spawn weapon {}: the game has no weapon "
+                             "under that id",
+                             w.weaponID);
+            continue;
+        }
+        weapon->SetupValues(w.weaponID);
         d->weaponsInUse[static_cast<size_t>(w.goesToSlot)].weaponsInSlot.push_back(
-            buildWeapon(pb, weapon, w.attachments, firstPerson));
+            buildWeapon(pb, *weapon, w.attachments, firstPerson));
     }
     for (size_t j = 0; j < injections.size(); ++j) {
         const int slotIndex = highestSlot + 1 + static_cast<int>(j);

@@ -124,15 +124,18 @@ private:
     bool runningAllows(Zerk_PlayerBehaviour& pb, bool allowWhileRunning) const;
     void dropAt(Zerk_PlayerBehaviour& pb, const WeaponIndex& index, const glm::vec3& position,
                 const glm::quat& rotation, bool dead) const;
+    // The replacement is the game's weapon `weapon`, checked by NetworkReplaceWeapon (a content
+    // asset: it outlives every scene).
     void replaceOthers(Zerk_PlayerBehaviour& pb, WeaponManagerControllerOthersRuntimeData& d,
-                       const WeaponIndex& slot, int weapon,
+                       const WeaponIndex& slot, const Zerk_WeaponBase& replacement, int weapon,
                        const std::vector<int>& attachments) const;
     static Routine NetworkReplaceWeaponWait(Ref<Zerk_PlayerBehaviour> pb,
                                             const Zerk_ModernWeaponManager& manager,
-                                            WeaponIndex slot, int weapon,
-                                            std::vector<int> attachments);
+                                            WeaponIndex slot, const Zerk_WeaponBase& replacement,
+                                            int weapon, std::vector<int> attachments);
     void replaceOwned(Zerk_PlayerBehaviour& pb, WeaponManagerControllerRuntimeData& d,
-                      const WeaponIndex& slot, int weapon, int bulletsLeft, int bulletsLeftToReload,
+                      const WeaponIndex& slot, const Zerk_WeaponBase& replacement, int weapon,
+                      int bulletsLeft, int bulletsLeftToReload,
                       const std::vector<int>& attachments) const;
 };
 

@@ -126,7 +126,8 @@ void Zerk_ModernWeaponManager::NetworkReplaceWeapon(Zerk_PlayerBehaviour& pb,
                                                     const Net::IntArray& attachments) const {
     const bool validAttachments =
         std::all_of(attachments.begin(), attachments.end(), [](int32_t a) { return a >= 0; });
-    if (slot.size() != 2 || !weaponOf(pb, weapon) || !validAttachments) {
+    const Zerk_WeaponBase* replacement = weaponOf(pb, weapon);
+    if (slot.size() != 2 || !replacement || !validAttachments) {
         pb.log().warning("[Weapon Manager] Dropping \"ReplaceWeapon\" on {}: weapon {} or its "
                          "slot or attachments do not exist",
                          pb.name(), weapon);
@@ -141,22 +142,22 @@ void Zerk_ModernWeaponManager::NetworkReplaceWeapon(Zerk_PlayerBehaviour& pb,
                              pb.name(), index[0], index[1]);
             return;
         }
-        replaceOwned(pb, *d, index, weapon, bulletsLeft, bulletsLeftToReload, chosen);
+        replaceOwned(pb, *d, index, *replacement, weapon, bulletsLeft, bulletsLeftToReload, chosen);
         return;
     }
     if (Scene* scene = pb.scene())
-        Zerk_ModuleRoutineHelper::of(*scene).run(
-            NetworkReplaceWeaponWait(Ref<Zerk_PlayerBehaviour>(pb), *this, index, weapon, chosen));
+        Zerk_ModuleRoutineHelper::of(*scene).run(NetworkReplaceWeaponWait(
+            Ref<Zerk_PlayerBehaviour>(pb), *this, index, *replacement, weapon, chosen));
 }
 
 void Zerk_ModernWeaponManager::replaceOwned(Zerk_PlayerBehaviour& pb, Controller& d,
-                                            const WeaponIndex& slot, int weapon, int bulletsLeft,
-                                            int bulletsLeftToReload,
+                                            const WeaponIndex& slot,
+                                            const Zerk_WeaponBase& replacement, int weapon,
+                                            int bulletsLeft, int bulletsLeftToReload,
                                             const std::vector<int>& attachments) const {
     WeaponReference& old = *d.weaponAt(slot);
     destroyInstantiated(pb, old);
     hideCrosshair(pb);
-    const Zerk_WeaponBase& replacement = *weaponOf(pb, weapon);
     replacement.SetupValues(weapon);
     WeaponReference fresh;
     fresh.behaviour = &replacement;
@@ -174,10 +175,9 @@ void Zerk_ModernWeaponManager::replaceOwned(Zerk_PlayerBehaviour& pb, Controller
     }
 }
 
-Routine Zerk_ModernWeaponManager::NetworkReplaceWeaponWait(Ref<Zerk_PlayerBehaviour> pb,
-                                                           const Zerk_ModernWeaponManager& manager,
-                                                           WeaponIndex slot, int weapon,
-                                                           std::vector<int> attachments) {
+Routine Zerk_ModernWeaponManager::NetworkReplaceWeaponWait(
+    Ref<Zerk_PlayerBehaviour> pb, const Zerk_ModernWeaponManager& manager, WeaponIndex slot,
+    const Zerk_WeaponBase& replacement, int weapon, std::vector<int> attachments) {
     // A buffered call may arrive before this copy has set its weapons up; it never outlives the
     // player.
     while (pb && !pb->customWeaponManagerData)
@@ -193,15 +193,15 @@ Routine Zerk_ModernWeaponManager::NetworkReplaceWeaponWait(Ref<Zerk_PlayerBehavi
             slot[0], slot[1]);
         co_return;
     }
-    manager.replaceOthers(*pb, *d, slot, weapon, attachments);
+    manager.replaceOthers(*pb, *d, slot, replacement, weapon, attachments);
 }
 
 void Zerk_ModernWeaponManager::replaceOthers(Zerk_PlayerBehaviour& pb, Others& d,
-                                             const WeaponIndex& slot, int weapon,
+                                             const WeaponIndex& slot,
+                                             const Zerk_WeaponBase& replacement, int weapon,
                                              const std::vector<int>& attachments) const {
     WeaponReference& old = *d.weaponAt(slot);
     destroyInstantiated(pb, old);
-    const Zerk_WeaponBase& replacement = *weaponOf(pb, weapon);
     replacement.SetupValues(weapon);
     old = buildWeapon(pb, replacement, attachments, false);
     if (d.hasWeaponInHand && slot == d.currentWeapon)

@@ -46,8 +46,9 @@ TEST_F(AutopilotTest, TheLocalPlayerTurnsItsViewAndWalksToTheNavigationPointByIt
     }
     EXPECT_GT(mostTurn, 0.9f) << "it faced the point it walked to";
     EXPECT_LT(nearest, 1.0f);
-    ASSERT_NE(copy(), nullptr);
-    EXPECT_LT(glm::distance(copy()->object().transform().position(), target), 3.0f);
+    const Zerk_PlayerBehaviour* seen = copy();
+    ASSERT_NE(seen, nullptr);
+    EXPECT_LT(glm::distance(seen->object().transform().position(), target), 3.0f);
 }
 
 } // namespace

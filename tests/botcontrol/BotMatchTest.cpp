@@ -13,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -76,8 +77,12 @@ protected:
         if (m.gameModeStage() == MatchStage::PreGame && m.timer() > 2)
             m.setTimer(2);
     }
+    // Fails the test (an exception) for an entity without a bot's control data.
     static Zerk_BotControlRuntimeData& mind(Zerk_PlayerBehaviour& pb) {
-        return *runtimeDataAs<Zerk_BotControlRuntimeData>(pb.botControlsRuntimeData.get());
+        auto* d = runtimeDataAs<Zerk_BotControlRuntimeData>(pb.botControlsRuntimeData.get());
+        if (!d)
+            throw std::runtime_error("entity " + pb.name() + " has no bot control data");
+        return *d;
     }
     // The live bot entities on `client`.
     std::vector<Zerk_PlayerBehaviour*> bots(int client) const {

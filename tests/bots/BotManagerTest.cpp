@@ -139,7 +139,9 @@ TEST_F(BotManagerTest, WithoutNamesNoBotIsAdded) {
         AssetRef<Zerk_BotNameManager>(room->content().asset<Zerk_BotNameManager>("noNames"));
     bm.RemoveRandomBot();
     EXPECT_EQ(bm.GetAmountOfBots(), 2);
-    room->content().asset<Zerk_BotGameModeFillup>("fillup")->PlayerLeftTeam(bm);
+    const auto* fillup = room->content().asset<Zerk_BotGameModeFillup>("fillup");
+    ASSERT_NE(fillup, nullptr);
+    fillup->PlayerLeftTeam(bm);
     EXPECT_EQ(bm.GetAmountOfBots(), 2);
     EXPECT_TRUE(room->logs(0).contains("No bot names to choose from!"));
     room->logs(0).clear();
