@@ -1,5 +1,6 @@
 // The HUD in a real window: the game's HUD and minimap templates drawn by the widget drawer and
-// read back from the screenshot. Without a display this skips; CTest runs it under xvfb-run.
+// read back from the screenshot. Without a display this skips; CTest runs it on a virtual display
+// (tests/support/on-virtual-display.sh).
 #include "HudFixture.h"
 #include "platform/render/RunWindowed.h"
 
@@ -54,7 +55,7 @@ class HudPicture : public HudFixture {
 protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "no display here; the xvfb-run entry runs the picture tests";
+            GTEST_SKIP() << "no display here; the virtual-display entry runs the picture tests";
     }
 
     Picture shoot() {

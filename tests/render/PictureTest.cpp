@@ -1,5 +1,6 @@
 // The window for real: the arena scene drawn by the renderer and the widget drawer, read back from
-// the screenshot it writes. Without a display these skip; CTest runs them under xvfb-run.
+// the screenshot it writes. Without a display these skip; CTest runs them on a virtual display
+// (tests/support/on-virtual-display.sh).
 #include "PictureShot.h"
 #include "platform/content/LoadContent.h"
 #include "platform/content/TypeRegistry.h"
@@ -47,7 +48,7 @@ class Picture : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "no display here; the xvfb-run entry runs the picture tests";
+            GTEST_SKIP() << "no display here; the virtual-display entry runs the picture tests";
         runtime.log().setConsole(false);
         registerUiTypes(registry);
         registerRenderTypes(registry);
@@ -75,8 +76,8 @@ protected:
         options.spriteFolder = dir / "sprites";
         options.screenshotReady = ready;
         options.screenshotAwaits = "the state the test photographs";
-        // A slow X server takes seconds to apply a new window size; the window draws unpaced,
-        // so give it frames enough for that on a loaded machine.
+        // A new size reaches the drawable some frames later; the window draws unpaced, so the
+        // bound is generous for a loaded machine and matters only when the size never comes.
         options.screenshotWait = 3000;
         const WindowRun run = runWindowed(runtime, options);
         if (run.status == WindowRun::Status::NoDisplay)

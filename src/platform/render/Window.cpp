@@ -61,6 +61,14 @@ std::string Window::open(const WindowSettings& settings, bool& noDisplay) {
         return std::string("no display: ") + SDL_GetError();
     }
     sdlStarted_ = true;
+    // SDL falls back to drivers that show nothing (offscreen, dummy) when it cannot reach the
+    // display, say an X server that is resetting after its last client left: a game there would
+    // run unseen. Such a driver is taken only when asked for by name (SDL_VIDEODRIVER).
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy") && !SDL_GetHint(SDL_HINT_VIDEODRIVER)) {
+        noDisplay = true;
+        return "no display: SDL could reach none and fell back to its " + driver + " driver";
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
