@@ -125,7 +125,8 @@ protected:
     // Waits for the match to begin (before, nobody's weapons answer) and for the spawn
     // protection that ends with it.
     void untilPlay() {
-        ASSERT_TRUE(room->stepUntil([&] { return main().gameModeStage() == MatchStage::Playing; }, 3000));
+        ASSERT_TRUE(
+            room->stepUntil([&] { return main().gameModeStage() == MatchStage::Playing; }, 3000));
         ASSERT_TRUE(room->stepUntil(
             [&] {
                 for (int i = 0; i < room->clientCount(); ++i)
@@ -308,12 +309,13 @@ TEST_F(PlayPicture, TheMinimapShowsTheMapAfterTwoRespawns) {
         ASSERT_TRUE(room->stepUntil([&] { return main().myPlayer.get() != nullptr; }));
         room->step(20);
     }
-    auto& minimap = *room->runtime(0).findObjectOfType<Zerk_MinimapDefault>();
-    ASSERT_TRUE(minimap.minimapCamera) << "the minimap camera is gone";
-    EXPECT_TRUE(minimap.minimapCamera->isActiveAndEnabled());
+    const auto* minimap = room->runtime(0).findObjectOfType<Zerk_MinimapDefault>();
+    ASSERT_NE(minimap, nullptr);
+    ASSERT_TRUE(minimap->minimapCamera) << "the minimap camera is gone";
+    EXPECT_TRUE(minimap->minimapCamera->isActiveAndEnabled());
     const Shot shot = shoot(0, "MinimapAfterRespawns");
     const Box panel = box(0, "minimap_panel");
-    EXPECT_EQ(minimap.minimapImage->texture.id, minimap.minimapCamera->targetTexture().id);
+    EXPECT_EQ(minimap->minimapImage->texture.id, minimap->minimapCamera->targetTexture().id);
     // A plan of the map, not one colour with a dot on it, nor a blown-up sprite.
     EXPECT_LT(commonestShare(shot, panel), 0.6f);
     EXPECT_GT(shot.count(panel.first.x, panel.first.y, panel.second.x, panel.second.y,
@@ -340,7 +342,9 @@ TEST_F(PlayPicture, TheWheelSwitchesWeaponsAndTheListLightsTheOneInHand) {
     ASSERT_TRUE(room->stepUntil([&] { return inHand() && (*inHand())[0] == first; }, 200))
         << "the wheel back did not switch back";
 
-    const auto& icons = room->runtime(0).findObjectOfType<Zerk_PlayerHUD>()->weaponDisplayActives;
+    const auto* hud = room->runtime(0).findObjectOfType<Zerk_PlayerHUD>();
+    ASSERT_NE(hud, nullptr);
+    const auto& icons = hud->weaponDisplayActives;
     ASSERT_GE(icons.size(), 2u);
     const Shot shot = shoot(0, "WeaponList");
     for (size_t k = 0; k < icons.size(); ++k) {
@@ -425,7 +429,9 @@ TEST_F(PlayPicture, TheMapVoteShowsEachMapsPictureAndTheTimeLeft) {
     for (const SceneObject* entry : entries) {
         const SceneObject& picture = *entry->children().front();
         ASSERT_EQ(picture.name(), "picture");
-        EXPECT_FALSE(picture.getComponent<Image>()->sprite.empty());
+        const auto* image = picture.getComponent<Image>();
+        ASSERT_NE(image, nullptr) << entry->name();
+        EXPECT_FALSE(image->sprite.empty());
         // A drawn plan, not the plain placeholder.
         EXPECT_LT(commonestShare(shot, box(picture)), 0.8f) << entry->name();
     }

@@ -190,7 +190,9 @@ TEST(RenderTypes, TheArenaLoadsWithItsRenderers) {
     EXPECT_EQ(player->parts.size(), 3u);
     EXPECT_EQ(player->parts[0].mesh, PrimitiveMesh::Capsule);
     EXPECT_TRUE(player->parts[0].tinted);
-    EXPECT_EQ(runtime.findObjectOfType<RenderSettings>()->fog, FogMode::Linear);
+    const auto* settings = runtime.findObjectOfType<RenderSettings>();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->fog, FogMode::Linear);
 }
 
 TEST(RenderTypes, AnUnknownShapeIsRefusedByName) {
