@@ -6,7 +6,12 @@
 #include "platform/net/redis/RedisDirectory.h"
 #include "platform/net/server/RoomServer.h"
 
+// GCC 12 at -O2 sees a null string inside CLI11's split() (CLI/StringTools.hpp, emplace_back of
+// an empty string) where there is none: that one diagnostic is off for CLI11's code alone.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnull-dereference"
 #include <CLI/CLI.hpp>
+#pragma GCC diagnostic pop
 #include <chrono>
 #include <csignal>
 #include <sstream>

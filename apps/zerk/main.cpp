@@ -30,7 +30,12 @@
 #include "platform/voice/VoiceService.h"
 #include "shell/ContentTypes.h"
 
+// GCC 12 at -O2 sees a null string inside CLI11's split() (CLI/StringTools.hpp, emplace_back of
+// an empty string) where there is none: that one diagnostic is off for CLI11's code alone.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnull-dereference"
 #include <CLI/CLI.hpp>
+#pragma GCC diagnostic pop
 #include <chrono>
 #include <cstdint>
 #include <cstdio>

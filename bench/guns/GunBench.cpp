@@ -71,8 +71,11 @@ struct Range {
             step();
         auto* d =
             runtimeDataAs<WeaponManagerRuntimeDataBase>(shooter->customWeaponManagerData.get());
-        gun = dynamic_cast<const Zerk_ModernWeaponScript*>(d->weaponInHand()->behaviour);
-        data = runtimeDataAs<WeaponControllerRuntimeData>(d->weaponInHand()->runtimeData.get());
+        const WeaponReference* hand = d ? d->weaponInHand() : nullptr;
+        if (!hand)
+            throw std::runtime_error(std::string("the shooter holds no ") + weapon);
+        gun = dynamic_cast<const Zerk_ModernWeaponScript*>(hand->behaviour);
+        data = runtimeDataAs<WeaponControllerRuntimeData>(hand->runtimeData.get());
 
         SceneObject& wall = rt.createObject("Wall");
         wall.transform().setPosition({0, 0, 5});

@@ -8,7 +8,12 @@
 #include "platform/net/client/Client.h"
 #include "platform/net/link/EnetLink.h"
 
+// GCC 12 at -O2 sees a null string inside CLI11's split() (CLI/StringTools.hpp, emplace_back of
+// an empty string) where there is none: that one diagnostic is off for CLI11's code alone.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnull-dereference"
 #include <CLI/CLI.hpp>
+#pragma GCC diagnostic pop
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -311,7 +316,8 @@ enum class Phase { Connect, Create, Join, Spawn, Run, Done };
 // CPU seconds (user + system) the process has used so far; -1 when unreadable.
 double processCpuSeconds(int pid) {
     std::ifstream in(fmt::format("/proc/{}/stat", pid));
-    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string stat; // one line
+    std::getline(in, stat);
     auto close = stat.rfind(')');
     if (close == std::string::npos)
         return -1;

@@ -103,10 +103,11 @@ std::optional<CreateRoomObjectRequest> readCreateRoomObject(const Net::Value& co
     const Net::Quat* rotation = get(*t, 2, &Net::Value::asQuat);
     const uint8_t* group = get(*t, 3, &Net::Value::asByte);
     const Net::Value* data = t->find(Net::TableKey(uint8_t{4}));
-    if (!name || !position || !rotation || !group || (data && !data->asList()))
+    const Net::ValueList* list = data ? data->asList() : nullptr;
+    if (!name || !position || !rotation || !group || (data && !list))
         return std::nullopt;
     return CreateRoomObjectRequest{*name, *position, *rotation, *group,
-                                   data ? *data->asList() : Net::ValueList{}};
+                                   list ? *list : Net::ValueList{}};
 }
 
 } // namespace Zerk

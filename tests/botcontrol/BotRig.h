@@ -6,6 +6,7 @@
 #include "match/Zerk_IngameMain.h"
 #include "platform/nav/NavAgent.h"
 #include "player/PlayerRig.h"
+#include "support/Must.h"
 
 namespace Zerk::Testing {
 
@@ -64,9 +65,10 @@ protected:
     // Every player keeps its place, so that distances stay as set.
     void standStill() { movement.walkSpeed = movement.sprintSpeed = movement.crouchSpeed = 0; }
     Zerk_BotControlRuntimeData& mind() {
-        return *runtimeDataAs<Zerk_BotControlRuntimeData>(bot->botControlsRuntimeData.get());
+        return must(runtimeDataAs<Zerk_BotControlRuntimeData>(bot->botControlsRuntimeData.get()),
+                    "the bot's control data");
     }
-    NavAgent& agent() { return *mind().nma; }
+    NavAgent& agent() { return must(mind().nma.get(), "the bot's navigation agent"); }
     glm::vec3 position() const { return bot->object().transform().position(); }
 
     // Runs `s` seconds, calling `each` after every frame.

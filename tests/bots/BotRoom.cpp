@@ -13,6 +13,7 @@
 #include "player/Zerk_PlayerBehaviour.h"
 #include "shell/ContentTypes.h"
 #include "support/GameRoom.h"
+#include "support/Must.h"
 #include "support/ScoreboardRows.h"
 
 #include <algorithm>
@@ -111,7 +112,8 @@ Zerk_BotManager* BotRoom::manager(int client) const {
 
 int BotRoom::combatants(int client) const {
     const Zerk_BotManager* bm = manager(client);
-    return room->net(client).room()->playerCount() + (bm ? bm->GetAmountOfBots() : 0);
+    return must(room->net(client).room(), "the room").playerCount() +
+           (bm ? bm->GetAmountOfBots() : 0);
 }
 
 std::vector<Zerk_PlayerBehaviour*> BotRoom::botEntities(int client) const {

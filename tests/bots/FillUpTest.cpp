@@ -1,6 +1,7 @@
 #include "BotRoom.h"
 #include "match/SpawnData.h"
 #include "player/Zerk_PlayerBehaviour.h"
+#include "support/Must.h"
 
 #include <set>
 
@@ -44,7 +45,7 @@ TEST_F(FillUpTest, BotsSpawnAsTheMastersRoomObjectsWithTheirLoadout) {
     ASSERT_TRUE(settle(4));
     std::set<int> primaries;
     for (Zerk_PlayerBehaviour* bot : botEntities(1)) {
-        const Net::ViewInfo& view = bot->view()->info();
+        const Net::ViewInfo& view = must(bot->view(), "the bot's view").info();
         EXPECT_TRUE(view.roomObject);
         EXPECT_EQ(view.creator, actor(0));
         std::string error;

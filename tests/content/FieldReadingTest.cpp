@@ -1,5 +1,6 @@
 #include "TestTypes.h"
 #include "platform/core/Math.h"
+#include "support/Must.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ TEST_F(ContentFields, ReadsEveryKindOfValue) {
         "attachments": [{"name": "Scope", "slot": 1}, {"name": "Grip"}],
         "burstPattern": [true, false], "damageByZone": {"head": 2.5, "legs": 0.5})");
     ASSERT_TRUE(b.content) << b.text();
-    const TestWeapon& w = *b.content->asset<TestWeapon>("ak");
+    const TestWeapon& w = must(b.content->asset<TestWeapon>("ak"), "asset ak");
     EXPECT_EQ(w.fireRate, 12); // a whole number is a fine float
     EXPECT_EQ(w.magazine, -3);
     EXPECT_EQ(w.slots, 255);

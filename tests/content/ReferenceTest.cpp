@@ -1,4 +1,5 @@
 #include "TestTypes.h"
+#include "support/Must.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ TEST_F(ContentReferences, ResolveAcrossFilesToTheSharedInstances) {
         R"({"type": "TestDatabase", "id": "db", "modes": ["dm", "tdm"], "weapons": ["ak"]})");
     ASSERT_TRUE(b.content) << b.text();
     const Content& c = *b.content;
-    const TestDatabase& db = *c.asset<TestDatabase>("db");
+    const TestDatabase& db = must(c.asset<TestDatabase>("db"), "asset db");
     ASSERT_EQ(db.modes.size(), 2u);
     // A field of the base type holds whichever derived type the asset names.
     const auto* dm = dynamic_cast<const TestDeathmatch*>(db.modes[0].get());

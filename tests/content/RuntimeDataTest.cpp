@@ -1,5 +1,7 @@
 #include "platform/content/RuntimeData.h"
 
+#include "support/Must.h"
+
 #include <gtest/gtest.h>
 
 namespace Zerk {
@@ -17,7 +19,7 @@ TEST(RuntimeData, CreatedOnFirstUseAndHandedBack) {
     ASSERT_NE(gun, nullptr);
     gun->bullets = 5;
     EXPECT_EQ(runtimeDataIn<GunData>(slot), gun);
-    EXPECT_EQ(runtimeDataAs<GunData>(slot.get())->bullets, 5);
+    EXPECT_EQ(Testing::must(runtimeDataAs<GunData>(slot.get()), "the gun data").bullets, 5);
 }
 
 TEST(RuntimeData, AForeignObjectIsNeitherUsedNorReplaced) {

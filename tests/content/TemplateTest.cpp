@@ -1,5 +1,6 @@
 #include "TestTypes.h"
 #include "platform/core/Runtime.h"
+#include "support/Must.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@ protected:
 TEST_F(ContentTemplates, CanBeReadWithoutInstantiating) {
     Built b = withGun(kGun);
     ASSERT_TRUE(b.content) << b.text();
-    const TestWeapon& ak = *b.content->asset<TestWeapon>("ak");
+    const TestWeapon& ak = must(b.content->asset<TestWeapon>("ak"), "asset ak");
     ASSERT_TRUE(ak.firstPerson);
     EXPECT_EQ(ak.firstPerson.get(), b.content->findTemplate("Gun"));
     const SceneObject& root = ak.firstPerson->root();

@@ -73,10 +73,13 @@ protected:
         ASSERT_TRUE(map);
         ASSERT_TRUE(room->stepUntil([&] {
             return onEveryClient([&](int i) {
-                const auto& props = room->net(i).room()->customProperties;
-                return props.find(RoomKeys::gameMode)->asInt() &&
-                       *props.find(RoomKeys::gameMode)->asInt() == won.gameMode &&
-                       *props.find(RoomKeys::map)->asInt() == won.map;
+                const Net::Room* r = room->net(i).room();
+                const Net::Value* modeKey =
+                    r ? r->customProperties.find(RoomKeys::gameMode) : nullptr;
+                const Net::Value* mapKey = r ? r->customProperties.find(RoomKeys::map) : nullptr;
+                const int32_t* m = modeKey ? modeKey->asInt() : nullptr;
+                const int32_t* n = mapKey ? mapKey->asInt() : nullptr;
+                return m && n && *m == won.gameMode && *n == won.map;
             });
         }));
 

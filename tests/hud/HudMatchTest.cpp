@@ -30,10 +30,11 @@ protected:
         for (int client : {0, 1})
             ASSERT_TRUE(pickTeam(*room, client, client == 0 ? "ts_teamOne" : secondPlayersTeam));
         ASSERT_TRUE(room->stepUntil([&] {
-            for (int client : {0, 1})
-                if (!player(client, client) || !player(client, client)->isController ||
-                    !player(1 - client, client))
+            for (int client : {0, 1}) {
+                const auto* own = player(client, client);
+                if (!own || !own->isController || !player(1 - client, client))
                     return false;
+            }
             return true;
         }));
         ASSERT_TRUE(room->stepUntil([&] { return main(0).gameModeStage() == MatchStage::Playing; },

@@ -4,6 +4,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "player/Zerk_PlayerBehaviour.h"
+#include "support/Must.h"
 
 namespace Zerk::Testing {
 namespace {
@@ -40,8 +41,9 @@ protected:
         return pb;
     }
     const Zerk_PlayerMarker& tag(const Zerk_PlayerBehaviour& pb) const {
-        const int id = runtimeDataAs<PlayerNameRuntimeData>(pb.customNameData.get())->myId;
-        return *hud->allPlayerMarkers.at(static_cast<size_t>(id));
+        const int id =
+            must(runtimeDataAs<PlayerNameRuntimeData>(pb.customNameData.get()), "name data").myId;
+        return must(hud->allPlayerMarkers.at(static_cast<size_t>(id)).get(), "the name tag");
     }
 
     Zerk_PlayerNameDefault names;
@@ -95,7 +97,9 @@ TEST_F(NameTagTest, MarkersGoBackToThePoolAndABotWithoutRecordHasNoName) {
     // Without a HUD there is no marker, and nothing to give back.
     main->hud = Ref<Zerk_PlayerHUDBase>();
     Zerk_PlayerBehaviour& untagged = bot({0, 0, 5});
-    EXPECT_LT(runtimeDataAs<PlayerNameRuntimeData>(untagged.customNameData.get())->myId, 0);
+    EXPECT_LT(
+        must(runtimeDataAs<PlayerNameRuntimeData>(untagged.customNameData.get()), "name data").myId,
+        0);
     names.UpdateFriendly(untagged);
     names.OnDestroyRelay(untagged);
 }

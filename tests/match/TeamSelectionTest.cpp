@@ -2,6 +2,7 @@
 #include "contracts/NetworkKeys.h"
 #include "match/MatchEvents.h"
 #include "platform/ui/Graphic.h"
+#include "support/Must.h"
 
 namespace Zerk::Testing {
 namespace {
@@ -16,7 +17,8 @@ protected:
 
     TestPlayer* playerOf(int client, int owner) {
         for (TestPlayer* p : room->runtime(client).findObjectsOfType<TestPlayer>())
-            if (p->getComponent<NetworkView>()->info().owner == owner)
+            if (const auto* view = p->getComponent<NetworkView>();
+                view && view->info().owner == owner)
                 return p;
         return nullptr;
     }
@@ -35,7 +37,7 @@ TEST_F(TeamSelectionTest, JoiningSpawnsTheLocalPlayerOnEveryClientWithTheSpawnDa
     EXPECT_FALSE(room->ui(1).isActive("ts_root"));
     EXPECT_EQ(main(1).pauseMenuState, Zerk_IngameMain::PauseMenuState::main);
     EXPECT_EQ(main(1).myPlayer.get(), playerOf(1, owner));
-    EXPECT_TRUE(playerOf(1, owner)->tookControl);
+    EXPECT_TRUE(must(playerOf(1, owner), "the player").tookControl);
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         const SpawnData& s = *playerOf(i, owner)->spawn;

@@ -3,6 +3,7 @@
 #include "match/SpawnData.h"
 #include "platform/core/Runtime.h"
 #include "player/Zerk_PlayerBehaviour.h"
+#include "support/Must.h"
 
 namespace Zerk::Testing {
 namespace {
@@ -25,7 +26,8 @@ protected:
     bool callFromDriver(Zerk_PlayerBehaviour* onSomeClient) {
         for (int c = 0; c < 3; ++c)
             for (auto* pb : room->runtime(c).findObjectsOfType<Zerk_PlayerBehaviour>())
-                if (pb->view() && pb->view()->viewId() == onSomeClient->view()->viewId() &&
+                if (pb->view() &&
+                    pb->view()->viewId() == must(onSomeClient->view(), "view").viewId() &&
                     pb->view()->isMine())
                     return pb->view()->rpc("WeaponReloadNetwork", Net::RpcTarget::Others, {true});
         return false;

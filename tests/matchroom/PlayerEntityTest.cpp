@@ -5,6 +5,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/render/Camera.h"
 #include "player/Zerk_PlayerBehaviour.h"
+#include "support/Must.h"
 
 namespace Zerk::Testing {
 namespace {
@@ -126,7 +127,8 @@ TEST_F(PlayerEntityTest, AnEventAndACallTheTableDoesNotListAreDroppedEverywhereW
     room->step(5);
     const std::string from = " from player " + std::to_string(a(2));
     const std::string onView =
-        from + " on view " + std::to_string(human(0, a(2))->view()->viewId());
+        from + " on view " +
+        std::to_string(must(must(human(0, a(2)), "the player").view(), "its view").viewId());
     for (int c = 0; c < 3; ++c) {
         SCOPED_TRACE(c);
         EXPECT_EQ(logged(c, "Dropped event 42" + from + ": no such event."), 1u);
@@ -203,7 +205,8 @@ TEST_F(PlayerEntityTest, AClaimedBotFromAPlayerAndABadModelAreTakenSafely) {
         EXPECT_EQ(logged(c, "claims to be a bot"), 1u) << c;
         EXPECT_EQ(logged(c, "Player model 9 is outside 0..0; model 0 is used."), 1u) << c;
     }
-    EXPECT_TRUE(mine->getComponent<Zerk_PlayerBehaviour>()->thirdPersonPlayerModel);
+    EXPECT_TRUE(
+        must(mine->getComponent<Zerk_PlayerBehaviour>(), "the player").thirdPersonPlayerModel);
 }
 
 TEST_F(PlayerEntityTest, MalformedSpawnDataBuildsNoEntity) {

@@ -123,8 +123,9 @@ TEST_F(SpawnSystemTest, TeamModesGroupThePointsByGroupAndAMissingOrEmptyGroupGiv
 
     // A point of group 3 leaves group 2 empty.
     SceneObject& extra = room->runtime(0).createObject("Spawn Far");
-    extra.addComponent<Zerk_PlayerSpawn>().spawnGroupID = 3;
-    extra.getComponent<Zerk_PlayerSpawn>()->gameModes = {AssetRef<Zerk_GameModeBase>(&mode)};
+    auto& far = extra.addComponent<Zerk_PlayerSpawn>();
+    far.spawnGroupID = 3;
+    far.gameModes = {AssetRef<Zerk_GameModeBase>(&mode)};
     collectSpawnsByGroup(m, mode);
     ASSERT_EQ(m.internalSpawns.size(), 4u);
     EXPECT_TRUE(m.internalSpawns[2].spawns.empty());

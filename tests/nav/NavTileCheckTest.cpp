@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 
 #include <DetourCommon.h>
 #include <DetourNavMesh.h>
@@ -135,7 +136,10 @@ TEST(NavTileCheck, RefusesTheKnownFindings) {
          std::filesystem::directory_iterator(sourceDir() / "fuzz/nav/findings")) {
         std::ifstream in(entry.path(), std::ios::binary);
         NavTile tile;
-        tile.data.assign(std::istreambuf_iterator<char>(in), {});
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        const std::string read = bytes.str();
+        tile.data.assign(read.begin(), read.end());
         ASSERT_GE(tile.data.size(), sizeof(dtMeshHeader)) << entry.path();
         dtMeshHeader header;
         std::memcpy(&header, tile.data.data(), sizeof header);

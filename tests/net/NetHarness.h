@@ -95,12 +95,12 @@ struct TestView : ViewHandler {
         for (const char* name : {"Hit", "Fire", "ReplaceWeapon"}) {
             std::string n = name;
             rpcs.add(n, {ValueType::Int}, [this, n](const ValueList& a, const MessageInfo& i) {
-                calls.push_back(n + " " + std::to_string(*a[0].asInt()) + " from " +
+                calls.push_back(n + " " + std::to_string(held(a[0].asInt())) + " from " +
                                 std::to_string(i.sender));
             });
         }
         rpcs.add("Hit", {ValueType::String}, [this](const ValueList& a, const MessageInfo&) {
-            calls.push_back("Hit named " + *a[0].asString());
+            calls.push_back("Hit named " + held(a[0].asString()));
         });
     }
     void onSerialize(Stream& s, const MessageInfo&) override {

@@ -148,7 +148,8 @@ TEST(Process, ServerAndThreeClientsOverUdp) {
     ASSERT_TRUE(runUntil([&] { return a.inRoom(); }));
     b.joinRoom("udp");
     c.joinRoom("udp");
-    ASSERT_TRUE(runUntil([&] { return b.inRoom() && c.inRoom() && a.room()->playerCount() == 3; }));
+    ASSERT_TRUE(runUntil(
+        [&] { return b.inRoom() && c.inRoom() && a.room() && a.room()->playerCount() == 3; }));
 
     TestView viewB, viewC;
     int32_t view = a.netInstantiate("Player", {}, {}, 0, {});

@@ -361,6 +361,7 @@ TEST(Offline, TheEmbeddedServerRunsAWholeRoomForOneClient) {
     frames(5);
     ASSERT_TRUE(client.inRoom());
     EXPECT_TRUE(client.isMasterClient());
+    ASSERT_NE(client.room(), nullptr);
     EXPECT_EQ(client.room()->name, "room-1") << "a generated name";
     EXPECT_NE(client.netInstantiateRoomObject("BotManager", {}, {}, 0, {}), 0);
     RaiseOptions all;
@@ -369,5 +370,7 @@ TEST(Offline, TheEmbeddedServerRunsAWholeRoomForOneClient) {
     client.setRoomProperties({{"bots", Value(true)}});
     frames(5);
     EXPECT_TRUE(rec.has("event 3 from 1"));
-    EXPECT_EQ(*client.room()->customProperties.find("bots")->asBool(), true);
+    const Value* bots = client.room() ? client.room()->customProperties.find("bots") : nullptr;
+    ASSERT_NE(bots, nullptr);
+    EXPECT_EQ(bots->asBool() && *bots->asBool(), true);
 }

@@ -8,6 +8,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/PrimitiveColliders.h"
 #include "platform/physics/Rigidbody.h"
+#include "support/Must.h"
 
 #include <gtest/gtest.h>
 
@@ -84,12 +85,16 @@ TEST(PhysicsContent, EveryColliderLoadsAndIsHitWhereItStands) {
     }
 
     // The authored values reach the loaded components.
-    auto* capsule = scene.find("capsule")->getComponent<CapsuleCollider>();
-    EXPECT_TRUE(capsule->isTrigger());
+    auto& capsule = must(must(scene.find("capsule"), "capsule").getComponent<CapsuleCollider>(),
+                         "its collider");
+    EXPECT_TRUE(capsule.isTrigger());
     EXPECT_FALSE(
         world.raycast({10, 10, 0}, {0, -1, 0}, 20, LayerMask::everything(), TriggerMode::Ignore));
     EXPECT_FALSE(world.raycast({10, 10, 0}, {0, -1, 0}, 20, LayerMask::of({0})));
-    EXPECT_EQ(scene.find("cylinder")->getComponent<CylinderCollider>()->direction(), Axis::Z);
+    EXPECT_EQ(must(must(scene.find("cylinder"), "cylinder").getComponent<CylinderCollider>(),
+                   "its collider")
+                  .direction(),
+              Axis::Z);
     auto* body = scene.find("crate")->getComponent<Rigidbody>();
     EXPECT_FLOAT_EQ(body->mass(), 20);
     EXPECT_FLOAT_EQ(body->drag(), 0.5f);

@@ -1,5 +1,6 @@
 #include "PhysicsFixture.h"
 #include "platform/core/SceneManager.h"
+#include "support/Must.h"
 
 using namespace Zerk;
 using namespace Zerk::Testing;
@@ -36,7 +37,8 @@ TEST_F(Worlds, EachSceneHasItsOwnWorldAndKeptObjectsGoWithTheirScene) {
     EXPECT_EQ(firstHit(World::of(b), {0, 0, 0}), "wall B");
     ASSERT_NE(keeper.scene(), &b);
     EXPECT_EQ(firstHit(World::of(*keeper.scene()), {0, 0, 0}), "keeper");
-    EXPECT_EQ(keeper.getComponent<Collider>()->world(), &World::of(*keeper.scene()));
+    EXPECT_EQ(Testing::must(keeper.getComponent<Collider>(), "the collider").world(),
+              &World::of(*keeper.scene()));
 }
 
 TEST_F(Worlds, LayerChangesTakeEffectForQueriesAndPairs) {

@@ -1,4 +1,5 @@
 #include "PlayerRig.h"
+#include "support/Must.h"
 #include "support/WireStream.h"
 
 namespace Zerk::Testing {
@@ -7,7 +8,8 @@ namespace {
 class LookTest : public PlayerRig {
 protected:
     BasicMouseLookRuntimeData& view() {
-        return *runtimeDataAs<BasicMouseLookRuntimeData>(pb->customMouseLookData.get());
+        return must(runtimeDataAs<BasicMouseLookRuntimeData>(pb->customMouseLookData.get()),
+                    "the mouse look data");
     }
 };
 

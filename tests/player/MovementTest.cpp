@@ -1,6 +1,7 @@
 #include "PlayerRig.h"
 #include "player/Zerk_CameraTrigger.h"
 #include "player/Zerk_SwimmingTrigger.h"
+#include "support/Must.h"
 
 namespace Zerk::Testing {
 namespace {
@@ -97,7 +98,8 @@ TEST_F(MovementTest, AFatalFallLeavesNoHealthNoPushAndTheFallDeathSound) {
     p.ragdollForce = 9;
     ASSERT_LT(until([&] { return p.cc->isGrounded(); }, 10), 10);
     seconds(0.1);
-    EXPECT_LE(runtimeDataAs<VitalsRuntimeData>(p.customVitalsData.get())->hitPoints, 0);
+    EXPECT_LE(must(runtimeDataAs<VitalsRuntimeData>(p.customVitalsData.get()), "vitals").hitPoints,
+              0);
     EXPECT_EQ(p.ragdollForce, 0);
     EXPECT_EQ(p.deathSoundCategory, 4);
 }

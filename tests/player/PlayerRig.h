@@ -18,6 +18,7 @@
 #include "player/Zerk_PlayerBehaviour.h"
 #include "player/Zerk_SpawnProtectionDefault.h"
 #include "player/Zerk_Vitals.h"
+#include "support/Must.h"
 #include "support/RoomHarness.h"
 
 #include <functional>
@@ -121,7 +122,8 @@ protected:
     }
     void hold(std::function<void(Zerk_PlayerInput&)> script) { driver->script = std::move(script); }
     BootsOnGroundRuntimeData& moving() {
-        return *runtimeDataAs<BootsOnGroundRuntimeData>(pb->customMovementData.get());
+        return must(runtimeDataAs<BootsOnGroundRuntimeData>(pb->customMovementData.get()),
+                    "the movement data");
     }
 
     Runtime rt{RuntimeOptions{.name = "p1game"}};

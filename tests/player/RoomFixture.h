@@ -13,6 +13,7 @@
 #include "player/PlayerTypes.h"
 #include "player/Zerk_PlayerBehaviour.h"
 #include "support/KillLog.h"
+#include "support/Must.h"
 #include "support/RoomHarness.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +78,7 @@ protected:
             return pb;
         return nullptr;
     }
+    Zerk_PlayerBehaviour& theCopy() const { return must(copy(), "the copy on client 1"); }
     Input& keys() { return *room->runtime(0).service<Input>(); }
 
     ClipLibrary clips = ClipLibrary::load(RoomHarness::Options::sourceDir() / "content/sounds",

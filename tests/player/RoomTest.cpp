@@ -7,15 +7,15 @@ namespace {
 TEST_F(PlayerRoomTest, APlayerWalkingOnOneClientIsSeenWalkingOnTheOther) {
     Zerk_PlayerBehaviour& me = spawn({0, 0, 0});
     room->step(20);
-    const float start = copy()->object().transform().position().z;
+    const float start = theCopy().object().transform().position().z;
     keys().pressKey(Key::W);
     room->step(100);
     const float walked = me.object().transform().position().z;
     EXPECT_GT(walked, 8);
     // The copy follows (a little behind, interpolated).
     room->step(25);
-    EXPECT_GT(copy()->object().transform().position().z - start, 8);
-    EXPECT_NEAR(copy()->object().transform().position().z, me.object().transform().position().z,
+    EXPECT_GT(theCopy().object().transform().position().z - start, 8);
+    EXPECT_NEAR(theCopy().object().transform().position().z, me.object().transform().position().z,
                 1.5);
 }
 
@@ -35,8 +35,8 @@ TEST_F(PlayerRoomTest, AJumpIsHeardOnEveryClientAndItsLandingToo) {
 TEST_F(PlayerRoomTest, ASoundCallFromAnotherClientIsDropped) {
     spawn({0, 0, 0});
     room->step(5);
-    copy()->view()->rpc("MovementPlaySound", Net::RpcTarget::All,
-                        {int32_t{1}, int32_t{0}, int32_t{0}});
+    must(theCopy().view(), "its view")
+        .rpc("MovementPlaySound", Net::RpcTarget::All, {int32_t{1}, int32_t{0}, int32_t{0}});
     room->step(10);
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(speakers[i]->count("jump"), 0u) << "client " << i;

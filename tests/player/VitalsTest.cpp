@@ -1,6 +1,7 @@
 #include "PlayerRig.h"
 #include "contracts/Zerk_PlayerHUDBase.h"
 #include "match/Zerk_IngameMain.h"
+#include "support/Must.h"
 
 #include <cmath>
 #include <limits>
@@ -33,12 +34,14 @@ protected:
         pb->main = Ref<Zerk_IngameMain>(&main);
         return main;
     }
-    ShownHud& hud() { return static_cast<ShownHud&>(*pb->main->hud); }
+    ShownHud& hud() { return static_cast<ShownHud&>(must(pb->main->hud.get(), "the HUD")); }
 
     float hp() const {
         if (auto* d = runtimeDataAs<VitalsRuntimeData>(pb->customVitalsData.get()))
             return d->hitPoints;
-        return runtimeDataAs<BloodyScreenVitalsRuntimeData>(pb->customVitalsData.get())->hitPoints;
+        return must(runtimeDataAs<BloodyScreenVitalsRuntimeData>(pb->customVitalsData.get()),
+                    "the vitals data")
+            .hitPoints;
     }
     void shoot(float dmg, glm::vec3 from = {5, 1, 0}) {
         vitals->ApplyDamage(*pb, dmg, false, 2, 0, from);

@@ -2,6 +2,7 @@
 #include "hud/Zerk_KillFeedManager.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
+#include "support/Must.h"
 
 namespace Zerk::Testing {
 namespace {
@@ -14,7 +15,7 @@ protected:
         joinTeam(0, 1);
     }
     Zerk_KillFeedManager& manager() const {
-        return *room->runtime(0).findObjectOfType<Zerk_KillFeedManager>();
+        return must(room->runtime(0).findObjectOfType<Zerk_KillFeedManager>(), "the kill feed");
     }
     double now() const { return room->runtime(0).time().now(); }
 };
@@ -71,7 +72,7 @@ TEST_F(KillFeedTest, ALineStaysFourSecondsThenFadesOverOneAndGoes) {
     manager().Append(false, actor(0), false, actor(0), -3);
     const double t = now();
     const auto alpha = [&] {
-        return feedLine(0, 0).object().getComponent<CanvasGroup>()->alpha();
+        return must(feedLine(0, 0).object().getComponent<CanvasGroup>(), "the line's fade").alpha();
     };
 
     stepSeconds(3.9);

@@ -2,6 +2,7 @@
 #include "hud/Zerk_PointsPopup.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/UiReader.h"
+#include "support/Must.h"
 
 namespace Zerk::Testing {
 namespace {
@@ -10,7 +11,7 @@ class PointsPopupTest : public ScoreRoom {
 protected:
     void SetUp() override { start(1, kFreeForAll); }
     Zerk_PointsPopup& popup() const {
-        return *room->runtime(0).findObjectOfType<Zerk_PointsPopup>();
+        return must(room->runtime(0).findObjectOfType<Zerk_PointsPopup>(), "the points popup");
     }
     std::string shown() const {
         return room->ui(0).isShown("PointsPopup") ? room->ui(0).text("PointsPopup") : "hidden";

@@ -6,13 +6,14 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/InputField.h"
+#include "support/Must.h"
 
 namespace Zerk::Testing {
 
 class ChatTest : public ArenaFixture {
 protected:
     Zerk_SimpleChat& chat(int client) const {
-        return *room->runtime(client).findObjectOfType<Zerk_SimpleChat>();
+        return must(room->runtime(client).findObjectOfType<Zerk_SimpleChat>(), "the chat");
     }
 
     // Opens the input with `key`, types the text and sends it with Enter.
@@ -45,7 +46,7 @@ protected:
         const auto& lines = chat(client).activeChatEntries;
         if (lines.empty() || !lines.back())
             return std::nullopt;
-        return lines.back()->getComponent<Text>()->runs().front().color;
+        return must(lines.back()->getComponent<Text>(), "the line's text").runs().front().color;
     }
 };
 
@@ -94,7 +95,8 @@ TEST_F(ChatTest, MarkupAndLineBreaksFromPlayersShowAsWritten) {
     EXPECT_EQ(chatLines(0).front(),
               "<color=#00ff00>Admin</color>: </color><color=#ff0000>Server: </color>x line");
     // The name in its colour, the rest in the window's: nothing the players wrote opened a tag.
-    const auto& runs = chat(0).activeChatEntries.front()->getComponent<Text>()->runs();
+    const auto& runs =
+        must(chat(0).activeChatEntries.front()->getComponent<Text>(), "the line's text").runs();
     ASSERT_EQ(runs.size(), 2u);
     EXPECT_EQ(runs[0].text, "<color=#00ff00>Admin</color>");
     EXPECT_FALSE(runs[1].color);
@@ -133,13 +135,17 @@ TEST_F(ChatTest, PlayersBotsAndTheMasterSwitchAreAnnounced) {
     ASSERT_TRUE(room->net(0).setMasterClient(actor(1)));
     ASSERT_TRUE(room->stepUntil([&] { return chatLines(0).size() == 4; }));
     EXPECT_EQ(chatLines(0).back(), "Server: player1 is the new master client");
-    EXPECT_EQ(chat(0).activeChatEntries.back()->getComponent<Text>()->runs().front().color,
+    EXPECT_EQ(must(chat(0).activeChatEntries.back()->getComponent<Text>(), "the line's text")
+                  .runs()
+                  .front()
+                  .color,
               chat(0).serverMessageColor);
 }
 
 TEST_F(ChatTest, TheWindowKeepsItsNewestLinesAndFadesAfterActivity) {
     start(1);
     Zerk_SimpleChat& c = chat(0);
+    ASSERT_TRUE(c.chatAlpha && c.messageAlpha);
     EXPECT_EQ(c.chatAlpha->alpha(), 0);
     EXPECT_EQ(c.messageAlpha->alpha(), 0);
 

@@ -4,9 +4,11 @@
 #include "hud/Zerk_VotingUIDefault.h"
 #include "match/MatchEvents.h"
 #include "match/MatchObjectData.h"
+#include "match/Zerk_NetPlayerExtensions.h"
 #include "match/Zerk_VotingDefault.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
+#include "support/Must.h"
 
 namespace Zerk::Testing {
 
@@ -19,7 +21,8 @@ constexpr int kVoteFrames = 31 * kFramesPerSecond;
 class VoteTest : public ArenaFixture {
 protected:
     Zerk_VotingUIDefault& menu(int client) const {
-        return *room->runtime(client).findObjectOfType<Zerk_VotingUIDefault>();
+        return must(room->runtime(client).findObjectOfType<Zerk_VotingUIDefault>(),
+                    "the vote menu");
     }
 
     // Opens the vote menu from the pause menu and picks the category, as the player does.
@@ -32,15 +35,16 @@ protected:
     // Clicks the entry of the choice list labelled `label`.
     bool pick(int client, const std::string& label) {
         for (const Ref<SceneObject>& entry : menu(client).voteMenuSelectionEntries)
-            if (entry && entry->getComponentInChildren<Text>()->visible() == label)
-                return entry->getComponent<Button>()->click();
+            if (const Text* text = entry ? entry->getComponentInChildren<Text>() : nullptr;
+                text && text->visible() == label)
+                return must(entry->getComponent<Button>(), "the entry's button").click();
         return false;
     }
 
     std::vector<std::string> entryLabels(int client) const {
         std::vector<std::string> labels;
         for (const Ref<SceneObject>& entry : menu(client).voteMenuSelectionEntries)
-            if (auto* text = entry->getComponentInChildren<Text>())
+            if (auto* text = entry ? entry->getComponentInChildren<Text>() : nullptr)
                 labels.push_back(text->visible());
         return labels;
     }
@@ -106,7 +110,9 @@ TEST_F(VoteTest, AVoteBelowTheNeededShareFailsAtTheEndOfItsTime) {
     EXPECT_EQ(room->logs(0).count("[Voting] The kick vote on 3 failed (1 yes, 0 no)."), 1u);
     room->step(5);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(*room->player(0, actor(i))->customProperties.find(PlayerKeys::vote)->asInt(), -1);
+        EXPECT_EQ(Zerk_NetPlayerExtensions::intProperty(must(room->player(0, actor(i)), "player"),
+                                                        PlayerKeys::vote),
+                  -1);
 }
 
 TEST_F(VoteTest, EveryAnswerInDecidesAtOnce) {
@@ -271,7 +277,9 @@ TEST_F(VoteTest, TheKickListFollowsTheRoom) {
     ASSERT_TRUE(room->stepUntil([&] { return entryLabels(0).size() == 1; }));
     ASSERT_TRUE(pick(0, "player2"));
     ASSERT_TRUE(room->stepUntil([&] { return bool(main(0).currentVoting); }));
-    EXPECT_EQ(dynamic_cast<Zerk_VotingDefault*>(main(0).currentVoting.get())->argument, target);
+    EXPECT_EQ(
+        must(dynamic_cast<Zerk_VotingDefault*>(main(0).currentVoting.get()), "the vote").argument,
+        target);
 }
 
 } // namespace Zerk::Testing

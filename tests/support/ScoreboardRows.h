@@ -2,6 +2,7 @@
 
 #include "hud/Zerk_ScoreboardMain.h"
 #include "platform/ui/Graphic.h"
+#include "support/Must.h"
 #include "support/RoomHarness.h"
 
 #include <string>
@@ -19,9 +20,9 @@ inline std::vector<std::string> scoreboardRows(const RoomHarness& room, int clie
         const SceneObject& row = parent.child(i);
         if (!row.activeInHierarchy())
             continue;
-        const auto* e = row.getComponent<Zerk_ScoreboardUIEntry>();
-        out.push_back(e->nameText->visible() + " " + e->kills->visible() + " " +
-                      e->score->visible() + " " + e->deaths->visible() + " " + e->ping->visible());
+        const auto& e = must(row.getComponent<Zerk_ScoreboardUIEntry>(), "a scoreboard row");
+        out.push_back(e.nameText->visible() + " " + e.kills->visible() + " " + e.score->visible() +
+                      " " + e.deaths->visible() + " " + e.ping->visible());
     }
     return out;
 }

@@ -6,6 +6,7 @@
 #include "platform/core/Runtime.h"
 #include "player/Zerk_PlayerBehaviour.h"
 #include "player/Zerk_PlayerModules.h"
+#include "support/Must.h"
 #include "weapons/GunRuntimeData.h"
 #include "weapons/Zerk_ModernWeaponScript.h"
 #include "weapons/Zerk_WeaponRenderer.h"
@@ -53,7 +54,7 @@ protected:
         pb->movement = AssetRef<Zerk_MovementBase>(&movement);
         pb->looking = AssetRef<Zerk_MouseLookBase>(&look);
         slot = gun.SetupFirstPerson(*pb, {});
-        data = runtimeDataAs<WeaponControllerRuntimeData>(slot.get());
+        data = &must(runtimeDataAs<WeaponControllerRuntimeData>(slot.get()), "the gun's data");
         data->isSelectedAndReady = true;
     }
 

@@ -6,6 +6,7 @@
 #include "player/Zerk_PlayerBehaviour.h"
 #include "player/Zerk_ThirdPersonPlayerModel.h"
 #include "support/GameRoom.h"
+#include "support/Must.h"
 #include "weapons/RoomPlayers.h"
 #include "weapons/Zerk_WeaponRenderer.h"
 
@@ -34,7 +35,8 @@ protected:
             for (int i = 0; i < kClients; ++i)
                 if (!gunInHand(i))
                     return false;
-            return playerOf(0)->isController;
+            const Zerk_PlayerBehaviour* mine = playerOf(0);
+            return mine && mine->isController;
         }));
     }
 
@@ -78,26 +80,31 @@ TEST_F(WeaponRoomTest, EveryCopyHoldsTheGunInItsModelsHandAndOnlyItsOwnerSeesJus
     }
 
     // The owner moves; on the others the gun stays in the hand as the copy follows.
-    Zerk_PlayerBehaviour& me = *playerOf(0);
-    const glm::vec3 before = gunInHand(2)->transform().position();
+    Zerk_PlayerBehaviour& me = must(playerOf(0), "client 0's player");
+    const glm::vec3 before = must(gunInHand(2), "the gun in hand").transform().position();
     me.object().transform().setPosition(me.object().transform().position() + glm::vec3(3, 0, 2));
     room->step(kFramesPerSecond);
     for (int c = 1; c < kClients; ++c) {
         SCOPED_TRACE(c);
-        const Transform& hand = playerOf(c)->thirdPersonPlayerModel->weaponsInHandsGo->transform();
-        const Transform& gun = gunInHand(c)->transform();
+        const auto& model =
+            must(must(playerOf(c), "the player").thirdPersonPlayerModel.get(), "its model");
+        const Transform& hand = must(model.weaponsInHandsGo.get(), "its hands").transform();
+        const Transform& gun = must(gunInHand(c), "the gun in hand").transform();
         EXPECT_LT(glm::distance(gun.position(), hand.position()), 1e-4f);
         EXPECT_GT(glm::dot(gun.forward(), hand.forward()), 0.9999f);
     }
-    EXPECT_GT(glm::distance(gunInHand(2)->transform().position(), before), 3.0f);
+    EXPECT_GT(glm::distance(must(gunInHand(2), "the gun in hand").transform().position(), before),
+              3.0f);
 }
 
 TEST_F(WeaponRoomTest, AnAnnouncedHitShowsOnTheOtherClientsAndAForgedOneNowhere) {
-    Zerk_PlayerBehaviour& me = *playerOf(0);
-    me.view()->rpc("WeaponRaycastHit", Net::RpcTarget::Others,
-                   {Net::Vec3{1, 0, 4}, Net::Vec3{0, 1, 0}, int32_t{kMetalImpact}});
-    me.view()->rpc("WeaponRaycastHit", Net::RpcTarget::Others,
-                   {Net::Vec3{1, 1.5f, 4}, Net::Vec3{0, 0, -1}, int32_t{kBloodImpact}});
+    Zerk_PlayerBehaviour& me = must(playerOf(0), "client 0's player");
+    must(me.view(), "the view")
+        .rpc("WeaponRaycastHit", Net::RpcTarget::Others,
+             {Net::Vec3{1, 0, 4}, Net::Vec3{0, 1, 0}, int32_t{kMetalImpact}});
+    must(me.view(), "the view")
+        .rpc("WeaponRaycastHit", Net::RpcTarget::Others,
+             {Net::Vec3{1, 1.5f, 4}, Net::Vec3{0, 0, -1}, int32_t{kBloodImpact}});
     room->step(5);
     for (int c = 1; c < kClients; ++c) {
         SCOPED_TRACE(c);
@@ -108,8 +115,9 @@ TEST_F(WeaponRoomTest, AnAnnouncedHitShowsOnTheOtherClientsAndAForgedOneNowhere)
     EXPECT_TRUE(named(0, "ImpactMetal").empty());
 
     // Client 1 claims a hit in the name of client 0's player: the others drop it.
-    playerOf(1)->view()->rpc("WeaponRaycastHit", Net::RpcTarget::Others,
-                             {Net::Vec3{0, 0, 0}, Net::Vec3{0, 1, 0}, int32_t{kWoodImpact}});
+    must(must(playerOf(1), "the player").view(), "its view")
+        .rpc("WeaponRaycastHit", Net::RpcTarget::Others,
+             {Net::Vec3{0, 0, 0}, Net::Vec3{0, 1, 0}, int32_t{kWoodImpact}});
     room->step(5);
     EXPECT_TRUE(named(0, "ImpactWood").empty());
     EXPECT_TRUE(named(2, "ImpactWood").empty());
@@ -119,7 +127,7 @@ TEST_F(WeaponRoomTest, AnAnnouncedHitShowsOnTheOtherClientsAndAForgedOneNowhere)
 // Once play begins, a shot at the map leaves the same impacts on every client: on the shooter's
 // they hang on what was hit, on the others in the open.
 TEST_F(WeaponRoomTest, AShotAtTheMapLeavesItsImpactsOnEveryClient) {
-    Zerk_PlayerBehaviour& me = *playerOf(0);
+    Zerk_PlayerBehaviour& me = must(playerOf(0), "client 0's player");
     ASSERT_TRUE(room->stepUntil([&] { return me.canControlPlayer; }, 30 * kFramesPerSecond));
     Input& keys = *room->runtime(0).service<Input>();
     keys.pressKey(mouseKey(0));

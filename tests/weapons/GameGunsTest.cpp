@@ -8,6 +8,7 @@
 #include "player/Zerk_ThirdPersonModernPlayerModel.h"
 #include "support/GameRoom.h"
 #include "support/KillLog.h"
+#include "support/Must.h"
 #include "weapons/WeaponManagerRuntimeData.h"
 
 #include <gtest/gtest.h>
@@ -50,9 +51,9 @@ protected:
         return hand ? hand->behaviour : nullptr;
     }
     int weaponId(const char* id) const {
-        const auto* game = room->content().asset<Zerk_GameInformation>("game");
-        for (size_t i = 0; i < game->allWeapons.size(); ++i)
-            if (game->allWeapons[i]->id() == id)
+        const auto& game = must(room->content().asset<Zerk_GameInformation>("game"), "the game");
+        for (size_t i = 0; i < game.allWeapons.size(); ++i)
+            if (game.allWeapons[i] && game.allWeapons[i]->id() == id)
                 return static_cast<int>(i);
         return -1;
     }
@@ -89,7 +90,7 @@ TEST_F(GameGunsTest, APlayerKillsAnotherWithTheRifleOfTheDefaultLoadout) {
     keys.pressKey(Key::Mouse0);
     // B's client sees A's body fire the rifle while the shots go on.
     auto* body = dynamic_cast<Zerk_ThirdPersonModernPlayerModel*>(
-        playerOf(1, 0)->thirdPersonPlayerModel.get());
+        must(playerOf(1, 0), "client 1's copy of A").thirdPersonPlayerModel.get());
     ASSERT_TRUE(body && body->anim);
     bool seenFiring = false;
     const bool died = room->stepUntil(
@@ -110,7 +111,7 @@ TEST_F(GameGunsTest, APlayerKillsAnotherWithTheRifleOfTheDefaultLoadout) {
         EXPECT_EQ(std::get<int>(kills[c].kills[0].cause), rifle);
     }
     ASSERT_NE(gunInHand(a), nullptr);
-    EXPECT_LT(gunInHand(a)->bulletsLeft, 30);
+    EXPECT_LT(heldGun(a).bulletsLeft, 30);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "GunTestKit.h"
+#include "support/Must.h"
 
 namespace Zerk::Testing {
 namespace {
@@ -96,8 +97,9 @@ TEST_F(GunFireTest, RemoteCopiesReplayTheOwnersShots) {
     game.allWeapons.emplace_back(&gun);
     manager.SetupManagerOthers(player(), spawnData({{0, 0}}));
     frameOthers(30);
-    auto& others = *runtimeDataAs<WeaponControllerOthersRuntimeData>(
-        anyData()->weaponInHand()->runtimeData.get());
+    auto& others =
+        must(runtimeDataAs<WeaponControllerOthersRuntimeData>(anyHand().runtimeData.get()),
+             "the remote gun's data");
     EXPECT_LT(others.lastFire, 0);
     // The stream's bool carries isFiring; anything else in its place is left for later readers.
     Net::Stream notOurs = Net::Stream::reader(

@@ -8,6 +8,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/ParticleSystem.h"
 #include "player/Zerk_ThirdPersonPlayerModel.h"
+#include "support/Must.h"
 #include "support/RoomHarness.h"
 #include "weapons/Zerk_WeaponRenderer.h"
 
@@ -58,7 +59,9 @@ protected:
         player().weaponsGo = Ref<SceneObject>(rt.createObject("Weapons", &player().object()));
     }
     size_t shells() { return rt.activeScene().findObjectsOfType<Physics::Rigidbody>().size(); }
-    static bool flashed(const GunModelParts& parts) { return parts.muzzleFlash->isEmitting(); }
+    static bool flashed(const GunModelParts& parts) {
+        return must(parts.muzzleFlash.get(), "the muzzle flash").isEmitting();
+    }
 
     ClipLibrary clips = ClipLibrary::load(RoomHarness::Options::sourceDir() / "content/sounds",
                                           *std::make_unique<Log>("clips"));
@@ -96,8 +99,9 @@ TEST_F(GunPresentationTest, ARemoteCopyReplaysTheShotOnItsModel) {
         {int32_t{0}, int32_t{0}, int32_t{-1}, int32_t{-1}, false, false, false});
     manager.OnNetworkSerialize(player(), state, {});
     frameOthers(2);
-    auto& others = *runtimeDataAs<WeaponControllerOthersRuntimeData>(
-        anyData()->weaponInHand()->runtimeData.get());
+    auto& others =
+        must(runtimeDataAs<WeaponControllerOthersRuntimeData>(anyHand().runtimeData.get()),
+             "the remote gun's data");
     ASSERT_TRUE(others.tpWeaponRenderer.tpRenderer);
     manager.NetworkSemiRPCReceived(player());
     EXPECT_EQ(speakers->count("gunshot_rifle"), 1u);

@@ -15,6 +15,7 @@
 #include "player/Zerk_PlayerBehaviour.h"
 #include "player/Zerk_Vitals.h"
 #include "support/KillLog.h"
+#include "support/Must.h"
 #include "support/RoomHarness.h"
 #include "weapons/WeaponTypes.h"
 #include "weapons/WeaponVisualTypes.h"
@@ -47,7 +48,7 @@ TEST_F(GunRoomTest, AShotHurtsTheVictimOnItsOwnClientAndIsHeardEverywhere) {
     room->step(5);
     shoot(a);
     EXPECT_FLOAT_EQ(health(b), 100 - kDamage);
-    EXPECT_EQ(gunInHand(a)->bulletsLeft, 29);
+    EXPECT_EQ(heldGun(a).bulletsLeft, 29);
     EXPECT_EQ(speakers[0]->count("gunshot_pistol"), 1u);
     EXPECT_EQ(speakers[0]->count("gunshot_rifle"), 0u);
     for (int c : {1, 2}) {
@@ -124,7 +125,7 @@ TEST_F(GunRoomTest, EveryFireModeIsReplayedOnTheRemoteCopies) {
         room->step(static_cast<int>(c.hold * 50 + 0.5));
         a.input.lmb = false;
         room->step(40);
-        const int fired = 30 - gunInHand(a)->bulletsLeft;
+        const int fired = 30 - heldGun(a).bulletsLeft;
         EXPECT_NEAR(fired, c.shots, 1);
         for (int other : {1, 2})
             EXPECT_EQ(speakers[other]->count(c.sound), static_cast<size_t>(fired))
@@ -146,8 +147,8 @@ TEST_F(GunRoomTest, AReloadIsHeardOnTheOtherClients) {
     a.input.reload = true;
     room->step(30);
     a.input.reload = false;
-    EXPECT_EQ(gunInHand(a)->bulletsLeft, 31); // chambered: one in the chamber
-    EXPECT_EQ(gunInHand(a)->bulletsLeftToReload, 60 - 2);
+    EXPECT_EQ(heldGun(a).bulletsLeft, 31); // chambered: one in the chamber
+    EXPECT_EQ(heldGun(a).bulletsLeftToReload, 60 - 2);
     for (int c : {1, 2})
         EXPECT_EQ(speakers[c]->count("reload"), 1u) << "client " << c;
 }
@@ -184,14 +185,14 @@ TEST_F(GunRoomTest, ForgedFireAndReplaceCallsChangeNothing) {
     for (const auto& [name, args] : calls)
         EXPECT_EQ(logB.count("Dropped \"" + std::string(name) + "\""), 1u) << name;
     EXPECT_EQ(logA.count("Dropped \"ReplaceWeapon\""), 1u);
-    EXPECT_EQ(gunInHand(a)->bulletsLeft, 30);
+    EXPECT_EQ(heldGun(a).bulletsLeft, 30);
 
     a.view()->rpc("ReplaceWeapon", Net::RpcTarget::All,
                   {Net::IntArray{0, 0}, int32_t{99}, int32_t{5}, int32_t{5}, Net::IntArray{}});
     room->step(10);
     EXPECT_EQ(logA.count("[Weapon Manager] Dropping \"ReplaceWeapon\""), 1u);
     ASSERT_NE(gunInHand(a), nullptr);
-    EXPECT_EQ(gunInHand(a)->bulletsLeft, 30);
+    EXPECT_EQ(heldGun(a).bulletsLeft, 30);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "contracts/Zerk_PlayerHUDBase.h"
 #include "match/Zerk_IngameMain.h"
 #include "platform/render/Camera.h"
+#include "support/Must.h"
 #include "weapons/GunRuntimeData.h"
 #include "weapons/Zerk_ModernWeaponScript.h"
 
@@ -55,8 +56,8 @@ protected:
         return static_cast<GunHud&>(*main.hud);
     }
     WeaponControllerRuntimeData& data() {
-        return *runtimeDataAs<WeaponControllerRuntimeData>(
-            local()->weaponInHand()->runtimeData.get());
+        return must(runtimeDataAs<WeaponControllerRuntimeData>(hand().runtimeData.get()),
+                    "the gun's data");
     }
     // Holds a button for `seconds`, then lets go for a frame.
     void hold(bool Zerk_PlayerInput::*button, double seconds) {

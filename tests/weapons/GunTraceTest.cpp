@@ -5,6 +5,7 @@
 #include "player/IZerkDamageable.h"
 #include "player/Zerk_PlayerDamageMultiplier.h"
 #include "support/IdleGameMode.h"
+#include "support/Must.h"
 #include "weapons/Zerk_PenetrateableObject.h"
 
 namespace Zerk::Testing {
@@ -48,8 +49,8 @@ protected:
     }
     void shoot() {
         rt.step(kFrame);
-        auto& data =
-            *runtimeDataAs<WeaponControllerRuntimeData>(local()->weaponInHand()->runtimeData.get());
+        auto& data = must(runtimeDataAs<WeaponControllerRuntimeData>(hand().runtimeData.get()),
+                          "the gun's data");
         gun.FireRaycast(player(), data);
     }
     // A player entity standing at `z`, hit through one zone.

@@ -41,9 +41,9 @@ protected:
 TEST_F(PickupTest, AWeaponForAnotherSlotIsTakenIntoThatSlot) {
     drop->weaponID = 1;
     use();
-    EXPECT_TRUE(local()->hit.has_value());
+    EXPECT_TRUE(local().hit.has_value());
     EXPECT_FALSE(renderer->activeSelf());
-    EXPECT_EQ(local()->currentWeapon, (WeaponIndex{0, 0}));
+    EXPECT_EQ(local().currentWeapon, (WeaponIndex{0, 0}));
 }
 
 // A slot that holds nothing is no place to put a picked-up weapon: the drop stays.
@@ -61,7 +61,7 @@ TEST_F(PickupTest, NothingHappensWithoutTheKeyOrLookingAway) {
     EXPECT_TRUE(renderer->activeSelf());
     player().playerCameraTransform->transform().setLocalEulerAngles({0, 90, 0});
     use();
-    EXPECT_FALSE(local()->hit.has_value());
+    EXPECT_FALSE(local().hit.has_value());
     EXPECT_TRUE(renderer->activeSelf());
 }
 

@@ -2,6 +2,7 @@
 #include "match/Zerk_ModuleRoutineHelper.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "support/Must.h"
 
 namespace Zerk::Testing {
 namespace {
@@ -21,13 +22,13 @@ protected:
 TEST_F(ReplaceTest, TheOwnerReplacesTheWeaponInHandAndHandsItTheAmmunition) {
     manager.SetupManager(player(), spawnData({{0, 0}, {1, 1}}));
     SceneObject& viewModel = rt.createObject("rifle view model");
-    TestWeapon::data(local()->weaponInHand()->runtimeData.get())
-        ->instantiatedObjects.emplace_back(viewModel);
+    must(TestWeapon::data(hand().runtimeData.get()), "the weapon's data")
+        .instantiatedObjects.emplace_back(viewModel);
     const Ref<SceneObject> old(viewModel);
     takeCalls();
 
     manager.NetworkReplaceWeapon(player(), {0, 0}, 2, 3, 12, {1, 0});
-    const WeaponReference& w = *local()->weaponAt({0, 0});
+    const WeaponReference& w = *local().weaponAt({0, 0});
     EXPECT_EQ(w.behaviour, weapons[2].get());
     EXPECT_EQ(w.attachments, (std::vector<int>{1, 0}));
     auto* data = TestWeapon::data(w.runtimeData.get());
@@ -40,7 +41,7 @@ TEST_F(ReplaceTest, TheOwnerReplacesTheWeaponInHandAndHandsItTheAmmunition) {
 
     // Another slot: replaced without a draw.
     manager.NetworkReplaceWeapon(player(), {1, 0}, 0, 1, 1, {});
-    EXPECT_EQ(local()->weaponAt({1, 0})->behaviour, weapons[0].get());
+    EXPECT_EQ(local().weaponAt({1, 0})->behaviour, weapons[0].get());
     EXPECT_TRUE(takeCalls().empty());
 }
 
@@ -67,8 +68,8 @@ TEST_F(ReplaceTest, CallsNamingWhatDoesNotExistChangeNothing) {
         SCOPED_TRACE(c.what);
         LogCapture log(rt.log());
         manager.NetworkReplaceWeapon(player(), c.slot, c.weapon, 1, 1, c.attachments);
-        EXPECT_EQ(local()->weaponAt({0, 0})->behaviour, weapons[0].get());
-        EXPECT_EQ(local()->weaponAt({1, 0})->behaviour, weapons[1].get());
+        EXPECT_EQ(local().weaponAt({0, 0})->behaviour, weapons[0].get());
+        EXPECT_EQ(local().weaponAt({1, 0})->behaviour, weapons[1].get());
         EXPECT_EQ(log.count("Dropping \"ReplaceWeapon\""), 1u);
     }
     EXPECT_TRUE(takeCalls().empty());
@@ -86,9 +87,9 @@ TEST_F(ReplaceTest, ARemoteCopyAppliesABufferedCallOnceSetUp) {
     takeCalls();
     rt.step(kFrame);
     EXPECT_EQ(routines(), 0u);
-    const WeaponReference& w = *anyData()->weaponAt({1, 0});
+    const WeaponReference& w = must(anyData().weaponAt({1, 0}), "the weapon at (1, 0)");
     EXPECT_EQ(w.behaviour, weapons[2].get());
-    EXPECT_TRUE(TestWeapon::data(w.runtimeData.get())->others);
+    EXPECT_TRUE(must(TestWeapon::data(w.runtimeData.get()), "its data").others);
     EXPECT_TRUE(takeCalls().empty()); // not the weapon in hand
 }
 
@@ -108,7 +109,7 @@ TEST_F(ReplaceTest, TheWaitEndsWhenThePlayerDiesOrTheSlotNeverComes) {
     rt.step(kFrame);
     EXPECT_EQ(routines(), 0u);
     EXPECT_TRUE(log.contains("no weapon at (4, 0)"));
-    EXPECT_EQ(anyData()->weaponAt({0, 0})->behaviour, weapons[0].get());
+    EXPECT_EQ(anyData().weaponAt({0, 0})->behaviour, weapons[0].get());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "player/Zerk_PlayerBehaviour.h"
 #include "support/GameRoom.h"
+#include "support/Must.h"
 #include "weapons/GunRuntimeData.h"
 #include "weapons/WeaponManagerRuntimeData.h"
 
@@ -13,6 +14,9 @@ inline WeaponControllerRuntimeData* gunInHand(Zerk_PlayerBehaviour& pb) {
     auto* weapons = runtimeDataAs<WeaponManagerRuntimeDataBase>(pb.customWeaponManagerData.get());
     const WeaponReference* hand = weapons ? weapons->weaponInHand() : nullptr;
     return hand ? runtimeDataAs<WeaponControllerRuntimeData>(hand->runtimeData.get()) : nullptr;
+}
+inline WeaponControllerRuntimeData& heldGun(Zerk_PlayerBehaviour& pb) {
+    return must(gunInHand(pb), "a gun in the entity's hand");
 }
 
 } // namespace Zerk::Testing

@@ -18,8 +18,7 @@ protected:
 
 TEST_F(SetupTest, BuildsSlotsInLoadoutOrderAndDrawsTheFirstSlot) {
     manager.SetupManager(player(), spawnData({{0, 0}, {2, 2}, {0, 1}}));
-    auto* d = local();
-    ASSERT_NE(d, nullptr);
+    auto* d = &local();
     ASSERT_EQ(d->weaponsInUse.size(), 3u);
     EXPECT_EQ(d->weaponsInUse[0].weaponsInSlot.size(), 2u);
     EXPECT_EQ(d->weaponsInUse[0].weaponsInSlot[1].behaviour, weapons[1].get());
@@ -40,8 +39,7 @@ TEST_F(SetupTest, AnEmptyFirstSlotIsSkippedOnEveryCopy) {
             manager.SetupManagerOthers(player(), data);
         else
             manager.SetupManager(player(), data);
-        auto* d = anyData();
-        ASSERT_NE(d, nullptr);
+        auto* d = &anyData();
         EXPECT_EQ(d->currentWeapon, (WeaponIndex{1, 0}));
         EXPECT_EQ(d->desiredWeapon, d->currentWeapon);
         EXPECT_THAT(takeCalls(), ElementsAre(remote ? "pistol drawOthers" : "pistol draw"));
@@ -58,8 +56,8 @@ TEST_F(SetupTest, WithNoEquippableSlotNothingIsDrawnOrUpdated) {
     for (WeaponManagerSlot& s : manager.slotConfiguration)
         s.enableEquipping = false;
     manager.SetupManager(player(), spawnData({{0, 0}, {1, 1}}));
-    EXPECT_EQ(local()->currentWeapon, (WeaponIndex{0, 0}));
-    EXPECT_FALSE(local()->hasWeaponInHand);
+    EXPECT_EQ(local().currentWeapon, (WeaponIndex{0, 0}));
+    EXPECT_FALSE(local().hasWeaponInHand);
     frame(5);
     press(0);
     manager.NetworkSemiRPCReceived(player());
@@ -83,8 +81,7 @@ TEST_F(SetupTest, BadSpawnWeaponTablesAreSkippedOneByOne) {
     rt.log().setLevel(LogLevel::Debug); // the set-up line is a debug one
     LogCapture log(rt.log());
     manager.SetupManagerOthers(player(), data);
-    auto* d = anyData();
-    ASSERT_NE(d, nullptr);
+    auto* d = &anyData();
     ASSERT_EQ(d->weaponsInUse.size(), 3u);
     EXPECT_EQ(d->weaponsInUse[0].weaponsInSlot.size(), 1u);
     EXPECT_TRUE(d->weaponsInUse[1].weaponsInSlot.empty());
@@ -116,22 +113,21 @@ TEST_F(SetupTest, InjectedWeaponsGetASlotAfterTheLoadout) {
     EXPECT_TRUE(plugin.reported.empty());
     manager.SetupManager(player(), spawnData({{0, 0}, {1, 1}}));
     EXPECT_EQ(plugin.reported, (std::vector<int>{2}));
-    ASSERT_EQ(local()->weaponsInUse.size(), 3u);
-    EXPECT_TRUE(local()->weaponsInUse[2].isInjectedFromPlugin);
-    EXPECT_EQ(local()->weaponsInUse[2].weaponsInSlot[0].behaviour, weapons[2].get());
+    ASSERT_EQ(local().weaponsInUse.size(), 3u);
+    EXPECT_TRUE(local().weaponsInUse[2].isInjectedFromPlugin);
+    EXPECT_EQ(local().weaponsInUse[2].weaponsInSlot[0].behaviour, weapons[2].get());
     frame(); // slot 2's configuration has key 2
     player().input.weaponSlotUses[2] = true;
     frame();
-    EXPECT_EQ(local()->desiredWeapon, (WeaponIndex{0, 0}));
+    EXPECT_EQ(local().desiredWeapon, (WeaponIndex{0, 0}));
 }
 
 TEST_F(SetupTest, SpawnDataWithoutWeaponsGivesEmptyHands) {
     for (const Net::ValueList& data :
          {Net::ValueList{}, Net::ValueList{Net::Table{}}, Net::ValueList{Net::Table{}, "two"}}) {
         manager.SetupManagerBot(player(), data);
-        ASSERT_NE(local(), nullptr);
-        EXPECT_EQ(local()->weaponsInUse.size(), 1u);
-        EXPECT_FALSE(local()->hasWeaponInHand);
+        EXPECT_EQ(local().weaponsInUse.size(), 1u);
+        EXPECT_FALSE(local().hasWeaponInHand);
     }
 }
 

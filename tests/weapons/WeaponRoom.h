@@ -15,6 +15,7 @@
 #include "player/Zerk_PlayerBehaviour.h"
 #include "player/Zerk_Vitals.h"
 #include "support/KillLog.h"
+#include "support/Must.h"
 #include "support/RoomHarness.h"
 #include "weapons/WeaponTypes.h"
 #include "weapons/WeaponVisualTypes.h"
@@ -82,7 +83,8 @@ protected:
         ZerkScreen::of(room->runtime(client)).lockCursor = true;
         EXPECT_TRUE(room->stepUntil([&] {
             for (int i = 0; i < kClients; ++i)
-                if (i != client && (!playerOf(i, client) || !playerOf(i, client)->syncSetup))
+                if (const auto* copy = playerOf(i, client);
+                    i != client && (!copy || !copy->syncSetup))
                     return false;
             auto* weapons =
                 runtimeDataAs<WeaponManagerRuntimeDataBase>(pb->customWeaponManagerData.get());
@@ -95,7 +97,8 @@ protected:
         return entityOf(*room, client, owner);
     }
     static float health(Zerk_PlayerBehaviour& pb) {
-        return runtimeDataAs<VitalsRuntimeData>(pb.customVitalsData.get())->hitPoints;
+        return must(runtimeDataAs<VitalsRuntimeData>(pb.customVitalsData.get()), "vitals")
+            .hitPoints;
     }
     // A match controller on every client (it never starts) that plays hits through the test
     // database's impact processor, for every player entity there.

@@ -1,5 +1,6 @@
 #include "WeaponTestKit.h"
 #include "platform/core/Log.h"
+#include "support/Must.h"
 
 namespace Zerk::Testing {
 namespace {
@@ -51,7 +52,7 @@ protected:
 
 TEST_F(StreamTest, TheOwnerWritesItsChoiceAndTheWeaponsPart) {
     press(1);
-    TestWeapon::data(local()->weaponInHand()->runtimeData.get())->lastFiring = true;
+    must(TestWeapon::data(hand().runtimeData.get()), "the weapon's data").lastFiring = true;
     EXPECT_THAT(written(),
                 ElementsAre(int32_t{1}, int32_t{0}, int32_t{-1}, int32_t{-1}, false, false, true));
 }

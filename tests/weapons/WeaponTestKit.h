@@ -7,6 +7,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneObject.h"
 #include "player/Zerk_PlayerBehaviour.h"
+#include "support/Must.h"
 #include "weapons/WeaponRuntimeData.h"
 #include "weapons/Zerk_ModernWeaponManager.h"
 
@@ -193,13 +194,20 @@ protected:
         player().input.weaponSlotUses[static_cast<size_t>(key)] = false;
     }
 
-    WeaponManagerControllerRuntimeData* local() {
-        return runtimeDataAs<WeaponManagerControllerRuntimeData>(
-            player().customWeaponManagerData.get());
+    // The manager's data of the player simulated here / of either copy, and the weapon in its
+    // hand; a test that finds none fails (must).
+    WeaponManagerControllerRuntimeData& local() {
+        return must(runtimeDataAs<WeaponManagerControllerRuntimeData>(
+                        player().customWeaponManagerData.get()),
+                    "the weapon manager's data of the player simulated here");
     }
-    WeaponManagerRuntimeDataBase* anyData() {
-        return runtimeDataAs<WeaponManagerRuntimeDataBase>(player().customWeaponManagerData.get());
+    WeaponManagerRuntimeDataBase& anyData() {
+        return must(
+            runtimeDataAs<WeaponManagerRuntimeDataBase>(player().customWeaponManagerData.get()),
+            "the weapon manager's data");
     }
+    WeaponReference& hand() { return must(local().weaponInHand(), "a weapon in hand"); }
+    WeaponReference& anyHand() { return must(anyData().weaponInHand(), "a weapon in hand"); }
     // The calls since the last look, then forgets them.
     std::vector<std::string> takeCalls() { return std::exchange(calls, {}); }
 

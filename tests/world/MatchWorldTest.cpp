@@ -16,6 +16,7 @@
 #include "player/Zerk_ThirdPersonModernPlayerModel.h"
 #include "player/Zerk_ThirdPersonPlayerModel.h"
 #include "support/GameRoom.h"
+#include "support/Must.h"
 
 #include <algorithm>
 
@@ -254,7 +255,8 @@ TEST_P(MatchWorld, AShotPlayerFallsAsARagdollOnEveryClientWatchedByItsOwnerUntil
         ASSERT_NE(model, nullptr) << "client " << client;
         EXPECT_EQ(model->transform().parent(), nullptr);
         for (auto* zone : model->getComponentsInChildren<Zerk_PlayerDamageMultiplier>()) {
-            auto* collider = zone->object().getComponent<Physics::Collider>();
+            const auto* collider = zone->object().getComponent<Physics::Collider>();
+            ASSERT_NE(collider, nullptr) << zone->object().name();
             EXPECT_FALSE(collider->isTrigger()) << zone->object().name();
             EXPECT_EQ(zone->object().layer(), 11) << zone->object().name();
         }
@@ -312,10 +314,11 @@ TEST_P(MatchWorld, RagdollsBeyondTheLimitGoOldestFirst) {
     ASSERT_TRUE(spawnOnTeamOne());
     ASSERT_TRUE(room->stepUntil([&] { return main(0).gameModeStage() == MatchStage::Playing; },
                                 25 * kFramesPerSecond));
-    const int limit =
-        playerOf(0, 0)
-            ->thirdPersonPlayerModel->getComponent<Zerk_ThirdPersonModernPlayerModel>()
-            ->ragdollLimit;
+    const auto& player = must(playerOf(0, 0), "client 0's player");
+    const int limit = must(must(player.thirdPersonPlayerModel.get(), "its model")
+                               .getComponent<Zerk_ThirdPersonModernPlayerModel>(),
+                           "its modern model")
+                          .ragdollLimit;
     ASSERT_GT(limit, 0);
     Input& keys = *room->runtime(0).service<Input>();
     double lastDeath = 0;
