@@ -586,7 +586,8 @@ void Zerk_MainMenu::onCreateRoomFailed(Net::ErrorCode code, const std::string&) 
 }
 
 void Zerk_MainMenu::onJoinedRoom() {
-    const Net::Room* room = client()->room();
+    const Net::Client* c = client();
+    const Net::Room* room = c ? c->room() : nullptr;
     log().info("[Menu] Joined room {} ({} of {} players)", room ? room->name : "",
                room ? room->playerCount() : 0, room ? room->maxPlayers : 0);
 }

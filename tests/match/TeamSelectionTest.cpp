@@ -30,7 +30,7 @@ TEST_F(TeamSelectionTest, JoiningSpawnsTheLocalPlayerOnEveryClientWithTheSpawnDa
     const int owner = room->actor(1);
     ASSERT_TRUE(room->stepUntil([&] {
         for (int i = 0; i < 3; ++i)
-            if (!playerOf(i, owner) || !playerOf(i, owner)->spawn)
+            if (const TestPlayer* p = playerOf(i, owner); !p || !p->spawn)
                 return false;
         return true;
     }));

@@ -125,7 +125,9 @@ TEST_F(Menu, ARoomCreatedWithItsOptionsIsListedLockedAndJoinedWithItsPassword) {
         EXPECT_EQ(*v->asInt(), want) << key;
     }
     // The password itself never travels as a property.
-    EXPECT_EQ(*created->customProperties.find(RoomKeys::password)->asString(), "*");
+    const Net::Value* password = created->customProperties.find(RoomKeys::password);
+    ASSERT_TRUE(password && password->asString());
+    EXPECT_EQ(*password->asString(), "*");
 
     room->press(1, "navigationBar/navBrowse");
     ASSERT_TRUE(room->stepUntil([&] { return !browserLines(1).empty(); }));

@@ -361,8 +361,9 @@ TEST(Offline, TheEmbeddedServerRunsAWholeRoomForOneClient) {
     frames(5);
     ASSERT_TRUE(client.inRoom());
     EXPECT_TRUE(client.isMasterClient());
-    ASSERT_NE(client.room(), nullptr);
-    EXPECT_EQ(client.room()->name, "room-1") << "a generated name";
+    const Room* joined = client.room();
+    ASSERT_NE(joined, nullptr);
+    EXPECT_EQ(joined->name, "room-1") << "a generated name";
     EXPECT_NE(client.netInstantiateRoomObject("BotManager", {}, {}, 0, {}), 0);
     RaiseOptions all;
     all.receivers = Receivers::All;

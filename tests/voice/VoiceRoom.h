@@ -7,6 +7,7 @@
 #include "platform/voice/VoiceService.h"
 #include "platform/voice/VoiceSpeaker.h"
 #include "support/GameRoom.h"
+#include "support/Must.h"
 
 #include <cmath>
 #include <filesystem>
@@ -64,7 +65,9 @@ public:
 
     Runtime& runtime(int i) const { return room->runtime(i); }
     VoiceService& voice(int i) const { return *VoiceService::of(runtime(i)); }
-    VoiceRecorder& recorder() const { return *voice(0).primaryRecorder(); }
+    VoiceRecorder& recorder() const {
+        return must(voice(0).primaryRecorder(), "client 0's voice recorder");
+    }
 
     // Every client joins the room; each gets a speaker object for every other player.
     bool open() {

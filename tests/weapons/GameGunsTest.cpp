@@ -70,15 +70,17 @@ protected:
 TEST_F(GameGunsTest, APlayerKillsAnotherWithTheRifleOfTheDefaultLoadout) {
     ASSERT_TRUE(join(0, "ts_teamOne"));
     ASSERT_TRUE(join(1, "ts_teamTwo"));
-    Zerk_PlayerBehaviour& a = *playerOf(0, 0);
-    ASSERT_NE(weaponInHand(a), nullptr);
-    EXPECT_EQ(weaponInHand(a)->weaponName, "Assault Rifle");
-    auto& main = *room->runtime(0).activeScene().findObjectOfType<Zerk_IngameMain>();
+    Zerk_PlayerBehaviour& a = must(playerOf(0, 0), "A's player");
+    const Zerk_WeaponBase* held = weaponInHand(a);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->weaponName, "Assault Rifle");
+    auto& main =
+        must(room->runtime(0).activeScene().findObjectOfType<Zerk_IngameMain>(), "the match");
     ASSERT_TRUE(room->stepUntil([&] { return main.gameModeStage() == MatchStage::Playing; },
                                 25 * kFramesPerSecond));
     room->step(11 * kFramesPerSecond);
 
-    Zerk_PlayerBehaviour& b = *playerOf(1, 1);
+    Zerk_PlayerBehaviour& b = must(playerOf(1, 1), "B's player");
     const Transform& eye = a.playerCameraTransform->transform();
     glm::vec3 ahead = eye.forward();
     ahead.y = 0;
