@@ -100,11 +100,9 @@ void Zerk_KillFeedManager::announceKill(Zerk_IngameMain& match, bool killerBot, 
                                         bool victimBot, int victim) const {
     if (killerBot == victimBot && killer == victim)
         return; // a suicide is no enemy killed
-    const Net::Client* client = match.client();
-    if (!client)
-        return;
+    const Net::Client& client = match.client();
     const bool simulatesKiller =
-        killerBot ? client->isMasterClient() : killer == client->localActorNumber();
+        killerBot ? client.isMasterClient() : killer == client.localActorNumber();
     if (!simulatesKiller)
         return;
     for (Zerk_PlayerBehaviour* pb : runtime().findObjectsOfType<Zerk_PlayerBehaviour>())
