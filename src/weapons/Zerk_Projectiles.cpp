@@ -131,13 +131,15 @@ void Zerk_ModernBullet::OnHit(const Physics::RayHit& hit) {
         tempDestroyNext = true;
     }
     Zerk_IngameMain* main = main_.get();
-    if (Zerk_PlayerBehaviour* victim = victimOf(object)) {
+    // A victim is only ever found through a hit zone: the zone is read first so that its
+    // multiplier is there whenever the victim is.
+    const auto* zone = object.getComponent<Zerk_PlayerDamageMultiplier>();
+    if (Zerk_PlayerBehaviour* victim = zone ? victimOf(object) : nullptr) {
         Zerk_PlayerBehaviour* owner = settings.localOwner.get();
         const Zerk_GameModeBase* mode = main ? main->currentGameModeBehaviour : nullptr;
         if (settings.isLocal && owner && (!mode || mode->ArePlayersEnemies(*owner, *victim))) {
             const bool protectedNow = !takesDamageNow(*victim);
             if (!protectedNow) {
-                const auto* zone = object.getComponent<Zerk_PlayerDamageMultiplier>();
                 victim->LocalDamage(settings.damage * zone->damageMultiplier, settings.gameGunID,
                                     settings.shotFromPosition, settings.direction,
                                     settings.ragdollForce, hit.point, zone->ragdollId,
