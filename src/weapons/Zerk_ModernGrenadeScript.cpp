@@ -208,6 +208,8 @@ void Zerk_ModernGrenadeScript::throwGrenade(Zerk_PlayerBehaviour& pb, Grenade& d
                               thirdPersonRolloff);
     }
     playGrenadeAnimation(pb, 1);
+    if (pb.voiceManager)
+        pb.voiceManager->GrenadeThrown(pb, voiceGrenadeSoundID);
 }
 
 // ---- quick use

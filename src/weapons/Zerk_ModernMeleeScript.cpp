@@ -17,6 +17,7 @@
 #include "player/IZerkDamageable.h"
 #include "player/Zerk_PlayerBehaviour.h"
 #include "player/Zerk_PlayerDamageMultiplier.h"
+#include "player/Zerk_PlayerModules.h"
 #include "player/Zerk_ThirdPersonPlayerModel.h"
 #include "weapons/GunPresentation.h"
 #include "weapons/HitRoot.h"
@@ -305,6 +306,8 @@ Routine Zerk_ModernMeleeScript::Attack(const Zerk_ModernMeleeScript& knife,
                                        std::shared_ptr<const Liveness> life, Knife& data, int slot,
                                        bool charge, float progress) {
     const Strike s = strikeOf(*knife.settingsOf(slot), charge, progress);
+    if (pb->voiceManager)
+        pb->voiceManager->MeleeUsed(*pb, knife.voiceMeleeSoundID);
     if (!s.windupName->empty()) {
         if (!pb->isBot)
             Handheld::play(data.renderer, *s.windupName);

@@ -91,6 +91,26 @@ TEST_F(ExplosivesRoomTest, AFragKillsThoseInReachAndSparesThoseBehindCover) {
     (void)c;
 }
 
+// A throw speaks the grenade's own line (the frag's and the flashbang's differ) and a knife
+// attack, even one that meets nothing, the melee line, on every client; the thrower's and the
+// attacker's own clients decide and send them (the test voice manager always speaks).
+TEST_F(ExplosivesRoomTest, ThrowsAndKnifeAttacksSpeakTheirLinesOnEveryClient) {
+    Zerk_PlayerBehaviour& a = spawn(0, {0, 0, 0}, kFrag);
+    Zerk_PlayerBehaviour& b = spawn(1, {30, 0, 0}, kFlash);
+    Zerk_PlayerBehaviour& c = spawn(2, {-10, 0, -10}, kKnife);
+    spawn(3, {10, 0, -10}, kKnife);
+    room->step(5);
+    const std::pair<Zerk_PlayerBehaviour*, const char*> cases[] = {
+        {&a, "voice/grenade_out"}, {&b, "voice/flashbang_out"}, {&c, "voice/melee"}};
+    for (const auto& [who, line] : cases) {
+        SCOPED_TRACE(line);
+        hold(*who, 0.2);
+        room->step(10);
+        for (int client = 0; client < kClients; ++client)
+            EXPECT_EQ(speakers[client]->count(line), 1u) << "client " << client;
+    }
+}
+
 // The damage eases from maxDamage at the centre to minDamage at the radius.
 TEST(ExplosionTest, DamageFallsOffWithDistanceAsAuthored) {
     Zerk_Explosion e;

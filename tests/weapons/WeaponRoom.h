@@ -17,6 +17,7 @@
 #include "support/KillLog.h"
 #include "support/Must.h"
 #include "support/RoomHarness.h"
+#include "voice/VoiceTypes.h"
 #include "weapons/WeaponTypes.h"
 #include "weapons/WeaponVisualTypes.h"
 
@@ -46,6 +47,7 @@ protected:
             registerPlayerModuleTypes(r);
             registerWeaponTypes(r);
             registerWeaponVisualTypes(r);
+            registerVoiceGameTypes(r);
         };
         room = std::make_unique<RoomHarness>(std::move(o));
         for (int i = 0; i < kClients; ++i) {
