@@ -48,6 +48,46 @@ B& explosionFields(B&& b) {
     return b;
 }
 
+// A field of one part of a knife's attack settings under its content key; `part` gives that part
+// of a settings record, const or not.
+template <class Part, class M>
+void partField(TypeBuilder<AttackSettings>& b, const std::string& key, Part part, M member) {
+    b.property(
+        key, [=](const AttackSettings& s) { return part(s).*member; },
+        [=](AttackSettings& s, auto v) { part(s).*member = std::move(v); });
+}
+
+template <class Part>
+void phaseFields(TypeBuilder<AttackSettings>& b, Part phase, const std::string& animation,
+                 const std::string& sound, const std::string& time) {
+    partField(b, animation, phase, &MeleePhase::animation);
+    partField(b, sound, phase, &MeleePhase::sound);
+    partField(b, time, phase, &MeleePhase::time);
+}
+
+// A strike's fields, read alike for the stab ("stabReach", ...) and the charge ("chargeReach",
+// ...).
+template <class Part>
+void attackFields(TypeBuilder<AttackSettings>& b, const std::string& kind, Part attack) {
+    partField(b, kind + "PenetrationPower", attack, &MeleeAttack::penetrationPower);
+    partField(b, kind + "Reach", attack, &MeleeAttack::reach);
+    partField(b, kind + "HalfExtents", attack, &MeleeAttack::halfExtents);
+    partField(b, kind + "RagdollForce", attack, &MeleeAttack::ragdollForce);
+    const auto phase = [attack](MeleePhase MeleeAttack::*p) {
+        return [ attack, p ](auto& s) -> auto& {
+            return attack(s).*p;
+        };
+    };
+    phaseFields(b, phase(&MeleeAttack::windup), kind + "WindupAnimationName", kind + "WindupSound",
+                kind + "WindupTime");
+    phaseFields(b, phase(&MeleeAttack::hit), kind + "AnimationHitName", kind + "HitSound",
+                kind + "HitTime");
+    phaseFields(b, phase(&MeleeAttack::hitObject), kind + "AnimationHitObjectName",
+                kind + "HitObjectSound", kind + "HitObjectTime");
+    phaseFields(b, phase(&MeleeAttack::miss), kind + "AnimationMissName", kind + "MissSound",
+                kind + "MissTime");
+}
+
 } // namespace
 
 void registerWeaponTypes(TypeRegistry& r) {
@@ -185,45 +225,17 @@ void registerWeaponTypes(TypeRegistry& r) {
             .field("drawSound", &G::drawSound)
             .field("putawaySound", &G::putawaySound)));
 
-    r.record<AttackSettings>("AttackSettings")
-        .field("stabDamage", &AttackSettings::stabDamage)
-        .field("stabPenetrationPower", &AttackSettings::stabPenetrationPower)
-        .field("stabReach", &AttackSettings::stabReach)
-        .field("stabHalfExtents", &AttackSettings::stabHalfExtents)
-        .field("stabRagdollForce", &AttackSettings::stabRagdollForce)
-        .field("stabWindupAnimationName", &AttackSettings::stabWindupAnimationName)
-        .field("stabWindupSound", &AttackSettings::stabWindupSound)
-        .field("stabWindupTime", &AttackSettings::stabWindupTime)
-        .field("stabAnimationHitName", &AttackSettings::stabAnimationHitName)
-        .field("stabHitSound", &AttackSettings::stabHitSound)
-        .field("stabHitTime", &AttackSettings::stabHitTime)
-        .field("stabAnimationHitObjectName", &AttackSettings::stabAnimationHitObjectName)
-        .field("stabHitObjectSound", &AttackSettings::stabHitObjectSound)
-        .field("stabHitObjectTime", &AttackSettings::stabHitObjectTime)
-        .field("stabAnimationMissName", &AttackSettings::stabAnimationMissName)
-        .field("stabMissSound", &AttackSettings::stabMissSound)
-        .field("stabMissTime", &AttackSettings::stabMissTime)
-        .field("chargeDamageStart", &AttackSettings::chargeDamageStart)
-        .field("chargeDamageCharged", &AttackSettings::chargeDamageCharged)
-        .field("chargePenetrationPower", &AttackSettings::chargePenetrationPower)
-        .field("chargeReach", &AttackSettings::chargeReach)
-        .field("chargeHalfExtents", &AttackSettings::chargeHalfExtents)
-        .field("chargeRagdollForce", &AttackSettings::chargeRagdollForce)
-        .field("chargeChargeAnimation", &AttackSettings::chargeChargeAnimation)
-        .field("chargeChargeSound", &AttackSettings::chargeChargeSound)
-        .field("chargeChargeTime", &AttackSettings::chargeChargeTime)
-        .field("chargeWindupAnimationName", &AttackSettings::chargeWindupAnimationName)
-        .field("chargeWindupSound", &AttackSettings::chargeWindupSound)
-        .field("chargeWindupTime", &AttackSettings::chargeWindupTime)
-        .field("chargeAnimationHitName", &AttackSettings::chargeAnimationHitName)
-        .field("chargeHitSound", &AttackSettings::chargeHitSound)
-        .field("chargeHitTime", &AttackSettings::chargeHitTime)
-        .field("chargeAnimationHitObjectName", &AttackSettings::chargeAnimationHitObjectName)
-        .field("chargeHitObjectSound", &AttackSettings::chargeHitObjectSound)
-        .field("chargeHitObjectTime", &AttackSettings::chargeHitObjectTime)
-        .field("chargeAnimationMissName", &AttackSettings::chargeAnimationMissName)
-        .field("chargeMissSound", &AttackSettings::chargeMissSound)
-        .field("chargeMissTime", &AttackSettings::chargeMissTime);
+    TypeBuilder<AttackSettings> attack = r.record<AttackSettings>("AttackSettings");
+    attack.field("stabDamage", &AttackSettings::stabDamage);
+    attackFields(
+        attack, "stab", [](auto& s) -> auto& { return s.stab; });
+    attack.field("chargeDamageStart", &AttackSettings::chargeDamageStart)
+        .field("chargeDamageCharged", &AttackSettings::chargeDamageCharged);
+    phaseFields(
+        attack, [](auto& s) -> auto& { return s.charging; }, "chargeChargeAnimation",
+        "chargeChargeSound", "chargeChargeTime");
+    attackFields(
+        attack, "charge", [](auto& s) -> auto& { return s.charge; });
     using K = Zerk_ModernMeleeScript;
     r.enumeration<K::AttackType>("AttackType", {{"Stab", K::AttackType::Stab},
                                                 {"Charge", K::AttackType::Charge},

@@ -41,46 +41,21 @@ double now(const Zerk_PlayerBehaviour& pb) {
     return pb.time().now();
 }
 
-// The attack's fields, whichever of the two kinds it is.
+// The attack's strike and its damage, whichever of the two kinds it is.
 struct Strike {
+    const MeleeAttack& attack;
     float damage;
-    int penetration;
-    float reach;
-    glm::vec3 halfExtents;
-    float ragdollForce;
-    const std::string* windupName;
-    float windupTime;
-    const std::string* names[3]; // miss, player, object
-    const AudioClipRef* sounds[3];
-    float times[3];
-    float finalWait;
+
+    const MeleePhase& result(Result r) const {
+        const MeleePhase* phases[] = {&attack.miss, &attack.hit, &attack.hitObject};
+        return *phases[static_cast<int>(r)];
+    }
 };
 
 Strike strikeOf(const AttackSettings& s, bool charge, float progress) {
     if (!charge)
-        return {s.stabDamage,
-                s.stabPenetrationPower,
-                s.stabReach,
-                s.stabHalfExtents,
-                s.stabRagdollForce,
-                &s.stabWindupAnimationName,
-                s.stabWindupTime,
-                {&s.stabAnimationMissName, &s.stabAnimationHitName, &s.stabAnimationHitObjectName},
-                {&s.stabMissSound, &s.stabHitSound, &s.stabHitObjectSound},
-                {s.stabMissTime, s.stabHitTime, s.stabHitObjectTime},
-                s.stabHitObjectTime};
-    return {
-        lerp(s.chargeDamageStart, s.chargeDamageCharged, progress),
-        s.chargePenetrationPower,
-        s.chargeReach,
-        s.chargeHalfExtents,
-        s.chargeRagdollForce,
-        &s.chargeWindupAnimationName,
-        s.chargeWindupTime,
-        {&s.chargeAnimationMissName, &s.chargeAnimationHitName, &s.chargeAnimationHitObjectName},
-        {&s.chargeMissSound, &s.chargeHitSound, &s.chargeHitObjectSound},
-        {s.chargeMissTime, s.chargeHitTime, s.chargeHitObjectTime},
-        s.chargeHitObjectTime};
+        return {s.stab, s.stabDamage};
+    return {s.charge, lerp(s.chargeDamageStart, s.chargeDamageCharged, progress)};
 }
 
 // The code a result travels as: a stab's state 1 to 3, a charge's id 2 to 4.
@@ -109,10 +84,11 @@ Result strike(Zerk_PlayerBehaviour& pb, const Strike& s, int gunID) {
         return Result::Miss;
     const Transform& camera = cameraOf(pb);
     const glm::vec3 forward = camera.forward();
-    const glm::vec3 from = camera.position() - forward * (s.reach / 2);
+    const MeleeAttack& attack = s.attack;
+    const glm::vec3 from = camera.position() - forward * (attack.reach / 2);
     std::vector<Physics::RayHit> hits =
         Physics::World::of(*pb.scene())
-            .boxCastAll(from, s.halfExtents, forward, lookRotation(forward), s.reach,
+            .boxCastAll(from, attack.halfExtents, forward, lookRotation(forward), attack.reach,
                         pb.weaponHitLayers, Physics::TriggerMode::Collide);
     const glm::vec3 eye = camera.position();
     std::stable_sort(hits.begin(), hits.end(), [&](const auto& a, const auto& b) {
@@ -121,7 +97,7 @@ Result strike(Zerk_PlayerBehaviour& pb, const Strike& s, int gunID) {
     SceneObject& ownRoot = rootOf(pb.object());
     const glm::vec3 rootAt = ownRoot.transform().position();
     const Zerk_GameModeBase* mode = pb.main ? pb.main->currentGameModeBehaviour : nullptr;
-    int budget = s.penetration;
+    int budget = attack.penetrationPower;
     bool penetrated = false;
     Result result = Result::Miss;
     std::vector<const Zerk_PlayerBehaviour*> struck;
@@ -141,7 +117,7 @@ Result strike(Zerk_PlayerBehaviour& pb, const Strike& s, int gunID) {
                 const bool protectedNow = !takesDamageNow(*victim);
                 if (!protectedNow)
                     victim->LocalDamage(s.damage * zone->damageMultiplier, gunID, rootAt, forward,
-                                        s.ragdollForce, hit.point, zone->ragdollId, pb.isBot,
+                                        attack.ragdollForce, hit.point, zone->ragdollId, pb.isBot,
                                         pb.id());
                 showHitmarker(pb, protectedNow);
             }
@@ -154,7 +130,7 @@ Result strike(Zerk_PlayerBehaviour& pb, const Strike& s, int gunID) {
                 view->rpc("WeaponRaycastHit", Net::RpcTarget::Others,
                           {toNet(hit.point), toNet(hit.normal), int32_t{material}});
             IZerkDamageable* target = damageableOf(object);
-            if (target && target->LocalDamage(s.damage, gunID, rootAt, forward, s.ragdollForce,
+            if (target && target->LocalDamage(s.damage, gunID, rootAt, forward, attack.ragdollForce,
                                               hit.point, pb.isBot, pb.id()))
                 showHitmarker(pb);
             result = Result::Object;
@@ -254,14 +230,14 @@ void Zerk_ModernMeleeScript::chargeInput(Zerk_PlayerBehaviour& pb, Knife& data, 
     } else if (held && now(pb) > data.nextActionPossibleAt) {
         if (!data.isCharging) {
             if (!pb.isBot) {
-                Handheld::play(data.renderer, s.chargeChargeAnimation);
-                playOnce(data.sounds.get(), s.chargeChargeSound);
+                Handheld::play(data.renderer, s.charging.animation);
+                playOnce(data.sounds.get(), s.charging.sound);
             }
             announce(pb, true, 0, slot);
-        } else if (data.chargingProgress < 1 && s.chargeChargeTime > 0) {
+        } else if (data.chargingProgress < 1 && s.charging.time > 0) {
             data.chargingProgress =
                 std::min(1.0f, data.chargingProgress +
-                                   static_cast<float>(pb.time().delta()) / s.chargeChargeTime);
+                                   static_cast<float>(pb.time().delta()) / s.charging.time);
         } else if (data.chargingProgress < 1) {
             data.chargingProgress = 1; // no charge time: charged at once
         }
@@ -308,26 +284,27 @@ Routine Zerk_ModernMeleeScript::Attack(const Zerk_ModernMeleeScript& knife,
     const Strike s = strikeOf(*knife.settingsOf(slot), charge, progress);
     if (pb->voiceManager)
         pb->voiceManager->MeleeUsed(*pb, knife.voiceMeleeSoundID);
-    if (!s.windupName->empty()) {
+    const MeleeAttack& a = s.attack;
+    if (!a.windup.animation.empty()) {
         if (!pb->isBot)
-            Handheld::play(data.renderer, *s.windupName);
+            Handheld::play(data.renderer, a.windup.animation);
         announce(*pb, charge, charge ? 1 : 0, slot);
-        data.nextActionPossibleAt = now(*pb) + s.windupTime + s.times[1] + s.times[0];
-        co_await seconds(s.windupTime);
+        data.nextActionPossibleAt = now(*pb) + a.windup.time + a.hit.time + a.miss.time;
+        co_await seconds(a.windup.time);
         if (!pb || !life->alive)
             co_return;
     }
     const Result result = strike(*pb, s, knife.gameGunID);
-    const int r = static_cast<int>(result);
+    const MeleePhase& phase = s.result(result);
     if (!pb->isBot) {
-        Handheld::play(data.renderer, *s.names[r]);
-        playOnce(data.sounds.get(), *s.sounds[r]);
+        Handheld::play(data.renderer, phase.animation);
+        playOnce(data.sounds.get(), phase.sound);
     }
     announce(*pb, charge, resultCode(result, charge), slot);
-    data.nextActionPossibleAt = now(*pb) + s.times[r];
+    data.nextActionPossibleAt = now(*pb) + phase.time;
     if (charge)
         data.chargingProgress = 0;
-    co_await seconds(s.finalWait);
+    co_await seconds(a.hitObject.time);
     if (pb && life->alive && !pb->isBot)
         data.startedRunAnimation = false;
 }
@@ -348,8 +325,8 @@ float Zerk_ModernMeleeScript::BeginQuickUse(Zerk_PlayerBehaviour& pb, RuntimeDat
     const AttackSettings& s = quickAttackSettings;
     if (quickAttack == AttackType::Charge) {
         if (!pb.isBot) {
-            Handheld::play(data->renderer, s.chargeChargeAnimation);
-            playOnce(data->sounds.get(), s.chargeChargeSound);
+            Handheld::play(data->renderer, s.charging.animation);
+            playOnce(data->sounds.get(), s.charging.sound);
         }
         data->quickChargeStartedAt = now(pb);
         return 0;
@@ -357,7 +334,7 @@ float Zerk_ModernMeleeScript::BeginQuickUse(Zerk_PlayerBehaviour& pb, RuntimeDat
     if (Scene* scene = pb.scene())
         Zerk_ModuleRoutineHelper::of(*scene).run(
             Attack(*this, Ref<Zerk_PlayerBehaviour>(pb), data->liveness(), *data, 2, false, 0));
-    return s.stabWindupTime + s.stabHitTime;
+    return s.stab.windup.time + s.stab.hit.time;
 }
 
 float Zerk_ModernMeleeScript::EndQuickUse(Zerk_PlayerBehaviour& pb, RuntimeData* rd) const {
@@ -366,16 +343,16 @@ float Zerk_ModernMeleeScript::EndQuickUse(Zerk_PlayerBehaviour& pb, RuntimeData*
         return 0;
     const AttackSettings& s = quickAttackSettings;
     float progress = 1;
-    if (s.chargeChargeTime > 0)
+    if (s.charging.time > 0)
         progress =
-            clamp01(static_cast<float>(now(pb) - data->quickChargeStartedAt) / s.chargeChargeTime);
+            clamp01(static_cast<float>(now(pb) - data->quickChargeStartedAt) / s.charging.time);
     else
         pb.log().error("[Melee] {}'s quick charge has no charge time: it strikes fully charged.",
                        weaponName);
     if (Scene* scene = pb.scene())
         Zerk_ModuleRoutineHelper::of(*scene).run(Attack(
             *this, Ref<Zerk_PlayerBehaviour>(pb), data->liveness(), *data, 2, true, progress));
-    return s.chargeWindupTime + s.chargeHitTime;
+    return s.charge.windup.time + s.charge.hit.time;
 }
 
 void Zerk_ModernMeleeScript::EndQuickUseAfter(Zerk_PlayerBehaviour& pb, RuntimeData* rd) const {
@@ -393,9 +370,8 @@ float Zerk_ModernMeleeScript::BeginQuickUseOthers(Zerk_PlayerBehaviour&, Runtime
     if (!data)
         return 0;
     setModelVisible(data->tpRenderer, true);
-    return quickAttack == AttackType::Stab
-               ? quickAttackSettings.stabWindupTime + quickAttackSettings.stabHitTime
-               : 0;
+    const MeleeAttack& stab = quickAttackSettings.stab;
+    return quickAttack == AttackType::Stab ? stab.windup.time + stab.hit.time : 0;
 }
 
 void Zerk_ModernMeleeScript::EndQuickUseAfterOthers(Zerk_PlayerBehaviour&, RuntimeData* rd) const {
@@ -453,8 +429,9 @@ void Zerk_ModernMeleeScript::NetworkMeleeStabRPCReceived(Zerk_PlayerBehaviour& p
     const AttackSettings* s = settingsOf(slot);
     if (!runtimeDataAs<KnifeOthers>(rd) || !s || state < 0 || state > 3)
         return;
-    const AudioClipRef* sounds[] = {&s->stabWindupSound, &s->stabMissSound, &s->stabHitSound,
-                                    &s->stabHitObjectSound};
+    const MeleeAttack& a = s->stab;
+    const AudioClipRef* sounds[] = {&a.windup.sound, &a.miss.sound, &a.hit.sound,
+                                    &a.hitObject.sound};
     Handheld::playOnModel(pb, false, *sounds[state], thirdPersonRange,
                           Curve::easeInOut(0, 1, thirdPersonRange, 0));
 }
@@ -465,9 +442,9 @@ void Zerk_ModernMeleeScript::NetworkMeleeChargeRPCReceived(Zerk_PlayerBehaviour&
     const AttackSettings* s = settingsOf(slot);
     if (!runtimeDataAs<KnifeOthers>(rd) || !s || id < 0 || id > 4)
         return;
-    const AudioClipRef* sounds[] = {&s->chargeChargeSound, &s->chargeWindupSound,
-                                    &s->chargeMissSound, &s->chargeHitSound,
-                                    &s->chargeHitObjectSound};
+    const MeleeAttack& a = s->charge;
+    const AudioClipRef* sounds[] = {&s->charging.sound, &a.windup.sound, &a.miss.sound,
+                                    &a.hit.sound, &a.hitObject.sound};
     Handheld::playOnModel(pb, false, *sounds[id], thirdPersonRange,
                           Curve::easeInOut(0, 1, thirdPersonRange, 0));
 }
@@ -484,7 +461,7 @@ float Zerk_ModernMeleeScript::MaxRagdollForce() const {
     float most = 0;
     for (const AttackSettings* s :
          {&primaryAttackSettings, &secondaryAttackSettings, &quickAttackSettings})
-        most = std::max({most, s->stabRagdollForce, s->chargeRagdollForce});
+        most = std::max({most, s->stab.ragdollForce, s->charge.ragdollForce});
     return most;
 }
 

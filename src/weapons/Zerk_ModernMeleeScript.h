@@ -15,49 +15,41 @@ namespace Zerk {
 
 struct Liveness;
 
-// One attack of a knife: a stab strikes after its wind-up, a charge builds up damage while held
-// and strikes on release. The strike sweeps a box along the view that may pass through several
-// targets and penetrable colliders.
+// One phase of a knife's attack: the first-person animation, the sound and how long it lasts.
+struct MeleePhase {
+    std::string animation;
+    AudioClipRef sound;
+    float time = 0.5f;
+};
+
+// A strike of a knife: its wind-up, then a box swept along the view that may pass through several
+// targets and penetrable colliders, then the phase of what it met.
+struct MeleeAttack {
+    int penetrationPower = 2;
+    float reach = 2;
+    glm::vec3 halfExtents{0.1f, 0.1f, 1};
+    float ragdollForce = 500;
+    MeleePhase windup;
+    MeleePhase hit;       // a player was struck
+    MeleePhase hitObject; // something else was struck
+    MeleePhase miss;
+
+    // The phases' animations are named after the kind of attack ("Stab Windup", "Stab Hit", ...).
+    explicit MeleeAttack(const std::string& kind)
+        : windup{kind + " Windup", {}, 0.3f}, hit{kind + " Hit", {}, 0.5f},
+          hitObject{kind + " Hit Object", {}, 0.5f}, miss{kind + " Miss", {}, 0.5f} {}
+};
+
+// One attack slot of a knife: a stab strikes after its wind-up, a charge builds up damage while
+// held and strikes on release.
 struct AttackSettings {
     float stabDamage = 50;
-    int stabPenetrationPower = 2;
-    float stabReach = 2;
-    glm::vec3 stabHalfExtents{0.1f, 0.1f, 1};
-    float stabRagdollForce = 500;
-    std::string stabWindupAnimationName = "Stab Windup";
-    AudioClipRef stabWindupSound;
-    float stabWindupTime = 0.3f;
-    std::string stabAnimationHitName = "Stab Hit";
-    AudioClipRef stabHitSound;
-    float stabHitTime = 0.5f;
-    std::string stabAnimationHitObjectName = "Stab Hit Object";
-    AudioClipRef stabHitObjectSound;
-    float stabHitObjectTime = 0.5f;
-    std::string stabAnimationMissName = "Stab Miss";
-    AudioClipRef stabMissSound;
-    float stabMissTime = 0.5f;
-
+    MeleeAttack stab{"Stab"};
     float chargeDamageStart = 10;
     float chargeDamageCharged = 90;
-    int chargePenetrationPower = 2;
-    float chargeReach = 2;
-    glm::vec3 chargeHalfExtents{0.1f, 0.1f, 1};
-    float chargeRagdollForce = 500;
-    std::string chargeChargeAnimation = "Charge Windup";
-    AudioClipRef chargeChargeSound;
-    float chargeChargeTime = 0.3f;
-    std::string chargeWindupAnimationName = "Charge Windup";
-    AudioClipRef chargeWindupSound;
-    float chargeWindupTime = 0.3f;
-    std::string chargeAnimationHitName = "Charge Hit";
-    AudioClipRef chargeHitSound;
-    float chargeHitTime = 0.5f;
-    std::string chargeAnimationHitObjectName = "Charge Hit Object";
-    AudioClipRef chargeHitObjectSound;
-    float chargeHitObjectTime = 0.5f;
-    std::string chargeAnimationMissName = "Charge Miss";
-    AudioClipRef chargeMissSound;
-    float chargeMissTime = 0.5f;
+    // While held; its time is the time to full charge.
+    MeleePhase charging{"Charge Windup", {}, 0.3f};
+    MeleeAttack charge{"Charge"};
 };
 
 // Colliders a knife's sweep may pass through, each spending `cost` of its budget.
