@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the HUD's pictures into content/sprites: white shapes on transparency that the HUD tints
 (hit marker, damage indicator, minimap blips and own-position mark, name-tag arrow, stance icons,
-the hurt overlay's vignette).
+the hurt overlay's vignette, the level badges rank_1 to rank_20).
 
     python3 content/tools/hud_sprites.py
 
@@ -104,6 +104,26 @@ def figure(height):
     return shape
 
 
+def rank(level):
+    """The badge of a level: one to four chevrons stacked upwards, and below them a bar for each
+    four levels passed (levels 1-4 none, 17-20 four)."""
+    chevrons, bars = (level - 1) % 4 + 1, (level - 1) // 4
+
+    def shape(x, y):
+        best = 0.0
+        for i in range(chevrons):
+            tip = 30 - i * 9
+            for side in (-1, 1):
+                best = max(best, edge(3 - segment(x, y, SIZE / 2, tip - 8, SIZE / 2 + side * 18,
+                                                  tip + 4)))
+        for i in range(bars):
+            yb = 42 + i * 5
+            best = max(best, edge(1.5 - segment(x, y, 14, yb, SIZE - 14, yb)))
+        return best
+
+    return shape
+
+
 def hurt_vignette(x, y):
     """Clear in the middle, thickening towards the edges and corners of the screen it is
     stretched over: the hurt overlay tints it red, and the player still sees what lies ahead."""
@@ -123,6 +143,8 @@ def main():
         "stance_standing": figure(0.95),
         "stance_crouching": figure(0.62),
     }
+    for level in range(1, 21):
+        pictures["rank_%d" % level] = rank(level)
     for name, alpha in pictures.items():
         png(os.path.join(SPRITES, name + ".png"), SIZE, SIZE, alpha)
     png(os.path.join(SPRITES, "hurt_vignette.png"), VIGNETTE, VIGNETTE, hurt_vignette)

@@ -147,14 +147,15 @@ def navigation():
     state = obj("PlayerState", [rect((300, 90), (760, 0)), {"type": "Image", "color": ROW},
                                 {"type": "Zerk_MenuDefaultPlayerState", "username": "psName",
                                  "rank": "psRank", "levelUpFill": "psFill",
-                                 "levelUpPercentage": "psPercent"}], [
-        obj("Rank", [rect((64, 64), (-105, 0)), {"type": "Image", "color": "#FFFFFF"}],
+                                 "levelUpPercentage": "psPercent", "levelText": "psLevel"}], [
+        obj("Rank", [rect((64, 64), (-105, 0)), {"type": "Image", "color": "#FFD24A"}],
             id="psRank"),
-        text("Name", "", 28, (30, 12), (220, 40), "MiddleLeft", id="psName", rich=False),
-        obj("Fill", [rect((220, 10), (30, -22)), {"type": "Image", "color": ACCENT,
-                                                  "imageType": "FilledHorizontal",
-                                                  "fillAmount": 0}], id="psFill"),
-        text("Percent", "", 18, (110, -22), (80, 24), "MiddleRight", id="psPercent"),
+        text("Name", "", 26, (30, 18), (220, 36), "MiddleLeft", id="psName", rich=False),
+        text("Level", "", 20, (-10, -10), (140, 24), "MiddleLeft", id="psLevel"),
+        text("Percent", "", 20, (110, -10), (80, 24), "MiddleRight", id="psPercent"),
+        obj("Fill", [rect((220, 8), (30, -32)), {"type": "Image", "color": ACCENT,
+                                                 "imageType": "FilledHorizontal",
+                                                 "fillAmount": 0}], id="psFill"),
     ], id="playerState")
     return obj("navigationBar", [rect((0, 110), (0, -55), (0, 1), (1, 1)),
                                  {"type": "Image", "color": "#0E1626F0"}],

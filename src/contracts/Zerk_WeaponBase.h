@@ -13,6 +13,7 @@
 
 namespace Zerk {
 
+class Runtime;
 class Animator;
 class Zerk_AmmoPickup;
 class Zerk_PlayerBehaviour;
@@ -60,6 +61,8 @@ public:
     int deathSoundCategory = 0;
 
     bool IsWeaponUnlocked(int lvl) const { return lvl >= levelToUnlockAt; }
+    // Unlocked at the runtime's player's level; every weapon is when the game has no leveling.
+    bool IsWeaponUnlocked(const Zerk_GameInformation& game, Runtime& runtime) const;
 
     // 1-11: customization and quick use.
     virtual bool SupportsCustomization() const { return true; }

@@ -3,6 +3,7 @@
 #include "hud/Zerk_KillFeedManager.h"
 #include "hud/Zerk_PointsPopup.h"
 #include "hud/Zerk_ScoreboardMain.h"
+#include "hud/Zerk_SimpleLevelingUI.h"
 #include "match/Zerk_IngameMain.h"
 #include "platform/content/TypeRegistry.h"
 #include "platform/ui/CanvasGroup.h"
@@ -55,6 +56,14 @@ void registerScoreUiTypes(TypeRegistry& r) {
         .field("fontSizeCurveLength", &P::fontSizeCurveLength)
         .field("fontAnimation", &P::fontAnimation)
         .field("timeToStackPoints", &P::timeToStackPoints);
+
+    using U = Zerk_SimpleLevelingUI;
+    r.component<U, Zerk_LevelingUIBase>("Zerk_SimpleLevelingUI")
+        .field("main", &U::main)
+        .field("levelUpText", &U::levelUpText)
+        .field("levelUpImage", &U::levelUpImage)
+        .field("animationFade", &U::animationFade)
+        .field("animationLength", &U::animationLength);
 }
 
 } // namespace Zerk

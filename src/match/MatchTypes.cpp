@@ -86,7 +86,9 @@ void registerDatabase(TypeRegistry& r) {
         .field("levelToUnlockAt", &Zerk_WeaponBase::levelToUnlockAt)
         .field("unlockImage", &Zerk_WeaponBase::unlockImage)
         .field("deathSoundCategory", &Zerk_WeaponBase::deathSoundCategory);
-    r.abstractAsset<Zerk_LevelingBase>("Zerk_LevelingBase");
+    r.abstractAsset<Zerk_LevelingBase>("Zerk_LevelingBase")
+        .field("levelUpIcons", &Zerk_LevelingBase::levelUpIcons);
+    r.abstractComponent<Zerk_LevelingUIBase>("Zerk_LevelingUIBase");
     r.abstractAsset<Zerk_Plugin>("Zerk_Plugin");
     r.abstractAsset<Zerk_BotGameModeManagerBase>("Zerk_BotGameModeManagerBase");
     r.abstractAsset<Zerk_PingLimitBase>("Zerk_PingLimitBase");
@@ -239,6 +241,7 @@ void registerSceneComponents(TypeRegistry& r) {
         .field("chat", &M::chat)
         .field("scoreboard", &M::scoreboard)
         .field("pointsUI", &M::pointsUI)
+        .field("levelingUi", &M::levelingUi)
         .field("victoryScreenUI", &M::victoryScreenUI)
         .field("mapVotingUI", &M::mapVotingUI)
         .field("pingLimitSystem", &M::pingLimitSystem)

@@ -7,6 +7,7 @@
 #include "contracts/Zerk_GameModeBase.h"
 #include "contracts/Zerk_GameSettings.h"
 #include "contracts/Zerk_KillFeedBase.h"
+#include "contracts/Zerk_LevelingBase.h"
 #include "contracts/Zerk_LoadoutBase.h"
 #include "contracts/Zerk_MinimapBase.h"
 #include "contracts/Zerk_PlayerHUDBase.h"
@@ -47,11 +48,12 @@ Zerk_IngameMain::Zerk_IngameMain(const Zerk_IngameMain& o)
       pm_loadoutButton(o.pm_loadoutButton), sb_pingUpdateRate(o.sb_pingUpdateRate),
       mainCamera(o.mainCamera), cameraShake(o.cameraShake),
       spawnCameraPosition(o.spawnCameraPosition), hud(o.hud), killFeed(o.killFeed), chat(o.chat),
-      scoreboard(o.scoreboard), pointsUI(o.pointsUI), victoryScreenUI(o.victoryScreenUI),
-      mapVotingUI(o.mapVotingUI), pingLimitSystem(o.pingLimitSystem),
-      afkLimitSystem(o.afkLimitSystem), loadoutMenu(o.loadoutMenu), votingMenu(o.votingMenu),
-      voiceChat(o.voiceChat), minimap(o.minimap), autoSpawnSystem(o.autoSpawnSystem),
-      impactProcessor(o.impactProcessor), pluginPlayerActiveHudGo(o.pluginPlayerActiveHudGo),
+      scoreboard(o.scoreboard), pointsUI(o.pointsUI), levelingUi(o.levelingUi),
+      victoryScreenUI(o.victoryScreenUI), mapVotingUI(o.mapVotingUI),
+      pingLimitSystem(o.pingLimitSystem), afkLimitSystem(o.afkLimitSystem),
+      loadoutMenu(o.loadoutMenu), votingMenu(o.votingMenu), voiceChat(o.voiceChat),
+      minimap(o.minimap), autoSpawnSystem(o.autoSpawnSystem), impactProcessor(o.impactProcessor),
+      pluginPlayerActiveHudGo(o.pluginPlayerActiveHudGo),
       pluginAlwaysActiveHudGo(o.pluginAlwaysActiveHudGo), pluginButtonGo(o.pluginButtonGo),
       pluginButtonTemplate(o.pluginButtonTemplate), pluginModuleGo(o.pluginModuleGo),
       victoryScreen(o.victoryScreen), mapVoting(o.mapVoting),
@@ -73,6 +75,7 @@ void Zerk_IngameMain::remapRefs(const RefRemap& remap) {
     remap(chat);
     remap(scoreboard);
     remap(pointsUI);
+    remap(levelingUi);
     remap(victoryScreenUI);
     remap(mapVotingUI);
     remap(loadoutMenu);

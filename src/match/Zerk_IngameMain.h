@@ -33,6 +33,7 @@ class Zerk_GameModeBase;
 class Zerk_GameModeHUDBase;
 class Zerk_ImpactParticleProcessor;
 class Zerk_KillFeedBase;
+class Zerk_LevelingUIBase;
 class Zerk_LoadoutBase;
 class Zerk_MapVotingBehaviour;
 class Zerk_MapVotingUIBase;
@@ -103,6 +104,7 @@ public:
     Ref<Zerk_ChatBase> chat;
     Ref<Zerk_ScoreboardBase> scoreboard;
     Ref<Zerk_PointsUIBase> pointsUI;
+    Ref<Zerk_LevelingUIBase> levelingUi;
     Ref<Zerk_VictoryScreenUI> victoryScreenUI;
     Ref<Zerk_MapVotingUIBase> mapVotingUI;
     AssetRef<Zerk_PingLimitBase> pingLimitSystem;

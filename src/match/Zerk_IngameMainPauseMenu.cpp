@@ -100,7 +100,7 @@ void Zerk_IngameMain::DisplayMessage(const std::string& msg) {
 
 void Zerk_IngameMain::Disconnect() {
     if (gameInformation && gameInformation->leveling)
-        gameInformation->leveling->Save();
+        gameInformation->leveling->Save(runtime());
     if (NetworkObjects* net = network())
         net->client().disconnect();
 }

@@ -65,7 +65,8 @@ void registerMenuTypes(TypeRegistry& r) {
         .field("username", &PS::username)
         .field("rank", &PS::rank)
         .field("levelUpFill", &PS::levelUpFill)
-        .field("levelUpPercentage", &PS::levelUpPercentage);
+        .field("levelUpPercentage", &PS::levelUpPercentage)
+        .field("levelText", &PS::levelText);
 
     using M = Zerk_MainMenu;
     r.component<M>("Zerk_MainMenu")

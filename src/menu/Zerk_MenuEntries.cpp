@@ -2,6 +2,7 @@
 
 #include "contracts/Zerk_GameInformation.h"
 #include "contracts/Zerk_GameSettings.h"
+#include "contracts/Zerk_LevelingBase.h"
 #include "contracts/Zerk_MapInformation.h"
 #include "match/NetworkObjects.h"
 #include "menu/MenuWidgets.h"
@@ -9,6 +10,9 @@
 #include "platform/core/Runtime.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
+
+#include <cmath>
+#include <initializer_list>
 
 #include <fmt/format.h>
 
@@ -106,17 +110,31 @@ void Zerk_MenuDefaultPlayerState::remapRefs(const RefRemap& remap) {
     remap(rank);
     remap(levelUpFill);
     remap(levelUpPercentage);
+    remap(levelText);
 }
 
-void Zerk_MenuDefaultPlayerState::Initialize(Zerk_MainMenu&) {
+void Zerk_MenuDefaultPlayerState::Initialize(Zerk_MainMenu& main) {
     setText(username, Zerk_GameSettings::of(runtime()).userName);
-    // Levels are shown once a leveling module reports them; without one the three stay hidden.
-    if (rank)
-        rank->setEnabled(false);
+    const Zerk_LevelingBase* leveling =
+        main.gameInformation ? main.gameInformation->leveling.get() : nullptr;
+    // Without a leveling module there are no levels to show.
+    for (Component* c : std::initializer_list<Component*>{rank.get(), levelUpFill.get(),
+                                                          levelUpPercentage.get(), levelText.get()})
+        if (c)
+            c->setEnabled(leveling != nullptr);
+    if (!leveling)
+        return;
+    leveling->Initialize(runtime());
+    const int level = leveling->GetLevel(runtime());
+    const float progress = leveling->GetPercentageToNextLevel(runtime());
+    if (rank) {
+        rank->sprite = leveling->levelIcon(level);
+        rank->setEnabled(!rank->sprite.empty());
+    }
     if (levelUpFill)
-        levelUpFill->setEnabled(false);
-    if (levelUpPercentage)
-        levelUpPercentage->setEnabled(false);
+        levelUpFill->setFillAmount(progress);
+    setText(levelUpPercentage, fmt::format("{}%", static_cast<int>(std::lround(progress * 100))));
+    setText(levelText, fmt::format("Level {}", level));
 }
 
 } // namespace Zerk

@@ -64,6 +64,8 @@ public:
     Ref<Image> rank;
     Ref<Image> levelUpFill;
     Ref<Text> levelUpPercentage;
+    // "Level N".
+    Ref<Text> levelText;
 
     void Initialize(Zerk_MainMenu& main) override;
     void remapRefs(const RefRemap& remap) override;
