@@ -73,6 +73,42 @@ synth countdown 0.12 sine 880 fade q 0.005 0.12 0.08
 synth flashbang_ring 1.5 sine 3500 vol 0.3 fade q 0.01 1.5 1.2
 synth water_enter 0.5 brownnoise lowpass 1500 tremolo 9 60 fade q 0.01 0.5 0.4
 
+# mix NAME PART...: parts played together (parts are names of earlier sounds in $tmp).
+mix() {
+    local name="$1"
+    shift
+    sox "${opts[@]}" -m "$@" "$out/$name.wav" gain -n -3
+    echo "[sounds] $name.wav"
+}
+
+# Knife: the stab's swish (also its wind-up and a miss), the charge's slower draw of breath, a
+# blow that lands in a body, a blade on metal or stone, and the draw (a short scrape).
+synth knife_stab 0.16 pinknoise highpass 1800 lowpass 7000 fade h 0.05 0.16 0.09
+synth knife_charge 0.45 pinknoise bandpass 1400 900 tremolo 6 40 fade h 0.3 0.45 0.12
+part thud 0.14 brownnoise lowpass 700 fade q 0.002 0.14 0.12
+part thump 0.12 sine 160:60 fade q 0.002 0.12 0.1
+mix knife_hit "$tmp/thud.wav" "$tmp/thump.wav"
+part clinkLow 0.22 sine 2750 fade q 0.001 0.22 0.21
+part clinkHigh 0.14 sine 4130 fade q 0.001 0.14 0.13
+part scrape 0.05 whitenoise highpass 3000 fade q 0.001 0.05 0.045
+mix knife_hit_object "$tmp/clinkLow.wav" "$tmp/clinkHigh.wav" "$tmp/scrape.wav"
+synth knife_draw 0.3 whitenoise bandpass 5000 2000 fade h 0.06 0.3 0.2
+
+# Grenades: the pin (a click and a ring of the lever), the throw's whoosh, a bounce (a knock on
+# the casing), and the blasts: a frag's deep boom, a flashbang's sharp crack, a smoke's hiss.
+part pinClick 0.03 whitenoise highpass 2500 fade q 0.001 0.03 0.025
+part pinRing 0.3 sine 3300 vol 0.5 fade q 0.001 0.3 0.29
+mix grenade_pin "$tmp/pinClick.wav" "$tmp/pinRing.wav"
+synth grenade_throw 0.28 pinknoise bandpass 900 700 fade h 0.1 0.28 0.15
+part knock 0.07 brownnoise bandpass 1400 600 fade q 0.001 0.07 0.06
+part tonk 0.1 sine 820 vol 0.6 fade q 0.001 0.1 0.09
+mix grenade_bounce "$tmp/knock.wav" "$tmp/tonk.wav"
+part boom 2.2 brownnoise lowpass 500 overdrive 10 fade l 0.003 2.2 2.15 reverb 50
+part punch 0.5 sine 70:28 fade q 0.002 0.5 0.45
+mix explosion_frag "$tmp/boom.wav" "$tmp/punch.wav"
+synth explosion_flashbang 0.9 whitenoise highpass 700 overdrive 20 fade l 0.001 0.9 0.85 reverb 35
+synth smoke_hiss 4 whitenoise highpass 2500 lowpass 7500 tremolo 3 15 fade h 0.25 4 2.5
+
 # Voice-line placeholders, spoken: the blue team's voice set in voice/, the red team's (a lower,
 # slower voice) in voice/red/.
 mkdir -p "$out/voice/red"

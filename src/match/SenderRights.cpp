@@ -65,6 +65,8 @@ const std::vector<CallRight> kCalls{
     {"PickedUp", {}, Anyone},
     // A player vote: the master client's decision to its owner.
     {"EndVote", {}, MasterClient},
+    // A thrown grenade: the knock its thrower's client heard, with its loudness.
+    {"GrenadeBounce", {T::Float}, Owner},
 };
 
 const std::array kPlayerProperties{

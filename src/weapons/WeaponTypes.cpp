@@ -4,6 +4,7 @@
 #include "platform/content/TypeRegistry.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/ParticleSystem.h"
+#include "weapons/GrenadeBounce.h"
 #include "weapons/Zerk_DropBehaviour.h"
 #include "weapons/Zerk_Explosions.h"
 #include "weapons/Zerk_Grenades.h"
@@ -286,6 +287,12 @@ void registerWeaponTypes(TypeRegistry& r) {
         .field("explosionTime", &Zerk_Grenade::explosionTime)
         .field("rb", &Zerk_Grenade::rb)
         .field("explosionTemplate", &Zerk_Grenade::explosionTemplate);
+    r.component<GrenadeBounce>("GrenadeBounce")
+        .field("source", &GrenadeBounce::source)
+        .field("clip", &GrenadeBounce::clip)
+        .field("minSpeed", &GrenadeBounce::minSpeed)
+        .field("fullSpeed", &GrenadeBounce::fullSpeed)
+        .field("minInterval", &GrenadeBounce::minInterval);
     r.component<Zerk_GrenadeSmoke>("Zerk_GrenadeSmoke")
         .field("timeUntilSmoke", &Zerk_GrenadeSmoke::timeUntilSmoke)
         .field("timeUntilDestroy", &Zerk_GrenadeSmoke::timeUntilDestroy)

@@ -260,7 +260,7 @@ TEST_F(ExplosivesRoomTest, AFlashbangBlindsOnlyThoseInItsSight) {
 }
 
 // Smoke between two players hides each from the other's sight check, which the bots' spotting
-// makes, while nothing else stands between them.
+// makes, while nothing else stands between them; it hisses from when it comes, on every client.
 TEST_F(ExplosivesOnTheRange, SmokeBlocksTheSightLine) {
     Zerk_PlayerBehaviour& a = spawn(0, {0, 0, 0}, kSmoke);
     spawn(1, {0, 0, 12}, kSmoke);
@@ -271,11 +271,28 @@ TEST_F(ExplosivesOnTheRange, SmokeBlocksTheSightLine) {
     sight.spottingCheckLayers = LayerMask::everything();
     EXPECT_TRUE(canSeePlayer(a, *b, sight));
     hold(a, 0.2);
-    room->step(40);
+    room->step(5);
+    EXPECT_EQ(speakers[0]->count("smoke_hiss"), 0u) << "in flight";
+    room->step(35);
     EXPECT_FALSE(canSeePlayer(a, *b, sight));
     Zerk_PlayerBehaviour* seenFromB = playerOf(1, 0);
     ASSERT_NE(seenFromB, nullptr);
     EXPECT_FALSE(canSeePlayer(*playerOf(1, 1), *seenFromB, sight)) << "on B's client too";
+    for (int client = 0; client < 2; ++client)
+        EXPECT_EQ(speakers[client]->count("smoke_hiss"), 1u) << "client " << client;
+}
+
+// A frag thrown at the range's wall knocks on it: the thrower's client hears the collision and
+// every other client the knock it tells of.
+TEST_F(ExplosivesOnTheRange, AGrenadeKnocksOnTheWallOnEveryClient) {
+    Zerk_PlayerBehaviour& a = spawn(0, {16, 0, 0}, kFrag, facing(90));
+    spawn(1, {0, 0, -10}, kFrag);
+    room->step(5);
+    hold(a, 0.2);
+    EXPECT_EQ(speakers[0]->count("grenade_bounce"), 0u) << "in flight";
+    room->step(20); // 0.4 s more at 10 m/s: past the wall's face 3.5 m out, before the fuse
+    for (int client = 0; client < 2; ++client)
+        EXPECT_EQ(speakers[client]->count("grenade_bounce"), 1u) << "client " << client;
 }
 
 // A hostile client's claims on B with the grenade's or the launcher's id are each dropped with
