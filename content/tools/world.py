@@ -435,6 +435,9 @@ def soldier(name, tint):
                 renderer(TRUNK["parts"], tint),
                 {"type": "Rigidbody", "mass": 10, "drag": 0.2, "angularDrag": 2,
                  "isKinematic": True},
+                # A blast that kills the soldier finds the body still kinematic: its push
+                # waits for the ragdoll.
+                {"type": "Zerk_ExplosionRigidbody", "body": "body"},
                 {"type": "Animator", "controller": "soldier_rig"}],
              "children": trunk_zones + headgear + limbs},
             {"name": "Name Trigger", "id": "nameTrigger", "layer": "PlayerName",

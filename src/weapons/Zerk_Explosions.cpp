@@ -105,7 +105,11 @@ void ExplosionBase::effects() {
         Physics::Rigidbody* body = c->attachedRigidbody();
         if (!body)
             continue;
-        if (auto* delayed = c->object().getComponent<Zerk_ExplosionRigidbody>())
+        // Beside the collider, or beside the body its collider belongs to (a body of many parts).
+        const auto* delayed = c->object().getComponent<Zerk_ExplosionRigidbody>();
+        if (!delayed)
+            delayed = body->getComponent<Zerk_ExplosionRigidbody>();
+        if (delayed)
             startRoutine(DelayedPush(delayed->body, ragdollForce, at, radius));
         else
             body->addExplosionForce(ragdollForce, at, radius);

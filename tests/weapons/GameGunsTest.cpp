@@ -2,14 +2,20 @@
 #include "contracts/Zerk_WeaponBase.h"
 #include "match/Zerk_IngameMain.h"
 #include "platform/animation/Animator.h"
+#include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
 #include "platform/input/Input.h"
+#include "platform/physics/Rigidbody.h"
 #include "player/Zerk_PlayerBehaviour.h"
 #include "player/Zerk_ThirdPersonModernPlayerModel.h"
 #include "support/GameRoom.h"
 #include "support/KillLog.h"
 #include "support/Must.h"
 #include "weapons/WeaponManagerRuntimeData.h"
+#include "weapons/Zerk_Explosions.h"
+
+#include <algorithm>
+#include <glm/geometric.hpp>
 
 #include <gtest/gtest.h>
 
@@ -114,6 +120,78 @@ TEST_F(GameGunsTest, APlayerKillsAnotherWithTheRifleOfTheDefaultLoadout) {
     }
     ASSERT_NE(gunInHand(a), nullptr);
     EXPECT_LT(heldGun(a).bulletsLeft, 30);
+}
+
+// The body a client shows of a dead soldier of team one: the ragdoll's trunk.
+Physics::Rigidbody* ragdollOf(RoomHarness& room, int client) {
+    SceneObject* model = room.runtime(client).activeScene().find("Soldier Blue");
+    return model && model->transform().parent() == nullptr
+               ? model->child(0).getComponent<Physics::Rigidbody>()
+               : nullptr;
+}
+
+// How fast a body moves away from `from` along the ground.
+float speedAway(const Physics::Rigidbody& body, glm::vec3 from) {
+    glm::vec3 away = body.transform().position() - from;
+    away.y = 0;
+    glm::vec3 v = body.velocity();
+    v.y = 0;
+    return glm::dot(v, glm::normalize(away));
+}
+
+// B's frag goes off two metres in front of A and kills him: on each client the body is still
+// kinematic when the blast finds it, and its push waits for the ragdoll. Client 1's copy has the
+// waiting taken off, so that its body moves by the killing hit's own push alone: on A's own
+// client the body comes to lie clearly farther from the blast. A second blast beside the bodies
+// lying there pushes them on both clients.
+TEST_F(GameGunsTest, ABlastPushesTheBodyItKillsAndTheDeadLyingNearIt) {
+    ASSERT_TRUE(join(0, "ts_teamOne"));
+    ASSERT_TRUE(join(1, "ts_teamTwo"));
+    auto& main =
+        must(room->runtime(0).activeScene().findObjectOfType<Zerk_IngameMain>(), "the match");
+    ASSERT_TRUE(room->stepUntil([&] { return main.gameModeStage() == MatchStage::Playing; },
+                                25 * kFramesPerSecond));
+    room->step(11 * kFramesPerSecond); // spawn protection runs out
+    Zerk_PlayerBehaviour& a = must(playerOf(0, 0), "A's player");
+    glm::vec3 ahead = a.playerCameraTransform->transform().forward();
+    ahead.y = 0;
+    const glm::vec3 blast =
+        a.object().transform().position() + glm::normalize(ahead) * 2.0f + glm::vec3(0, 0.5f, 0);
+    Zerk_PlayerBehaviour& copy = must(playerOf(1, 0), "client 1's copy of A");
+    room->runtime(1).destroy(must(
+        copy.thirdPersonPlayerModel->object().getComponentInChildren<Zerk_ExplosionRigidbody>(),
+        "the body's delayed push"));
+    const Template& frag = must(room->content().findTemplate("FragExplosion"), "the frag's blast");
+    setOffExplosion(room->runtime(1), frag, blast, {1, 0, 0, 0}, true, false, room->actor(1),
+                    weaponId("weapon_frag"));
+    setOffExplosion(room->runtime(0), frag, blast, {1, 0, 0, 0}, false, false, room->actor(1), 0);
+    // A second on, each body lies where the blast left it.
+    room->step(kFramesPerSecond);
+    ASSERT_EQ(kills[0].kills.size(), 1u);
+    float lies[2] = {};
+    for (int client = 0; client < 2; ++client) {
+        const Physics::Rigidbody* body = ragdollOf(*room, client);
+        ASSERT_NE(body, nullptr) << "client " << client;
+        const glm::vec3 at = body->transform().position();
+        lies[client] = glm::distance(glm::vec2(at.x, at.z), glm::vec2(blast.x, blast.z));
+    }
+    EXPECT_GT(lies[0], 2.2f) << "pushed away from two metres";
+    EXPECT_GT(lies[0], lies[1] + 0.4f) << "the killing hit alone leaves it " << lies[1] << " m off";
+
+    room->step(3 * kFramesPerSecond);
+    for (int client = 0; client < 2; ++client) {
+        Physics::Rigidbody& body = *ragdollOf(*room, client);
+        ASSERT_LT(glm::length(body.velocity()), 0.2f) << "lying still, client " << client;
+        const glm::vec3 beside = body.transform().position() - glm::normalize(ahead) * 1.5f;
+        setOffExplosion(room->runtime(client), frag, beside, {1, 0, 0, 0}, false, false,
+                        room->actor(1), 0);
+        float most = 0;
+        for (int frame = 0; frame < 10; ++frame) {
+            room->step();
+            most = std::max(most, speedAway(body, beside));
+        }
+        EXPECT_GT(most, 1.0f) << "client " << client;
+    }
 }
 
 } // namespace
