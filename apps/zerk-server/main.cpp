@@ -1,6 +1,7 @@
 // zerk-server: the room service over UDP. Regions, lobby, room list, rooms, relay, caching and the
 // friends look-up all live in the server core (platform/net/RoomServer); this file is the loop
-// around it: the socket, the clock, the stats line and a clean stop on SIGINT or SIGTERM.
+// around it: the socket, the clock, the stats line and a clean stop on SIGINT or SIGTERM (after
+// draining the rooms, when asked to).
 #include "platform/core/Log.h"
 #include "platform/net/link/EnetLink.h"
 #include "platform/net/redis/RedisDirectory.h"
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
     std::string publicAddress;
     double statsInterval = 0;
     uint32_t tickMs = 0;
+    double drainSeconds = 0;
     app.add_option("--listen", listen, "address and port to serve (HOST:PORT)")
         ->capture_default_str();
     app.add_option("--regions", regions, "region tokens served, comma-separated")
@@ -129,6 +131,12 @@ int main(int argc, char** argv) {
     app.add_option("--tick-ms", tickMs,
                    "least time between two sends; 0 sends after each burst of input")
         ->capture_default_str();
+    app.add_option("--drain-seconds", drainSeconds,
+                   "on SIGTERM, open no new rooms and let the running ones play on for up to this "
+                   "long, stopping when the last one closes (SIGINT or a second SIGTERM stops at "
+                   "once); 0 stops at once")
+        ->capture_default_str()
+        ->check(CLI::Range(0.0, 86400.0));
     CLI11_PARSE(app, argc, argv);
 
     Log log("zerk-server");
@@ -192,6 +200,8 @@ int main(int argc, char** argv) {
     uint64_t lastStats = 0;
     ServerStats before = server.stats();
     int signal = 0;
+    bool draining = false;
+    uint64_t drainUntil = 0;
     auto handle = [&](const LinkEvent& event) {
         switch (event.kind) {
         case LinkEvent::Kind::Connected:
@@ -205,7 +215,19 @@ int main(int argc, char** argv) {
             break;
         }
     };
-    while (!stopRequested(stopSignals, signal)) {
+    for (;;) {
+        if (stopRequested(stopSignals, signal)) {
+            if (signal != SIGTERM || drainSeconds <= 0 || draining)
+                break;
+            draining = true;
+            drainUntil = elapsedMs() + static_cast<uint64_t>(drainSeconds * 1000);
+            server.drain();
+        }
+        if (draining && (server.stats().rooms == 0 || elapsedMs() >= drainUntil)) {
+            log.info("[Room Server] drained: {}",
+                     server.stats().rooms == 0 ? "the last room closed" : "the drain time ran out");
+            break;
+        }
         LinkEvent event;
         if (tickMs == 0) {
             // Send after each burst of input: lowest latency, one wake-up per burst.
@@ -243,8 +265,8 @@ int main(int argc, char** argv) {
             lastStats = now;
         }
     }
-    log.info("[Room Server] stop signal ({}): closing {} connections", strsignal(signal),
-             server.stats().clients);
+    log.info("[Room Server] stopping ({}): closing {} connections",
+             signal > 0 ? strsignal(signal) : "drained", server.stats().clients);
     server.shutdown();
     // Give the disconnects a moment to reach the clients, bounded.
     auto deadline = elapsedMs() + 500;

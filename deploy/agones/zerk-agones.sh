@@ -2,7 +2,9 @@
 # Entrypoint of a zerk-server game server under Agones: the SDK's HTTP sidecar
 # (localhost:$AGONES_SDK_HTTP_PORT) gives the address players reach; zerk-server's log tells when
 # it listens and how many clients it holds, which this script turns into Ready, Health, the
-# players counter, Allocated while rooms are open, and Shutdown at the end.
+# players counter, Allocated while rooms are open, and Shutdown at the end. SIGTERM (the pod is
+# being removed) reaches zerk-server, which drains: no new rooms, the running ones play on until the
+# last closes or ZERK_DRAIN_SECONDS pass (inside the pod's termination grace period).
 set -euo pipefail
 sdk="http://localhost:${AGONES_SDK_HTTP_PORT:-9358}"
 call() {
@@ -19,7 +21,8 @@ port=$(jq -r '.status.ports[] | select(.name == "game") | .port' <<<"$gameserver
 log=$(mktemp)
 zerk-server --listen "0.0.0.0:27500" --public-address "$address:$port" \
   --regions "$ZERK_REGION" --directory "$ZERK_DIRECTORY" --max-clients "$ZERK_MAX_CLIENTS" \
-  --max-connections-per-address 8 --stats-interval 2 >"$log" 2>&1 &
+  --max-connections-per-address 8 --stats-interval 2 \
+  --drain-seconds "${ZERK_DRAIN_SECONDS:-840}" >"$log" 2>&1 &
 server=$!
 trap 'kill -TERM $server; wait $server; post /shutdown' TERM
 

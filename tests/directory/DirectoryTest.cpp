@@ -48,13 +48,13 @@ struct Redis {
 
 // One in-process client of the service over UDP, that follows send-ons to other servers.
 struct Player : ClientListener {
-    Player(const std::string& name, const std::string& server)
+    Player(const std::string& name, const std::string& server, const std::string& region = "eu")
         : log(name), client(log, [server](const std::string&) { return open(server); }) {
         log.setConsole(getenv("ZERK_TEST_CLIENT_LOG") != nullptr);
         client.setLocalNickname(name);
         client.setRedirector(open);
         client.addCallbackTarget(this);
-        client.connectToRegion("eu");
+        client.connectToRegion(region);
     }
     static std::unique_ptr<ClientLink> open(const std::string& address) {
         Endpoint at;
@@ -89,18 +89,28 @@ protected:
                             "the directory tests need a real Redis";
         ASSERT_TRUE(redis.ready()) << redis.process.output();
     }
-    Server& startServer(const std::string& name) {
-        servers.push_back(std::make_unique<Server>(
-            dir, std::vector<std::string>{"--directory", redis.url()}, name));
+    Server& startServer(const std::string& name, std::vector<std::string> extra = {}) {
+        extra.insert(extra.begin(), {"--directory", redis.url()});
+        servers.push_back(std::make_unique<Server>(dir, std::move(extra), name));
         addresses.push_back(servers.back()->address());
         EXPECT_FALSE(addresses.back().empty()) << servers.back()->process.output();
         EXPECT_TRUE(servers.back()->process.waitForOutput("[Room Directory] reached", 10s))
             << servers.back()->process.output();
         return *servers.back();
     }
-    Player& player(const std::string& name, size_t server) {
-        players.push_back(std::make_unique<Player>(name, addresses.at(server)));
+    Player& player(const std::string& name, size_t server, const std::string& region = "eu") {
+        players.push_back(std::make_unique<Player>(name, addresses.at(server), region));
         return *players.back();
+    }
+    // Every server has published itself and read the others' entries at least once.
+    static void waitForReads() { std::this_thread::sleep_for(1500ms); }
+    bool created(size_t server, const std::string& room) {
+        return servers[server]->process.output().find("room '" + room + "' created") !=
+               std::string::npos;
+    }
+    bool createAndJoin(Player& p, const std::string& room) {
+        return p.client.createRoom(room, RoomOptions{}) &&
+               runUntil([&] { return p.joined || p.failed; }) && p.joined;
     }
     // Runs every client on the real clock until `done` holds, for at most `limit`.
     template <class Done>
@@ -310,6 +320,70 @@ TEST_F(Fleet, FourGamesThroughDifferentServersPlayOneMatch) {
         EXPECT_EQ(matches[i]["winner"], matches[0]["winner"]) << "game " << i;
         EXPECT_EQ(matches[i]["players"], matches[0]["players"]) << "game " << i;
     }
+}
+
+// A client that asks a server for a region it does not serve is sent on to one that does.
+TEST_F(Fleet, AHelloForARegionServedElsewhereIsSentOnThere) {
+    startServer("eu", {"--regions", "eu"});
+    startServer("us", {"--regions", "us"});
+    waitForReads();
+    Player& ann = player("ann", 0, "us");
+    ASSERT_TRUE(inLobby(ann)) << servers[0]->process.output();
+    EXPECT_TRUE(servers[0]->process.output().find("sent 'ann' on to " + addresses[1]) !=
+                std::string::npos)
+        << servers[0]->process.output();
+    EXPECT_TRUE(servers[1]->process.output().find("connected as 'ann' (region us") !=
+                std::string::npos)
+        << servers[1]->process.output();
+}
+
+// On SIGTERM with a drain time a server opens no more rooms: a create that reaches it goes to
+// another server, and the others, told through the directory, send it none. Its room plays on
+// and takes a join; when that room closes, the server stops by itself.
+TEST_F(Fleet, ADrainingServerOpensNoRoomsAndStopsWhenItsLastRoomCloses) {
+    startServer("s0", {"--drain-seconds", "60"});
+    Player& ann = player("ann", 0);
+    ASSERT_TRUE(inLobby(ann));
+    ASSERT_TRUE(createAndJoin(ann, "alpha"));
+    startServer("s1");
+    waitForReads();
+
+    servers[0]->process.terminate();
+    ASSERT_TRUE(servers[0]->process.waitForOutput("draining: no new rooms here; 1 rooms", 5s))
+        << servers[0]->process.output();
+    waitForReads();
+    // A create through the draining server opens on the other one.
+    Player& ben = player("ben", 0);
+    ASSERT_TRUE(inLobby(ben));
+    ASSERT_TRUE(createAndJoin(ben, "beta")) << servers[0]->process.output();
+    EXPECT_TRUE(created(1, "beta")) << servers[1]->process.output();
+    // s1 is now the more loaded one, and still opens the room itself: s0 drains.
+    for (const char* name : {"cat", "eve", "fay"})
+        ASSERT_TRUE(inLobby(player(name, 1)));
+    Player& dan = player("dan", 0);
+    ASSERT_TRUE(inLobby(dan));
+    Player& gus = player("gus", 1);
+    ASSERT_TRUE(inLobby(gus));
+    ASSERT_TRUE(createAndJoin(gus, "gamma"));
+    EXPECT_TRUE(created(1, "gamma")) << servers[1]->process.output();
+    EXPECT_EQ(servers[1]->process.output().find("sent 'gus' on"), std::string::npos)
+        << servers[1]->process.output();
+
+    // The room of the draining server plays on and takes a join.
+    ASSERT_TRUE(dan.client.joinRoom("alpha"));
+    ASSERT_TRUE(runUntil([&] { return dan.joined || dan.failed; }));
+    ASSERT_TRUE(dan.joined) << toString(*dan.failed);
+    RaiseOptions others;
+    ASSERT_TRUE(dan.client.raiseEvent(7, Value(1), others));
+    EXPECT_TRUE(runUntil([&] { return ann.events == 1; })) << "the draining room stopped playing";
+    EXPECT_EQ(servers[0]->process.wait(100ms), std::nullopt) << "stopped with a room open";
+
+    ASSERT_TRUE(ann.client.leaveRoom() && dan.client.leaveRoom());
+    EXPECT_TRUE(runUntil([&] {
+        return servers[0]->process.output().find("drained: the last "
+                                                 "room closed") != std::string::npos;
+    })) << servers[0]->process.output();
+    EXPECT_EQ(servers[0]->process.wait(5s), 0) << servers[0]->process.output();
 }
 
 } // namespace

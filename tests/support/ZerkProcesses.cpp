@@ -60,8 +60,11 @@ Zerk::Zerk(const TempDir& dir, const std::string& profile, std::vector<std::stri
 
 namespace {
 
+// Serves eu and us unless `extra` names the regions.
 std::vector<std::string> serverArgs(std::vector<std::string> extra) {
-    std::vector<std::string> args{"--listen", "127.0.0.1:0", "--regions", "eu,us"};
+    std::vector<std::string> args{"--listen", "127.0.0.1:0"};
+    if (std::find(extra.begin(), extra.end(), "--regions") == extra.end())
+        args.insert(args.end(), {"--regions", "eu,us"});
     args.insert(args.end(), extra.begin(), extra.end());
     return args;
 }

@@ -60,11 +60,11 @@ Bytes encodeServer(const DirectoryServer& s) {
             list.push_back(roomValue(r));
         spaces.emplace_back(ValueList{Value(space), Value(std::move(list))});
     }
-    return encode(
-        Value(ValueList{Value(s.address), Value(std::move(regions)),
-                        Value(static_cast<int32_t>(s.clients)),
-                        Value(static_cast<int32_t>(s.maxClients)), Value(std::move(spaces))}),
-        kEntryLimits);
+    return encode(Value(ValueList{Value(s.address), Value(std::move(regions)),
+                                  Value(static_cast<int32_t>(s.clients)),
+                                  Value(static_cast<int32_t>(s.maxClients)),
+                                  Value(std::move(spaces)), Value(s.draining)}),
+                  kEntryLimits);
 }
 
 bool decodeServer(std::span<const uint8_t> data, DirectoryServer& out, std::string& why) {
@@ -72,8 +72,9 @@ bool decodeServer(std::span<const uint8_t> data, DirectoryServer& out, std::stri
     if (!decode(data, v, kEntryLimits, &why))
         return false;
     const ValueList* f = v.asList();
-    if (!f || f->size() != 5 || !(*f)[0].asString() || !(*f)[2].asInt() || !(*f)[3].asInt() ||
-        !(*f)[4].asList()) {
+    // Five fields from a server that predates draining (a fleet updated one server at a time).
+    if (!f || (f->size() != 5 && f->size() != 6) || !(*f)[0].asString() || !(*f)[2].asInt() ||
+        !(*f)[3].asInt() || !(*f)[4].asList() || (f->size() == 6 && !(*f)[5].asBool())) {
         why = "not a server entry";
         return false;
     }
@@ -85,6 +86,7 @@ bool decodeServer(std::span<const uint8_t> data, DirectoryServer& out, std::stri
     }
     out.clients = static_cast<uint32_t>(std::max(0, held((*f)[2].asInt())));
     out.maxClients = static_cast<uint32_t>(std::max(0, held((*f)[3].asInt())));
+    out.draining = f->size() == 6 && held((*f)[5].asBool());
     for (const Value& space : held((*f)[4].asList())) {
         const ValueList* sf = space.asList();
         if (!sf || sf->size() != 2 || !(*sf)[0].asString() || !(*sf)[1].asList()) {

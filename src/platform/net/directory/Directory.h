@@ -32,6 +32,7 @@ struct DirectoryServer {
     uint32_t clients = 0;
     uint32_t maxClients = 0;
     std::map<std::string, std::vector<DirectoryRoom>> rooms; // by space ("region/version")
+    bool draining = false; // stopping: its rooms play on, new rooms go elsewhere
 };
 
 // Where a user plays: its server, and its room when that room is visible and has no password.

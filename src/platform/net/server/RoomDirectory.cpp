@@ -53,6 +53,7 @@ bool RoomDirectory::publishDue(uint64_t nowMs) {
 
 void RoomDirectory::publish(DirectoryServer self, std::vector<DirectoryUser> users) {
     self.address = address_;
+    self.draining = draining_;
     directory_.publish(std::move(self), std::move(users));
 }
 
@@ -119,11 +120,11 @@ std::string RoomDirectory::leastLoaded(const std::string& region, bool servesReg
         return it == expected_.end() ? 0u : it->second;
     };
     std::string best;
-    double bestLoad = servesRegion ? load(clients + expected(address_), maxClients)
-                                   : std::numeric_limits<double>::infinity();
+    double bestLoad = servesRegion && !draining_ ? load(clients + expected(address_), maxClients)
+                                                 : std::numeric_limits<double>::infinity();
     if (view_)
         for (const DirectoryServer& s : *view_) {
-            if (s.address == address_ || !serves(s, region))
+            if (s.address == address_ || s.draining || !serves(s, region))
                 continue;
             if (double l = load(s.clients + expected(s.address), s.maxClients); l < bestLoad) {
                 bestLoad = l;
@@ -148,13 +149,17 @@ std::vector<RegionEntry> RoomDirectory::regions(const std::vector<std::string>& 
             e.address = address;
         }
     };
+    // A draining server is the region's address only when no other server serves it.
+    auto loadOf = [](bool draining, uint32_t c, uint32_t max) {
+        return draining ? std::numeric_limits<double>::infinity() : load(c, max);
+    };
     for (const std::string& token : own)
-        add(token, address_, clients, load(clients, maxClients));
+        add(token, address_, clients, loadOf(draining_, clients, maxClients));
     if (view_)
         for (const DirectoryServer& s : *view_)
             if (s.address != address_)
                 for (const std::string& token : s.regions)
-                    add(token, s.address, s.clients, load(s.clients, s.maxClients));
+                    add(token, s.address, s.clients, loadOf(s.draining, s.clients, s.maxClients));
     std::vector<RegionEntry> out;
     for (auto& [token, e] : byToken)
         out.push_back(std::move(e));

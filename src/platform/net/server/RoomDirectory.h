@@ -55,12 +55,15 @@ public:
     // The least loaded server of the region, counting the clients expected on each since the
     // directory was last read; empty when that is this one (a tie stays here: no hop for
     // nothing). `clients` and `maxClients` are this server's own; with `servesRegion` false it
-    // is left out.
+    // is left out, as is any server that drains.
     std::string leastLoaded(const std::string& region, bool servesRegion, uint32_t clients,
                             uint32_t maxClients) const;
     // A room of about `players` will fill on `address` (this server's own too) before the next
     // read: creates that arrive meanwhile spread instead of all going to one server.
     void expect(const std::string& address, uint32_t players);
+    // From now on this server takes no new rooms: the others are told so, and creates go to them.
+    void drain() { draining_ = true; }
+    bool draining() const { return draining_; }
     // Every region the servers serve, this server's own included.
     std::vector<RegionEntry> regions(const std::vector<std::string>& own, uint32_t clients,
                                      uint32_t maxClients) const;
@@ -78,6 +81,7 @@ private:
     // The other servers' rooms as last read: space -> name -> (room, server).
     std::map<std::string, std::map<std::string, std::pair<DirectoryRoom, std::string>>> remote_;
     std::map<std::string, uint32_t> expected_; // clients sent on to each server since the read
+    bool draining_ = false;
 };
 
 // A room list entry as the client reads it.

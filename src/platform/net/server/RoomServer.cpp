@@ -211,6 +211,15 @@ void RoomServer::refill() {
     }
 }
 
+void RoomServer::drain() {
+    if (draining_)
+        return;
+    draining_ = true;
+    if (directory_)
+        directory_->drain();
+    log_.info("[Room Server] draining: no new rooms here; {} rooms play on", roomCount_);
+}
+
 void RoomServer::shutdown() {
     std::vector<Peer*> all;
     for (auto& [id, peer] : peers_)
@@ -423,8 +432,10 @@ void RoomServer::onHello(Peer& peer, MessageReader& in) {
     const auto& regions = config_.regions;
     if (!regions.empty() && std::find(regions.begin(), regions.end(), region) == regions.end()) {
         std::string other = directory_ ? directory_->leastLoaded(region, false, 0, 0) : "";
-        if (!other.empty())
+        if (!other.empty()) {
+            peer.nickname = nickname; // for the log line
             return sendOn(peer, ClientOp::Hello, other, "");
+        }
         return refuse(peer, DisconnectCause::VersionOrRegionRefused,
                       fmt::format("region '{}' is not served here", region));
     }
@@ -583,13 +594,20 @@ void RoomServer::onCreateRoom(Peer& peer, MessageReader& in) {
                   peer.nickname);
         return fail(peer, ClientOp::CreateRoom, ErrorCode::NameTaken);
     }
-    if (directory_ && !sentHere && !s.rooms.count(name)) {
+    // A draining server sends even a client sent here on: the sender did not know yet.
+    if (directory_ && (!sentHere || draining_) && !s.rooms.count(name)) {
         std::string other = directory_->leastLoaded(
             peer.region, true, static_cast<uint32_t>(peers_.size()), config_.maxClients);
         directory_->expect(other.empty() ? directory_->address() : other,
                            std::max<uint32_t>(1, maxPlayers));
         if (!other.empty())
             return sendOn(peer, ClientOp::CreateRoom, other, name);
+    }
+    if (draining_) {
+        log_.info("[Room Server] refused room '{}' for '{}': draining, and no other server takes "
+                  "rooms",
+                  name, peer.nickname);
+        return fail(peer, ClientOp::CreateRoom, ErrorCode::ServerFull);
     }
     if (name.empty()) {
         do

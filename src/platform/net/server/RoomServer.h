@@ -82,6 +82,9 @@ public:
     // Advances the server's clock (milliseconds since it started; never goes back), pushes
     // room-list changes to lobby members, refills rate budgets and sends what is due.
     void update(uint64_t nowMs);
+    // The server is going away, but not yet: it opens no new rooms (with a directory, creates go
+    // to the other servers, which are told it drains) while its rooms play on and take joins.
+    void drain();
     // Tells every client the server is going away and closes every connection.
     void shutdown();
 
@@ -194,6 +197,7 @@ private:
     std::map<std::string, std::unique_ptr<Space>> spaces_;
     size_t roomCount_ = 0;
     uint64_t roomSerial_ = 0;
+    bool draining_ = false;
     ServerStats stats_;
     std::vector<PeerId> dirty_; // peers with something in their outbox
     std::unique_ptr<RoomDirectory> directory_;
