@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # One load run against SERVERS zerk-server processes sharing a private Redis directory, each server
 # pinned to its own core, Redis on the next, the generator on the rest. Prints the generator's JSON
-# and the 1-minute load average before and after.
+# and the 1-minute load average before and after, and the rooms each server opened when
+# FLEET_LOG_LEVEL=info (the servers log at warning otherwise).
 #
 #   bench/loadgen/fleet.sh BUILD_DIR SERVERS ROOMS [SECONDS]
 #
@@ -42,7 +43,7 @@ addresses=()
 for ((i = 0; i < servers; i++)); do
     port=$((41700 + i))
     taskset -c "$i" "$build/apps/zerk-server/zerk-server" --listen "127.0.0.1:$port" --regions eu \
-        "${directory[@]}" --max-connections-per-address 0 --max-clients 10000 --log-level warning &
+        "${directory[@]}" --max-connections-per-address 0 --max-clients 10000 --log-level "${FLEET_LOG_LEVEL:-warning}" 2>"$work/server-$i.log" &
     pids+=($!)
     addresses+=("127.0.0.1:$port")
 done
@@ -55,3 +56,6 @@ taskset -c "$first-$((cores - 1))" "$build/bench/loadgen/zerk-loadgen" \
     --server "$(IFS=,; echo "${addresses[*]}")" --rooms "$rooms" --clients-per-room 10 \
     --seconds "$seconds" --threads "$threads" $(printf -- '--server-pid %s ' "${pids[@]}")
 echo "load after: $(cut -d' ' -f1 /proc/loadavg)" >&2
+for ((i = 0; i < servers; i++)); do
+    echo "server $i: $(grep -c "created by" "$work/server-$i.log" || true) rooms created" >&2
+done
