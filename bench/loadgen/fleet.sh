@@ -43,7 +43,8 @@ addresses=()
 for ((i = 0; i < servers; i++)); do
     port=$((41700 + i))
     taskset -c "$i" "$build/apps/zerk-server/zerk-server" --listen "127.0.0.1:$port" --regions eu \
-        "${directory[@]}" --max-connections-per-address 0 --max-clients 10000 --log-level "${FLEET_LOG_LEVEL:-warning}" 2>"$work/server-$i.log" &
+        "${directory[@]}" --max-connections-per-address 0 --max-clients 10000 \
+        --log-level "${FLEET_LOG_LEVEL:-warning}" 2>"$work/server-$i.log" &
     pids+=($!)
     addresses+=("127.0.0.1:$port")
 done
