@@ -322,6 +322,33 @@ TEST_F(Fleet, FourGamesThroughDifferentServersPlayOneMatch) {
     }
 }
 
+// A join by name sent the moment the room opened on another server, before this one has read it,
+// waits for the next read instead of failing; a room nobody opens still fails, after that wait.
+TEST_F(Fleet, AJoinForARoomJustOpenedElsewhereWaitsForTheNextRead) {
+    startServer("s0");
+    startServer("s1");
+    waitForReads();
+    Player& ann = player("ann", 0);
+    ASSERT_TRUE(inLobby(ann));
+    ASSERT_TRUE(createAndJoin(ann, "alpha"));
+    const size_t other = created(0, "alpha") ? 1 : 0;
+    Player& ben = player("ben", other);
+    Player& cat = player("cat", other);
+    ASSERT_TRUE(inLobby(ben));
+    ASSERT_TRUE(runUntil([&] { return cat.client.isConnectedAndReady(); }));
+    if (ben.listed("alpha"))
+        GTEST_SKIP() << "s1 read the directory between the create and the join";
+    ASSERT_TRUE(cat.client.joinRoom("alpha"));
+    ASSERT_TRUE(runUntil([&] { return cat.joined || cat.failed; }));
+    EXPECT_TRUE(cat.joined) << toString(*cat.failed) << servers[other]->process.output();
+
+    Player& dan = player("dan", other);
+    ASSERT_TRUE(runUntil([&] { return dan.client.isConnectedAndReady(); }));
+    ASSERT_TRUE(dan.client.joinRoom("nowhere"));
+    ASSERT_TRUE(runUntil([&] { return dan.joined || dan.failed; }));
+    EXPECT_EQ(dan.failed, ErrorCode::GameDoesNotExist);
+}
+
 // A client that asks a server for a region it does not serve is sent on to one that does.
 TEST_F(Fleet, AHelloForARegionServedElsewhereIsSentOnThere) {
     startServer("eu", {"--regions", "eu"});

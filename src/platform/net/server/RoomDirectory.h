@@ -48,6 +48,8 @@ public:
     // or went away since the last call.
     std::vector<Change> refresh();
 
+    // Whether the directory answered at the last read (without it this server plays alone).
+    bool reachable() const { return view_ != nullptr; }
     RemoteRoom find(const std::string& space, const std::string& name) const;
     std::vector<RemoteRoom> rooms(const std::string& space) const;
     // Clients over capacity: how servers are compared.

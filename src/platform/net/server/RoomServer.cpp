@@ -105,6 +105,14 @@ struct RoomServer::FriendsAsk {
     std::vector<std::string> ids;  // their user ids, in that order
 };
 
+struct RoomServer::HeldJoin {
+    PeerId peer = 0;
+    std::string name;
+    std::string password;
+    Table playerProps;
+    uint64_t untilMs = 0;
+};
+
 namespace {
 
 constexpr uint64_t kStrikeDecayMs = 10000;
@@ -119,6 +127,10 @@ constexpr uint64_t kRefillIntervalMs = 10;
 constexpr uint64_t kSilenceCheckIntervalMs = 50;
 // A gap between two updates this long is the server's own stall, not its peers' silence.
 constexpr uint64_t kStallMs = 250;
+// A room another server opened reaches this one's view within a publish and a read (half a second
+// each): a join by name for a room not known yet waits that long, and a little more, before it
+// fails.
+constexpr uint64_t kJoinHoldMs = 1500;
 
 template <class... Fields>
 void build(Bytes& out, ServerOp op, const Limits& limits, const Fields&... fields) {
@@ -651,14 +663,45 @@ void RoomServer::onJoinRoom(Peer& peer, MessageReader& in) {
     Table playerProps = in.table();
     if (!in.ok())
         return strike(peer, "malformed join-room: " + in.error());
+    joinByName(peer, HeldJoin{peer.id, std::move(name), std::move(password), std::move(playerProps),
+                              nowMs_ + kJoinHoldMs});
+}
+
+void RoomServer::retryHeldJoins() {
+    std::vector<HeldJoin> due;
+    std::erase_if(heldJoins_, [&](HeldJoin& h) {
+        auto p = peers_.find(h.peer);
+        if (p == peers_.end())
+            return true;
+        const Space& s = space(*p->second);
+        if (s.rooms.count(h.name) || directory_->find(s.key, h.name).room || nowMs_ >= h.untilMs) {
+            due.push_back(std::move(h));
+            return true;
+        }
+        return false;
+    });
+    for (HeldJoin& h : due)
+        joinByName(*peers_.at(h.peer), std::move(h));
+}
+
+void RoomServer::joinByName(Peer& peer, HeldJoin join) {
     if (!canEnter(peer, ClientOp::JoinRoom))
         return;
+    const std::string& name = join.name;
+    const std::string& password = join.password;
     Space& s = space(peer);
     auto it = s.rooms.find(name);
     ErrorCode code = ErrorCode::Ok;
-    if (it == s.rooms.end() && directory_)
+    if (it == s.rooms.end() && directory_) {
         if (RemoteRoom remote = directory_->find(s.key, name); remote.room)
             return sendOn(peer, ClientOp::JoinRoom, *remote.server, name);
+        // Perhaps opened elsewhere since the last read: asked again after the next ones.
+        if (directory_->reachable() && nowMs_ < join.untilMs) {
+            // One held join a client: a newer one replaces it.
+            std::erase_if(heldJoins_, [&](const HeldJoin& h) { return h.peer == peer.id; });
+            return heldJoins_.push_back(std::move(join));
+        }
+    }
     if (it == s.rooms.end())
         code = ErrorCode::GameDoesNotExist;
     else if (!it->second->open)
@@ -676,7 +719,7 @@ void RoomServer::onJoinRoom(Peer& peer, MessageReader& in) {
                   toString(code));
         return fail(peer, ClientOp::JoinRoom, code);
     }
-    enterRoom(peer, *it->second, std::move(playerProps), false);
+    enterRoom(peer, *it->second, std::move(join.playerProps), false);
 }
 
 // While an address waits out its back-off, no password of it is checked, right or wrong.
@@ -1362,6 +1405,8 @@ void RoomServer::syncDirectory() {
         directory_->publish(std::move(self), std::move(users));
     }
     pushRemoteChanges(directory_->refresh());
+    if (!heldJoins_.empty())
+        retryHeldJoins();
     for (const auto& [ticket, users] : directory_->takeFound())
         answerFriends(ticket, users);
 }

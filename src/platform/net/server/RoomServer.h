@@ -111,6 +111,7 @@ private:
     struct Peer;
     struct Guesses;
     struct FriendsAsk;
+    struct HeldJoin;
 
     // Message handlers, one per client op.
     void handle(Peer& peer, Channel channel, uint8_t op, MessageReader& in);
@@ -118,6 +119,8 @@ private:
     void onJoinLobby(Peer& peer);
     void onCreateRoom(Peer& peer, MessageReader& in);
     void onJoinRoom(Peer& peer, MessageReader& in);
+    void joinByName(Peer& peer, HeldJoin join);
+    void retryHeldJoins();
     void onJoinRandomRoom(Peer& peer, MessageReader& in);
     void onSetProperties(Peer& peer, Room& room, MessageReader& in);
     void onSetRoomFlags(Peer& peer, Room& room, MessageReader& in);
@@ -202,6 +205,7 @@ private:
     std::vector<PeerId> dirty_; // peers with something in their outbox
     std::unique_ptr<RoomDirectory> directory_;
     std::map<uint64_t, FriendsAsk> friendsAsks_; // friends look-ups waiting for the directory
+    std::vector<HeldJoin> heldJoins_;            // joins for a room that may be opened elsewhere
     uint64_t nextTicket_ = 0;
     Bytes scratch_;
 };
