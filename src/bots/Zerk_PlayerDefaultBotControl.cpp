@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/geometric.hpp>
+#include <optional>
 
 namespace Zerk {
 
@@ -146,10 +147,17 @@ void Zerk_PlayerDefaultBotControl::decide(Zerk_PlayerBehaviour& pb,
     checkEnemies(pb, d);
     updateAim(pb, d);
     decideFire(pb, d);
+    steer(pb, d);
+}
+
+void Zerk_PlayerDefaultBotControl::steer(Zerk_PlayerBehaviour& pb,
+                                         Zerk_BotControlRuntimeData& d) const {
     NavAgent& agent = *d.nma;
     if (!d.reachedDestination && agent.isOnNavMesh() && agent.remainingDistance() <= 0.5f) {
-        d.reachedDestination = true;
-        arrive(pb, d);
+        // Arrived: on to the next point at once.
+        setDestinationByRule(pb, d);
+        d.reachedDestination = false;
+        d.lastForceNewWaypoint = now(pb);
     }
     const bool target = static_cast<bool>(d.playerToEngage);
     // A leg is a path: without one there is nothing to sprint along.
@@ -159,7 +167,7 @@ void Zerk_PlayerDefaultBotControl::decide(Zerk_PlayerBehaviour& pb,
     const bool done = agent.remainingDistance() < 1 || (!target && !agent.hasPath());
     if (stale || done) {
         d.lastForceNewWaypoint = now(pb);
-        newDestination(pb, d);
+        setDestinationByRule(pb, d);
     }
 }
 
@@ -282,59 +290,48 @@ void Zerk_PlayerDefaultBotControl::fireAtTarget(Zerk_PlayerBehaviour& pb,
 
 // ---- where to go
 
-void Zerk_PlayerDefaultBotControl::arrive(Zerk_PlayerBehaviour& pb,
-                                          Zerk_BotControlRuntimeData& d) const {
-    replan(pb, d);
-}
+namespace {
 
-void Zerk_PlayerDefaultBotControl::replan(Zerk_PlayerBehaviour& pb,
-                                          Zerk_BotControlRuntimeData& d) const {
-    if (!d.nma)
-        return;
-    newDestination(pb, d);
-    d.reachedDestination = false;
-    d.lastForceNewWaypoint = now(pb);
-}
-
-std::vector<SceneObject*>
-Zerk_PlayerDefaultBotControl::destinationPoints(Zerk_PlayerBehaviour& pb) const {
-    return roamPoints(pb);
-}
-
-void Zerk_PlayerDefaultBotControl::newDestination(Zerk_PlayerBehaviour& pb,
-                                                  Zerk_BotControlRuntimeData& d) const {
-    Random& random = pb.runtime().random();
-    const std::vector<SceneObject*> points = destinationPoints(pb);
-    const glm::vec3 at = pb.object().transform().position();
-    Zerk_PlayerBehaviour* target = d.playerToEngage.get();
-    if (target) {
-        const glm::vec3 there = target->object().transform().position();
-        if (glm::distance(at, there) > 10) {
-            d.nma->setDestination(there + random.insideUnitSphere() * random.range(1.0f, 5.0f));
-            return;
-        }
-    }
+// A random roaming point of the match; none (said once a map) when it has none.
+std::optional<glm::vec3> randomRoamPoint(Zerk_PlayerBehaviour& pb,
+                                         const std::vector<SceneObject*>& points) {
     if (points.empty()) {
-        // Reported once a map, however many bots and lives ask.
         Scene* scene = pb.object().scene();
         if (scene && !scene->services().get<NoRoamPointsReported>()) {
             scene->services().emplace<NoRoamPointsReported>();
             pb.log().error("[Bots] No navigation point of this game mode to walk to in '{}'.",
                            scene->name());
         }
+        return std::nullopt;
+    }
+    const int pick = pb.runtime().random().range(0, static_cast<int>(points.size()));
+    return points[static_cast<size_t>(pick)]->transform().position();
+}
+
+} // namespace
+
+void Zerk_PlayerDefaultBotControl::roam(Zerk_PlayerBehaviour& pb,
+                                        Zerk_BotControlRuntimeData& d) const {
+    if (const std::optional<glm::vec3> point = randomRoamPoint(pb, roamPoints(pb)))
+        d.nma->setDestination(*point);
+}
+
+void Zerk_PlayerDefaultBotControl::setDestinationByRule(Zerk_PlayerBehaviour& pb,
+                                                        Zerk_BotControlRuntimeData& d) const {
+    Zerk_PlayerBehaviour* target = d.playerToEngage.get();
+    if (!target) {
+        roam(pb, d);
         return;
     }
-    auto randomPoint = [&] {
-        return points[static_cast<size_t>(random.range(0, static_cast<int>(points.size())))]
-            ->transform()
-            .position();
-    };
-    if (!target) {
-        d.nma->setDestination(randomPoint());
+    Random& random = pb.runtime().random();
+    const glm::vec3 at = pb.object().transform().position();
+    const glm::vec3 there = target->object().transform().position();
+    if (glm::distance(at, there) > 10) {
+        d.nma->setDestination(there + random.insideUnitSphere() * random.range(1.0f, 5.0f));
         return;
     }
     // Close to the target: to the point nearest to it of those well away from the bot.
-    const glm::vec3 there = target->object().transform().position();
+    const std::vector<SceneObject*> points = roamPoints(pb);
     const SceneObject* best = nullptr;
     float bestDistance = 0;
     for (const SceneObject* p : points) {
@@ -345,8 +342,10 @@ void Zerk_PlayerDefaultBotControl::newDestination(Zerk_PlayerBehaviour& pb,
             bestDistance = toTarget;
         }
     }
-    const glm::vec3 point = best ? best->transform().position() : randomPoint();
-    d.nma->setDestination(point + random.insideUnitSphere() * random.range(1.0f, 3.0f));
+    const std::optional<glm::vec3> point =
+        best ? best->transform().position() : randomRoamPoint(pb, points);
+    if (point)
+        d.nma->setDestination(*point + random.insideUnitSphere() * random.range(1.0f, 3.0f));
 }
 
 // ---- every frame

@@ -62,24 +62,26 @@ public:
                             const Net::MessageInfo& info) const override;
 
 protected:
-    // Where the bot walks when it fights nobody near: the match's roaming points by default.
-    virtual std::vector<SceneObject*> destinationPoints(Zerk_PlayerBehaviour& pb) const;
     // The bot's mind as this control keeps it (a variant may keep more).
     virtual std::unique_ptr<Zerk_BotControlRuntimeData> makeRuntimeData() const;
     // Whether it holds fire at a target it aims at but cannot see (behind cover).
     virtual bool firesOnlyAtWhatItSees() const { return true; }
-    // Chooses where to go now rather than at the next planning step.
-    void replan(Zerk_PlayerBehaviour& pb, Zerk_BotControlRuntimeData& d) const;
+    // The walking half of a decision tick, after the aim and the buttons: whether it has
+    // arrived, whether it sprints and where it goes next.
+    virtual void steer(Zerk_PlayerBehaviour& pb, Zerk_BotControlRuntimeData& d) const;
+    // The destination rule: round its target, or to a random roaming point without one.
+    void setDestinationByRule(Zerk_PlayerBehaviour& pb, Zerk_BotControlRuntimeData& d) const;
+    // To a random roaming point, whether or not it has a target.
+    void roam(Zerk_PlayerBehaviour& pb, Zerk_BotControlRuntimeData& d) const;
+    // The spotting scan: enemies in sight join the ones it knows of.
+    void checkEnemies(Zerk_PlayerBehaviour& pb, Zerk_BotControlRuntimeData& d) const;
 
 private:
     void decide(Zerk_PlayerBehaviour& pb, Zerk_BotControlRuntimeData& d) const;
-    void checkEnemies(Zerk_PlayerBehaviour& pb, Zerk_BotControlRuntimeData& d) const;
     void updateAim(Zerk_PlayerBehaviour& pb, Zerk_BotControlRuntimeData& d) const;
     void UpdatePlayerToEngage(Zerk_PlayerBehaviour& pb, Zerk_BotControlRuntimeData& d) const;
     void decideFire(Zerk_PlayerBehaviour& pb, Zerk_BotControlRuntimeData& d) const;
     void fireAtTarget(Zerk_PlayerBehaviour& pb, Zerk_BotControlRuntimeData& d) const;
-    void arrive(Zerk_PlayerBehaviour& pb, Zerk_BotControlRuntimeData& d) const;
-    void newDestination(Zerk_PlayerBehaviour& pb, Zerk_BotControlRuntimeData& d) const;
     void turn(Zerk_PlayerBehaviour& pb, Zerk_BotControlRuntimeData& d) const;
     void walk(Zerk_PlayerBehaviour& pb, Zerk_BotControlRuntimeData& d) const;
 };

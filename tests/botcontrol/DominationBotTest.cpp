@@ -1,5 +1,5 @@
-// Domination bots: they go for the nearest flag their team does not own, stay on it, and hear
-// when a flag changes hands.
+// Domination bots: they go for the nearest flag their team does not own, stand on it, hear when
+// a flag changes hands, and go back to the flags after a fight.
 #include "BotRig.h"
 #include "bots/Zerk_PlayerDominationBotControl.h"
 #include "gamemodes/Zerk_DominationFlag.h"
@@ -10,7 +10,8 @@
 namespace Zerk::Testing {
 namespace {
 
-// Three flags on the floor, each with its navigation points, and one bot of team one.
+// Three flags on the floor, each with two navigation points a metre either side, a roaming point
+// to the south, and one bot of team one.
 class DominationBotTest : public BotRig {
 protected:
     void SetUp() override {
@@ -23,9 +24,11 @@ protected:
             DominationFlagData entry;
             entry.flagObject =
                 Ref<Zerk_Domination_FlagRuntime>(&flag.addComponent<Zerk_Domination_FlagRuntime>());
-            SceneObject& point = rt.createObject("Nav Flag");
-            point.transform().setPosition(at + glm::vec3(1, 0, 0));
-            entry.navPointsForFlag.emplace_back(&point.addComponent<Zerk_BotNavPoint>());
+            for (const float side : {-1.0f, 1.0f}) {
+                SceneObject& point = rt.createObject("Nav Flag");
+                point.transform().setPosition(at + glm::vec3(side, 0, 0));
+                entry.navPointsForFlag.emplace_back(&point.addComponent<Zerk_BotNavPoint>());
+            }
             flags().push_back(std::move(entry));
         }
         navPoint({0, 0, -20});
@@ -34,11 +37,11 @@ protected:
     std::vector<DominationFlagData>& flags() {
         return runtimeDataAs<DominationRuntimeData>(main->currentGameModeRuntimeData.get())->flags;
     }
-    int objective() {
-        return runtimeDataAs<Zerk_BotDominationControlRuntimeData>(
-                   bot->botControlsRuntimeData.get())
-            ->capturingFlag;
+    Zerk_BotDominationControlRuntimeData& dominationMind() {
+        return *runtimeDataAs<Zerk_BotDominationControlRuntimeData>(
+            bot->botControlsRuntimeData.get());
     }
+    int objective() { return dominationMind().capturingFlag; }
     // The flag nearest to where the bot is walking.
     int headingFor() {
         int best = -1;
@@ -62,19 +65,35 @@ protected:
     Zerk_PlayerDominationBotControl domination;
 };
 
-TEST_F(DominationBotTest, ItStaysOnTheNearestFlagUntilItChangesHandsThenGoesForTheNext) {
+TEST_F(DominationBotTest, ItStandsOnTheNearestFlagUntilItChangesHandsThenGoesForTheNext) {
     spawnBot({-12, 0, 0});
     run(8, [] {});
     EXPECT_EQ(objective(), 0);
     EXPECT_EQ(headingFor(), 0);
-    EXPECT_LT(glm::distance(position(), flags()[0].flagObject->transform().position()), 2.5f)
+    const glm::vec3 stand = position();
+    EXPECT_LT(glm::distance(stand, flags()[0].flagObject->transform().position()), 1.5f)
         << "it stands in the flag";
-    run(6, [] {});
-    EXPECT_EQ(headingFor(), 0) << "it does not wander off its flag";
+    // Twelve seconds on, past two 5-second waypoint checks: it has not moved to the flag's
+    // other point, nor anywhere else.
+    float farthest = 0;
+    run(12, [&] { farthest = std::max(farthest, glm::distance(position(), stand)); });
+    EXPECT_LT(farthest, 0.3f) << "it does not wander off its flag";
+    EXPECT_EQ(dominationMind().nextWaypointAction, 1);
     // Its team took it: on to the nearest flag it does not own, at once.
     took(0, 0);
     EXPECT_EQ(objective(), 1);
     EXPECT_EQ(headingFor(), 1);
+}
+
+TEST_F(DominationBotTest, ABotWhoseTeamOwnsEveryFlagRoams) {
+    for (DominationFlagData& f : flags())
+        f.currentOwner = 1;
+    spawnBot({-12, 0, 0});
+    run(1, [] {});
+    EXPECT_EQ(dominationMind().nextWaypointAction, 0);
+    EXPECT_EQ(headingFor(), -1);
+    EXPECT_LT(glm::distance(agent().destination(), glm::vec3(0, 0, -20)), 0.5f)
+        << "to the match's roaming point";
 }
 
 TEST_F(DominationBotTest, AnIdleDefenderGoesForTheFlagTheEnemyTookAndABusyBotKeepsItsCourse) {
@@ -92,6 +111,26 @@ TEST_F(DominationBotTest, AnIdleDefenderGoesForTheFlagTheEnemyTookAndABusyBotKee
     EXPECT_EQ(headingFor(), 2);
     took(1, 0);
     EXPECT_EQ(headingFor(), 2);
+}
+
+// The fight takes it off its way to a flag; when the enemy is gone it goes for a flag again
+// rather than standing where the fight left it.
+TEST_F(DominationBotTest, AfterAFightItGoesForAFlagAgain) {
+    spawnBot({0, 0, 0});
+    run(0.5, [] {});
+    EXPECT_EQ(dominationMind().nextWaypointAction, 1) << "on its way to a flag";
+    EXPECT_EQ(headingFor(), 0);
+    // An enemy on its way, in front of it.
+    Zerk_PlayerBehaviour& enemy = spawnIn({-8, 0, 2});
+    enemy.myTeam = 1;
+    run(0.5, [] {});
+    ASSERT_EQ(mind().playerToEngage.get(), &enemy);
+    run(6, [] {});
+    EXPECT_EQ(headingFor(), -1) << "round its target";
+    rt.destroy(enemy.object());
+    run(6, [] {});
+    EXPECT_NE(headingFor(), -1);
+    EXPECT_EQ(dominationMind().nextWaypointAction, 1);
 }
 
 // Unlike other bots, it keeps firing at its target when the target goes behind cover.
