@@ -66,17 +66,21 @@ GunModelParts thirdPersonModel(Zerk_PlayerBehaviour& pb, const TemplateRef& mode
 
 GunModelParts findModelParts(SceneObject& model) {
     GunModelParts parts;
-    if (auto* fp = model.getComponent<Zerk_WeaponRenderer>()) {
-        parts.renderer = Ref<Zerk_WeaponRenderer>(fp);
+    if (auto* fp = model.getComponent<ViewModelRenderer>()) {
+        parts.renderer = Ref<ViewModelRenderer>(fp);
         parts.animator = fp->anim;
         parts.legacyAnimation = fp->legacyAnim;
-        parts.legacyNames = fp->legacyAnimData;
-        parts.muzzleFlash = fp->muzzleFlash;
-        parts.shellEjectTransform = fp->shellEjectTransform;
-    } else if (auto* tp = model.getComponent<Zerk_ThirdPersonWeaponRenderer>()) {
-        parts.tpRenderer = Ref<Zerk_ThirdPersonWeaponRenderer>(tp);
-        parts.muzzleFlash = tp->muzzleFlash;
-        parts.shellEjectTransform = tp->shellEjectTransform;
+        if (auto* gun = dynamic_cast<Zerk_WeaponRenderer*>(fp)) {
+            parts.legacyNames = gun->legacyAnimData;
+            parts.muzzleFlash = gun->muzzleFlash;
+            parts.shellEjectTransform = gun->shellEjectTransform;
+        }
+    } else if (auto* tp = model.getComponent<ThirdPersonModelRenderer>()) {
+        parts.tpRenderer = Ref<ThirdPersonModelRenderer>(tp);
+        if (auto* gun = dynamic_cast<Zerk_ThirdPersonWeaponRenderer*>(tp)) {
+            parts.muzzleFlash = gun->muzzleFlash;
+            parts.shellEjectTransform = gun->shellEjectTransform;
+        }
     }
     return parts;
 }
@@ -137,14 +141,14 @@ void flashMuzzle(const GunModelParts& parts) {
 }
 
 void setModelVisible(const GunModelParts& parts, bool visible) {
-    if (Zerk_WeaponRenderer* fp = parts.renderer.get())
+    if (ViewModelRenderer* fp = parts.renderer.get())
         fp->setVisible(visible);
-    if (Zerk_ThirdPersonWeaponRenderer* tp = parts.tpRenderer.get())
+    if (ThirdPersonModelRenderer* tp = parts.tpRenderer.get())
         tp->setVisible(visible);
 }
 
 void setModelShadowsOnly(const GunModelParts& parts, bool shadowsOnly) {
-    if (Zerk_ThirdPersonWeaponRenderer* tp = parts.tpRenderer.get())
+    if (ThirdPersonModelRenderer* tp = parts.tpRenderer.get())
         tp->setShadowsOnly(shadowsOnly);
 }
 

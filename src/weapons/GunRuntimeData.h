@@ -13,8 +13,8 @@ class AudioSource;
 class ClipAnimation;
 class ParticleSystem;
 class SceneObject;
-class Zerk_ThirdPersonWeaponRenderer;
-class Zerk_WeaponRenderer;
+class ThirdPersonModelRenderer;
+class ViewModelRenderer;
 class Zerk_WeaponRendererLegacyAnimations;
 
 // The parts of one model of the gun (first- or third-person) that shots and reloads play on,
@@ -22,8 +22,8 @@ class Zerk_WeaponRendererLegacyAnimations;
 // without a model still fires, it only shows less.
 struct GunModelParts {
     // One of the two, by the model's kind.
-    Ref<Zerk_WeaponRenderer> renderer;
-    Ref<Zerk_ThirdPersonWeaponRenderer> tpRenderer;
+    Ref<ViewModelRenderer> renderer;
+    Ref<ThirdPersonModelRenderer> tpRenderer;
     Ref<Animator> animator;
     // Used where the model has no animator, with the clip names it gives.
     Ref<ClipAnimation> legacyAnimation;

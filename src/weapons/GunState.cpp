@@ -381,7 +381,7 @@ WeaponIKValues Zerk_ModernWeaponScript::GetIK(Zerk_PlayerBehaviour&, Animator& a
         model = &others->tpWeaponRenderer;
     if (!model)
         return ik;
-    if (const Zerk_ThirdPersonWeaponRenderer* tp = model->tpRenderer.get())
+    if (const ThirdPersonModelRenderer* tp = model->tpRenderer.get())
         ik.leftHandIK = tp->leftHandIK;
     // The reload animations move the left hand themselves.
     const AnimatorStateInfo state = animator.currentStateInfo(1);

@@ -47,7 +47,7 @@ float frameTime(const Zerk_PlayerBehaviour& pb) {
 
 // The camera's share of the model's animation: copied from a bone, or looking from it at a
 // target; without one the camera eases back.
-void animateCamera(Zerk_PlayerBehaviour& pb, const Zerk_WeaponRenderer* r, float dt) {
+void animateCamera(Zerk_PlayerBehaviour& pb, const ViewModelRenderer* r, float dt) {
     SceneObject* camera = pb.playerCameraAnimationTransform.get();
     if (!camera)
         return;
@@ -90,7 +90,7 @@ SceneObject& GunViewModel::build(Zerk_PlayerBehaviour& pb, SceneObject& root,
 }
 
 void GunViewModel::setModel(SceneObject& model) {
-    renderer = Ref<Zerk_WeaponRenderer>(model.getComponent<Zerk_WeaponRenderer>());
+    renderer = Ref<ViewModelRenderer>(model.getComponent<ViewModelRenderer>());
 }
 
 void GunViewModel::resetPose() {
@@ -104,7 +104,7 @@ void GunViewModel::resetPose() {
 bool GunViewModel::animate(Zerk_PlayerBehaviour& pb, const GunViewModelSettings& s,
                            const GunViewModelFrame& f, bool& startedRunAnimation) {
     const float dt = frameTime(pb);
-    Zerk_WeaponRenderer* model = renderer.get();
+    ViewModelRenderer* model = renderer.get();
     animateCamera(pb, model, dt);
 
     // Sway: the model trails the look, never further than the limit.
@@ -155,13 +155,12 @@ bool GunViewModel::animate(Zerk_PlayerBehaviour& pb, const GunViewModelSettings&
             slerp(t.localRotation(), runPose ? euler(model->runRot) : kIdentity, rate));
     }
 
-    const Zerk_WeaponRendererLegacyAnimations* names =
-        model ? model->legacyAnimData.get() : nullptr;
-    const float idleSpeed = names ? names->idleAnimationSpeed : 1.0f;
+    const float idleSpeed = model ? model->idleSpeed() : 1.0f;
     // Named clips go back to idle whenever nothing plays.
     if (ClipAnimation* clips = model ? model->legacyAnim.get() : nullptr;
-        clips && names && !clips->isPlaying() && f.ready) {
-        loop(*clips, f.magazineEmpty ? names->idleEmpty : names->idle, idleSpeed);
+        clips && !clips->isPlaying() && f.ready) {
+        if (const std::string idle = model->idleClip(f.magazineEmpty); !idle.empty())
+            loop(*clips, idle, idleSpeed);
     }
 
     Animator* rig = genericAnimator.get();
@@ -222,18 +221,16 @@ void GunViewModel::easeRecoil(Zerk_PlayerBehaviour& pb, float returnSpeed) {
 }
 
 void GunViewModel::setRunAnimation(bool run, bool empty, float idleSpeed) const {
-    Zerk_WeaponRenderer* model = renderer.get();
+    ViewModelRenderer* model = renderer.get();
     if (!model)
         return;
     if (Animator* own = model->anim.get()) {
         own->resetTrigger(run ? "End Run" : "Start Run");
         own->setTrigger(run ? "Start Run" : "End Run");
-    } else if (ClipAnimation* clips = model->legacyAnim.get(); clips && model->legacyAnimData) {
-        const Zerk_WeaponRendererLegacyAnimations& n = *model->legacyAnimData;
-        if (run)
-            loop(*clips, empty ? n.runEmpty : n.run, 1);
-        else
-            loop(*clips, empty ? n.idleEmpty : n.idle, idleSpeed);
+    } else if (ClipAnimation* clips = model->legacyAnim.get()) {
+        const std::string clip = run ? model->runClip(empty) : model->idleClip(empty);
+        if (!clip.empty())
+            loop(*clips, clip, run ? 1.0f : idleSpeed);
     }
 }
 

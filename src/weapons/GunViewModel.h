@@ -12,7 +12,7 @@ namespace Zerk {
 class Animator;
 class SceneObject;
 class Zerk_PlayerBehaviour;
-class Zerk_WeaponRenderer;
+class ViewModelRenderer;
 
 // How a gun's first-person model moves with the player: it trails the look (sway), rolls with
 // sideways movement (tilt), dips on landing (kick), and bobs on a generic rig that plays "Idle",
@@ -86,7 +86,7 @@ struct GunViewModel {
     Ref<SceneObject> weaponDelayTransform;
     Ref<SceneObject> weaponFallTransform;
     // On the root of the first-person model; none for a model without one.
-    Ref<Zerk_WeaponRenderer> renderer;
+    Ref<ViewModelRenderer> renderer;
     glm::vec3 weaponDelayCur{0};
     float weaponDelayCurrentX = 0;
     float weaponDelayCurrentY = 0;

@@ -15,6 +15,7 @@
 #include "player/Zerk_PlayerModules.h"
 #include "player/Zerk_ThirdPersonPlayerModel.h"
 #include "weapons/GunPresentation.h"
+#include "weapons/Zerk_WeaponRenderer.h"
 
 namespace Zerk::Handheld {
 
@@ -65,7 +66,8 @@ void play(const GunModelParts& parts, std::string_view name) {
     if (Animator* animator = parts.animator.get()) {
         animator->play(name, 0, 0);
     } else if (ClipAnimation* clips = parts.legacyAnimation.get()) {
-        const std::string clip(name);
+        const ViewModelRenderer* model = parts.renderer.get();
+        const std::string clip = model ? model->legacyClip(name) : std::string(name);
         clips->rewind(clip);
         clips->play(clip);
     }

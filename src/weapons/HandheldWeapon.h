@@ -19,7 +19,8 @@ class Zerk_WeaponBase;
 
 // What knives and grenades share: a first-person model on the gun's view-model stack with one
 // sound source, a third-person model in the player model's hands, their draw and put-away, and
-// the remote copy's third-person model. The models use the weapon renderers of the guns.
+// the remote copy's third-person model. The models carry a knife's or a grenade's renderers (a
+// gun's serve too).
 struct HandheldControllerData : WeaponRuntimeData {
     GunModelParts renderer;
     GunModelParts tpRenderer;
@@ -47,7 +48,7 @@ GunModelParts setupThirdPerson(Zerk_PlayerBehaviour& pb, const Zerk_WeaponBase& 
 
 bool firstPerson(const Zerk_PlayerBehaviour& pb);
 void setBaseFov(Zerk_PlayerBehaviour& pb);
-// The animator state of that name from its start, or the legacy clip of the same name.
+// The animator state of that name from its start, or the legacy clip the model's table gives it.
 void play(const GunModelParts& parts, std::string_view name);
 void playOnModel(Zerk_PlayerBehaviour& pb, bool fireSource, const AudioClipRef& clip, float range,
                  const Curve& rolloff);

@@ -6,10 +6,20 @@
 #include "platform/render/ParticleSystem.h"
 #include "weapons/Zerk_BulletMarks.h"
 #include "weapons/Zerk_DestroyTimed.h"
+#include "weapons/Zerk_HandheldRenderers.h"
 #include "weapons/Zerk_SimpleImpactProcessor.h"
 #include "weapons/Zerk_WeaponRenderer.h"
 
 namespace Zerk {
+
+namespace {
+
+template <class R>
+void handheldRendererFields(TypeBuilder<R>&& b) {
+    b.field("legacyAnimData", &R::legacyAnimData).field("useRunPosRot", &R::useRunPosRot);
+}
+
+} // namespace
 
 void registerWeaponVisualTypes(TypeRegistry& r) {
     r.component<Zerk_DestroyTimed>("Zerk_DestroyTimed")
@@ -51,31 +61,56 @@ void registerWeaponVisualTypes(TypeRegistry& r) {
     r.enumeration<CameraAnimationType>(
         "CameraAnimationType",
         {{"Copy", CameraAnimationType::Copy}, {"LookAt", CameraAnimationType::LookAt}});
+    using V = ViewModelRenderer;
+    r.abstractComponent<V>("ViewModelRenderer")
+        .field("anim", &V::anim)
+        .field("legacyAnim", &V::legacyAnim)
+        .field("allWeaponRenderers", &V::allWeaponRenderers)
+        .field("runPos", &V::runPos)
+        .field("runRot", &V::runRot)
+        .field("runSmooth", &V::runSmooth)
+        .field("cameraAnimationEnabled", &V::cameraAnimationEnabled)
+        .field("cameraAnimationType", &V::cameraAnimationType)
+        .field("cameraAnimationBone", &V::cameraAnimationBone)
+        .field("cameraAnimationTarget", &V::cameraAnimationTarget)
+        .field("cameraAnimationReferenceRotation", &V::cameraAnimationReferenceRotation)
+        .field("customizationMenuOffset", &V::customizationMenuOffset);
     using R = Zerk_WeaponRenderer;
-    r.component<R>("Zerk_WeaponRenderer")
-        .field("anim", &R::anim)
-        .field("legacyAnim", &R::legacyAnim)
+    r.component<R, V>("Zerk_WeaponRenderer")
         .field("legacyAnimData", &R::legacyAnimData)
-        .field("allWeaponRenderers", &R::allWeaponRenderers)
         .field("hideInCustomiazionMenu", &R::hideInCustomiazionMenu)
         .field("shellEjectTransform", &R::shellEjectTransform)
-        .field("muzzleFlash", &R::muzzleFlash)
-        .field("runPos", &R::runPos)
-        .field("runRot", &R::runRot)
-        .field("runSmooth", &R::runSmooth)
-        .field("cameraAnimationEnabled", &R::cameraAnimationEnabled)
-        .field("cameraAnimationType", &R::cameraAnimationType)
-        .field("cameraAnimationBone", &R::cameraAnimationBone)
-        .field("cameraAnimationTarget", &R::cameraAnimationTarget)
-        .field("cameraAnimationReferenceRotation", &R::cameraAnimationReferenceRotation)
-        .field("customizationMenuOffset", &R::customizationMenuOffset);
-    using T = Zerk_ThirdPersonWeaponRenderer;
-    r.component<T>("Zerk_ThirdPersonWeaponRenderer")
+        .field("muzzleFlash", &R::muzzleFlash);
+    using T = ThirdPersonModelRenderer;
+    r.abstractComponent<T>("ThirdPersonModelRenderer")
         .field("allWeaponRenderers", &T::allWeaponRenderers)
-        .field("shellEjectTransform", &T::shellEjectTransform)
-        .field("muzzleFlash", &T::muzzleFlash)
-        .field("leftHandIK", &T::leftHandIK)
-        .field("attachmentsRoot", &T::attachmentsRoot);
+        .field("leftHandIK", &T::leftHandIK);
+    using TG = Zerk_ThirdPersonWeaponRenderer;
+    r.component<TG, T>("Zerk_ThirdPersonWeaponRenderer")
+        .field("shellEjectTransform", &TG::shellEjectTransform)
+        .field("muzzleFlash", &TG::muzzleFlash)
+        .field("attachmentsRoot", &TG::attachmentsRoot);
+
+    using ML = Zerk_MeleeRendererLegacyAnimations;
+    r.component<ML>("Zerk_MeleeRendererLegacyAnimations")
+        .field("draw", &ML::draw)
+        .field("putaway", &ML::putaway)
+        .field("idle", &ML::idle)
+        .field("run", &ML::run);
+    using GL = Zerk_GrenadeRendererLegacyAnimations;
+    r.component<GL>("Zerk_GrenadeRendererLegacyAnimations")
+        .field("draw", &GL::draw)
+        .field("putaway", &GL::putaway)
+        .field("pullPin", &GL::pullPin)
+        .field("throwNade", &GL::throwNade)
+        .field("quickPullPin", &GL::quickPullPin)
+        .field("quickThrow", &GL::quickThrow)
+        .field("idle", &GL::idle)
+        .field("run", &GL::run);
+    handheldRendererFields(r.component<Zerk_MeleeRenderer, V>("Zerk_MeleeRenderer"));
+    handheldRendererFields(r.component<Zerk_GrenadeRenderer, V>("Zerk_GrenadeRenderer"));
+    r.component<Zerk_ThirdPersonMeleeRenderer, T>("Zerk_ThirdPersonMeleeRenderer");
+    r.component<Zerk_ThirdPersonGrenadeRenderer, T>("Zerk_ThirdPersonGrenadeRenderer");
 }
 
 } // namespace Zerk

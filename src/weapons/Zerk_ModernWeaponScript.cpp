@@ -53,7 +53,7 @@ AudioSource* modelSource(const Zerk_PlayerBehaviour& pb,
 }
 
 bool silenced(const GunModelParts& model) {
-    const Zerk_ThirdPersonWeaponRenderer* tp = model.tpRenderer.get();
+    const auto* tp = dynamic_cast<const Zerk_ThirdPersonWeaponRenderer*>(model.tpRenderer.get());
     return tp && tp->isWeaponSilenced;
 }
 

@@ -33,53 +33,79 @@ void remapAll(const RefRemap& remap, Renderers& renderers) {
 
 } // namespace
 
-bool Zerk_WeaponRenderer::visible() const {
+bool ViewModelRenderer::visible() const {
     return allEnabled(allWeaponRenderers);
 }
 
-void Zerk_WeaponRenderer::setVisible(bool visible) {
+void ViewModelRenderer::setVisible(bool visible) {
     enableAll(allWeaponRenderers, visible);
 }
 
-void Zerk_WeaponRenderer::remapRefs(const RefRemap& remap) {
+void ViewModelRenderer::remapRefs(const RefRemap& remap) {
     remap(anim);
     remap(legacyAnim);
-    remap(legacyAnimData);
     remapAll(remap, allWeaponRenderers);
-    remapAll(remap, hideInCustomiazionMenu);
-    remap(shellEjectTransform);
-    remap(muzzleFlash);
     remap(cameraAnimationBone);
     remap(cameraAnimationTarget);
 }
 
-bool Zerk_ThirdPersonWeaponRenderer::visible() const {
+std::string Zerk_WeaponRenderer::idleClip(bool empty) const {
+    const Zerk_WeaponRendererLegacyAnimations* n = legacyAnimData.get();
+    return n ? (empty ? n->idleEmpty : n->idle) : std::string();
+}
+
+std::string Zerk_WeaponRenderer::runClip(bool empty) const {
+    const Zerk_WeaponRendererLegacyAnimations* n = legacyAnimData.get();
+    return n ? (empty ? n->runEmpty : n->run) : std::string();
+}
+
+float Zerk_WeaponRenderer::idleSpeed() const {
+    return legacyAnimData ? legacyAnimData->idleAnimationSpeed : 1.0f;
+}
+
+void Zerk_WeaponRenderer::remapRefs(const RefRemap& remap) {
+    ViewModelRenderer::remapRefs(remap);
+    remap(legacyAnimData);
+    remapAll(remap, hideInCustomiazionMenu);
+    remap(shellEjectTransform);
+    remap(muzzleFlash);
+}
+
+bool ThirdPersonModelRenderer::visible() const {
     return allEnabled(allWeaponRenderers);
 }
 
-void Zerk_ThirdPersonWeaponRenderer::setVisible(bool visible) {
+void ThirdPersonModelRenderer::setVisible(bool visible) {
     enableAll(allWeaponRenderers, visible);
-    if (attachmentsRoot)
-        attachmentsRoot->setActive(visible);
 }
 
-bool Zerk_ThirdPersonWeaponRenderer::shadowsOnly() const {
+bool ThirdPersonModelRenderer::shadowsOnly() const {
     return std::all_of(
         allWeaponRenderers.begin(), allWeaponRenderers.end(),
         [](const Ref<Renderer>& r) { return !r || r->shadowMode == ShadowMode::ShadowsOnly; });
 }
 
-void Zerk_ThirdPersonWeaponRenderer::setShadowsOnly(bool shadowsOnly) {
+void ThirdPersonModelRenderer::setShadowsOnly(bool shadowsOnly) {
     for (const Ref<Renderer>& r : allWeaponRenderers)
         if (r)
             r->setShadowMode(shadowsOnly ? ShadowMode::ShadowsOnly : ShadowMode::On);
 }
 
-void Zerk_ThirdPersonWeaponRenderer::remapRefs(const RefRemap& remap) {
+void ThirdPersonModelRenderer::remapRefs(const RefRemap& remap) {
     remapAll(remap, allWeaponRenderers);
+    remap(leftHandIK);
+}
+
+void Zerk_ThirdPersonWeaponRenderer::setVisible(bool visible) {
+    ThirdPersonModelRenderer::setVisible(visible);
+    if (attachmentsRoot)
+        attachmentsRoot->setActive(visible);
+}
+
+void Zerk_ThirdPersonWeaponRenderer::remapRefs(const RefRemap& remap) {
+    ThirdPersonModelRenderer::remapRefs(remap);
     remap(shellEjectTransform);
     remap(muzzleFlash);
-    remap(leftHandIK);
     remap(attachmentsRoot);
 }
 

@@ -5,6 +5,7 @@
 
 #include <glm/vec3.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Zerk {
@@ -42,19 +43,15 @@ public:
     std::string reloadEmpty = "Reload Empty";
 };
 
-// The first-person model of a weapon (the root of its first-person template): what draws it,
-// what animates it, where its muzzle and ejection port are, and how it is held while running.
-class Zerk_WeaponRenderer : public Cloneable<Zerk_WeaponRenderer> {
+// The first-person model of any weapon (the root of its first-person template): what draws it,
+// what animates it, how it is held while running and how it moves the camera. The guns', knives'
+// and grenades' renderers add their own parts and their table of named clips.
+class ViewModelRenderer : public Component {
 public:
-    // Its animator, or without one its named clips and their names.
+    // Its animator, or without one its named clips.
     Ref<Animator> anim;
     Ref<ClipAnimation> legacyAnim;
-    Ref<Zerk_WeaponRendererLegacyAnimations> legacyAnimData;
     std::vector<Ref<Renderer>> allWeaponRenderers;
-    // Hidden in the loadout preview.
-    std::vector<Ref<Renderer>> hideInCustomiazionMenu;
-    Ref<SceneObject> shellEjectTransform;
-    Ref<ParticleSystem> muzzleFlash;
     // The pose the model eases into while the player runs (Euler degrees), at this rate.
     glm::vec3 runPos{0};
     glm::vec3 runRot{0};
@@ -72,26 +69,62 @@ public:
     bool visible() const;
     void setVisible(bool visible);
 
+    // Without an animator: the named clip played for the animator state `state` (by default the
+    // state's own name), the clips looped while idle and while running (a gun's own when its
+    // magazine is empty; "" for none), and the idle clip's speed.
+    virtual std::string legacyClip(std::string_view state) const { return std::string(state); }
+    virtual std::string idleClip(bool empty) const = 0;
+    virtual std::string runClip(bool empty) const = 0;
+    virtual float idleSpeed() const { return 1; }
+
     void remapRefs(const RefRemap& remap) override;
 };
 
-// The third-person model of a weapon, in the player model's hands: what draws it, its muzzle and
-// ejection port, and where the left hand reaches.
-class Zerk_ThirdPersonWeaponRenderer : public Cloneable<Zerk_ThirdPersonWeaponRenderer> {
+// The first-person model of a gun: with its muzzle and ejection port.
+class Zerk_WeaponRenderer : public Cloneable<Zerk_WeaponRenderer, ViewModelRenderer> {
 public:
-    std::vector<Ref<Renderer>> allWeaponRenderers;
+    Ref<Zerk_WeaponRendererLegacyAnimations> legacyAnimData;
+    // Hidden in the loadout preview.
+    std::vector<Ref<Renderer>> hideInCustomiazionMenu;
     Ref<SceneObject> shellEjectTransform;
     Ref<ParticleSystem> muzzleFlash;
-    Ref<SceneObject> leftHandIK;
-    Ref<SceneObject> attachmentsRoot;
-    bool isWeaponSilenced = false;
 
-    // Every renderer is enabled; setting it also shows or hides the attachments.
+    // A gun without a table of clip names loops none.
+    std::string idleClip(bool empty) const override;
+    std::string runClip(bool empty) const override;
+    float idleSpeed() const override;
+
+    void remapRefs(const RefRemap& remap) override;
+};
+
+// The third-person model of any weapon, in the player model's hands: what draws it and where the
+// left hand reaches.
+class ThirdPersonModelRenderer : public Component {
+public:
+    std::vector<Ref<Renderer>> allWeaponRenderers;
+    Ref<SceneObject> leftHandIK;
+
+    // Every renderer is enabled.
     bool visible() const;
-    void setVisible(bool visible);
+    virtual void setVisible(bool visible);
     // Every renderer casts its shadow without being seen (the local player in first person).
     bool shadowsOnly() const;
     void setShadowsOnly(bool shadowsOnly);
+
+    void remapRefs(const RefRemap& remap) override;
+};
+
+// The third-person model of a gun: its muzzle, ejection port and attachments.
+class Zerk_ThirdPersonWeaponRenderer
+    : public Cloneable<Zerk_ThirdPersonWeaponRenderer, ThirdPersonModelRenderer> {
+public:
+    Ref<SceneObject> shellEjectTransform;
+    Ref<ParticleSystem> muzzleFlash;
+    Ref<SceneObject> attachmentsRoot;
+    bool isWeaponSilenced = false;
+
+    // Also shows or hides the attachments.
+    void setVisible(bool visible) override;
 
     void remapRefs(const RefRemap& remap) override;
 };

@@ -163,7 +163,7 @@ TEST_F(ViewModelTest, WalkAndRunPlayOnTheRigAndRunningHoldsThePoseAndTheFire) {
     EXPECT_TRUE(rig().currentStateInfo(0).isName("Walk"));
     EXPECT_EQ(model().localPosition(), glm::vec3(0));
 
-    const Zerk_WeaponRenderer& r = *data->viewModel.renderer;
+    const ViewModelRenderer& r = *data->viewModel.renderer;
     frames(100, 2);
     EXPECT_TRUE(rig().currentStateInfo(0).isName("Run"));
     EXPECT_NEAR(glm::distance(model().localPosition(), r.runPos), 0, 1e-3f);
@@ -230,7 +230,7 @@ TEST_F(ViewModelTest, AfterAShotTheModelRestsAndIdlesOnItsNamedClips) {
 // The model may carry the camera along: copying a bone's turn or looking from it at a target,
 // both after the authored reference turn; without it the camera eases back level.
 TEST_F(ViewModelTest, TheCameraFollowsTheModelsBoneWhenAsked) {
-    Zerk_WeaponRenderer& r = *data->viewModel.renderer;
+    ViewModelRenderer& r = *data->viewModel.renderer;
     SceneObject& bone = r.object().createChild("Bone");
     SceneObject& target = r.object().createChild("Target");
     bone.transform().setLocalRotation(euler(5, -3, 2));

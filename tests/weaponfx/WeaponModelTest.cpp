@@ -5,6 +5,9 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderers.h"
+#include "weapons/GunPresentation.h"
+#include "weapons/HandheldWeapon.h"
+#include "weapons/Zerk_HandheldRenderers.h"
 #include "weapons/Zerk_ModernWeaponScript.h"
 #include "weapons/Zerk_WeaponRenderer.h"
 
@@ -86,6 +89,44 @@ TEST_F(WeaponModelTest, EveryGunHasBothModelsWithTheirParts) {
         third->setShadowsOnly(false);
         EXPECT_TRUE(third->allWeaponRenderers[0]->visibleToCameras());
     }
+}
+
+// Knives and grenades have models of their own kind: the first-person one plays every clip its
+// table names, the third-person one hides to a shadow; a renamed clip is the one played.
+TEST_F(WeaponModelTest, KnivesAndGrenadesHaveModelsOfTheirOwnKind) {
+    SceneObject& knife = place("KnifeFP");
+    auto* melee = knife.getComponent<Zerk_MeleeRenderer>();
+    ASSERT_NE(melee, nullptr);
+    ASSERT_TRUE(melee->legacyAnim && melee->legacyAnimData);
+    const Zerk_MeleeRendererLegacyAnimations& m = *melee->legacyAnimData;
+    for (const std::string* clip : {&m.draw, &m.putaway, &m.idle, &m.run})
+        EXPECT_TRUE(melee->legacyAnim->hasClip(*clip)) << *clip;
+    ASSERT_NE(place("KnifeTP").getComponent<Zerk_ThirdPersonMeleeRenderer>(), nullptr);
+
+    for (const char* grenade : {"Grenade", "Flashbang", "SmokeGrenade"}) {
+        SCOPED_TRACE(grenade);
+        SceneObject& fp = place(std::string(grenade) + "FP");
+        auto* renderer = fp.getComponent<Zerk_GrenadeRenderer>();
+        ASSERT_NE(renderer, nullptr);
+        ASSERT_TRUE(renderer->legacyAnim && renderer->legacyAnimData);
+        const Zerk_GrenadeRendererLegacyAnimations& n = *renderer->legacyAnimData;
+        for (const std::string* clip : {&n.draw, &n.putaway, &n.pullPin, &n.throwNade,
+                                        &n.quickPullPin, &n.quickThrow, &n.idle, &n.run})
+            EXPECT_TRUE(renderer->legacyAnim->hasClip(*clip)) << *clip;
+        auto* third =
+            place(std::string(grenade) + "TP").getComponent<Zerk_ThirdPersonGrenadeRenderer>();
+        ASSERT_NE(third, nullptr);
+        third->setShadowsOnly(true);
+        EXPECT_FALSE(third->allWeaponRenderers.at(0)->visibleToCameras());
+    }
+
+    auto* frag = place("GrenadeFP").getComponent<Zerk_GrenadeRenderer>();
+    frag->legacyAnimData->throwNade = "Quick Throw";
+    Handheld::play(findModelParts(frag->object()), "Throw");
+    EXPECT_TRUE(frag->legacyAnim->isPlaying("Quick Throw"));
+    EXPECT_FALSE(frag->legacyAnim->isPlaying("Throw"));
+    Handheld::play(findModelParts(knife), "Stab Windup");
+    EXPECT_TRUE(melee->legacyAnim->isPlaying("Stab Windup")) << "an attack by its own name";
 }
 
 // Fully aimed, a gun's model sits at its aiming offset from the camera: its barrel then points
