@@ -27,8 +27,12 @@ Combatant lookUpCombatant(Zerk_IngameMain* main, const Net::Client& client, bool
             Zerk_NetPlayerExtensions::intProperty(*player, PlayerKeys::team).value_or(kNoTeam)};
 }
 
-CombatantScore& MatchTally::entry(bool bot, int id, const Combatant& who) {
-    CombatantScore& score = scores_[{bot, id}];
+namespace {
+
+using Scores = std::map<std::pair<bool, int>, CombatantScore>;
+
+CombatantScore& entry(Scores& scores, bool bot, int id, const Combatant& who) {
+    CombatantScore& score = scores[{bot, id}];
     score.bot = bot;
     score.id = id;
     // A combatant who has left keeps the name and team last seen.
@@ -39,15 +43,45 @@ CombatantScore& MatchTally::entry(bool bot, int id, const Combatant& who) {
     return score;
 }
 
-void MatchTally::kill(const KillEvent& e, const Combatant& killer, const Combatant& victim) {
-    entry(e.victimBot, e.victim, victim).deaths += 1;
-    CombatantScore& k = entry(e.killerBot, e.killer, killer);
-    if (!e.isSuicide())
-        k.kills += 1;
+// A bot's team is known with its name; a person's team may come later than the name.
+bool known(const Combatant& c) {
+    return !c.name.empty() && (c.team == 0 || c.team == 1);
 }
 
-std::vector<CombatantScore> MatchTally::result(const std::vector<CombatantScore>& present) const {
-    auto all = scores_;
+} // namespace
+
+void MatchTally::kill(int32_t sender, const KillEvent& e, const Combatant& killer,
+                      const Combatant& victim) {
+    kills_.push_back({sender, e, killer, victim});
+    unknown_ += known(killer) && known(victim) ? 0 : 1;
+}
+
+void MatchTally::learn(const std::function<Combatant(bool bot, int id)>& lookUp) {
+    if (unknown_ == 0)
+        return;
+    unknown_ = 0;
+    for (Heard& h : kills_) {
+        if (!known(h.killer))
+            if (Combatant c = lookUp(h.kill.killerBot, h.kill.killer); !c.name.empty())
+                h.killer = c;
+        if (!known(h.victim))
+            if (Combatant c = lookUp(h.kill.victimBot, h.kill.victim); !c.name.empty())
+                h.victim = c;
+        unknown_ += known(h.killer) && known(h.victim) ? 0 : 1;
+    }
+}
+
+std::vector<CombatantScore> MatchTally::result(const std::vector<CombatantScore>& present,
+                                               const std::optional<KillLedger>& counted) const {
+    Scores all;
+    for (const Heard& h : kills_) {
+        if (counted && !counted->has(h.sender, h.kill.serial))
+            continue;
+        entry(all, h.kill.victimBot, h.kill.victim, h.victim).deaths += 1;
+        CombatantScore& k = entry(all, h.kill.killerBot, h.kill.killer, h.killer);
+        if (!h.kill.isSuicide())
+            k.kills += 1;
+    }
     for (auto& [key, score] : all)
         score.left = true;
     for (const CombatantScore& p : present) {

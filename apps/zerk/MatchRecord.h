@@ -3,6 +3,7 @@
 #include "match/MatchEvents.h"
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -58,20 +59,31 @@ struct MatchResult {
 
 // Kills and deaths of one match from the kill events this client received, counted as the
 // scoreboard's properties and bot records are: a death for every victim, a kill for every killer
-// but a suicide's. Every client of a room receives the same events in the same order before the
-// victory screen, so their tallies agree even while property updates are still on the way.
+// but a suicide's. The master names the kills its victory was decided on; counting only those,
+// every client of a room ends with the same tally even when a kill was still on its way to the
+// master as it decided.
 class MatchTally {
 public:
-    void reset() { scores_.clear(); }
-    void kill(const KillEvent& e, const Combatant& killer, const Combatant& victim);
-    // Everyone counted, plus `present` (the combatants in the room now), with the names and teams
-    // of `present` where known; those counted but not present have `left` set. Humans first by
-    // actor number, then bots by id.
-    std::vector<CombatantScore> result(const std::vector<CombatantScore>& present) const;
+    void reset() { kills_.clear(); }
+    void kill(int32_t sender, const KillEvent& e, const Combatant& killer, const Combatant& victim);
+    // Names and teams not known when their kill came (a bot whose record had not arrived yet,
+    // which may be gone by the end), looked up again.
+    void learn(const std::function<Combatant(bool bot, int id)>& lookUp);
+    // Everyone counted (of the kills in `counted` when given), plus `present` (the combatants in
+    // the room now), with the names and teams of `present` where known; those counted but not
+    // present have `left` set. Humans first by actor number, then bots by id.
+    std::vector<CombatantScore> result(const std::vector<CombatantScore>& present,
+                                       const std::optional<KillLedger>& counted) const;
 
 private:
-    CombatantScore& entry(bool bot, int id, const Combatant& who);
-    std::map<std::pair<bool, int>, CombatantScore> scores_;
+    struct Heard {
+        int32_t sender = 0;
+        KillEvent kill;
+        Combatant killer;
+        Combatant victim;
+    };
+    std::vector<Heard> kills_;
+    size_t unknown_ = 0;
 };
 
 // {"matches": [{"mode", "map", "winner", "duration_s", "players": [{..., "ladder"?}], "flags"?}]}

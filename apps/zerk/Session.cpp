@@ -261,6 +261,7 @@ void Session::frame() {
     Zerk_IngameMain* main = match();
     if (!main || !main->started())
         return;
+    tally_.learn([&](bool bot, int id) { return lookUpCombatant(main, client_, bot, id); });
     // The match's clock starts with play; the warm-up before it is not part of the match.
     if (main->gameModeStage() == MatchStage::Playing && lastStage_ != MatchStage::Playing) {
         matchStart_ = runtime_.time().now();
@@ -306,7 +307,7 @@ void Session::onPlayerPropertiesUpdate(const Net::Player& player, const Net::Tab
                             comboName(combos[*slot].gameMode, combos[*slot].map));
 }
 
-void Session::onEvent(uint8_t code, const Net::Value& content, int32_t) {
+void Session::onEvent(uint8_t code, const Net::Value& content, int32_t sender) {
     Zerk_IngameMain* main = match();
     // Play starts afresh: the scores are reset with everyone's properties.
     if (code == EventCodes::startOfPlay) {
@@ -327,7 +328,7 @@ void Session::onEvent(uint8_t code, const Net::Value& content, int32_t) {
         return;
     const Combatant killer = lookUpCombatant(main, client_, kill->killerBot, kill->killer);
     const Combatant victim = lookUpCombatant(main, client_, kill->victimBot, kill->victim);
-    tally_.kill(*kill, killer, victim);
+    tally_.kill(sender, *kill, killer, victim);
     std::string cause;
     if (const int* weapon = std::get_if<int>(&kill->cause))
         cause = Zerk_KillFeedManager::causeText(&game_, *weapon);
@@ -382,7 +383,7 @@ void Session::matchEnded(Zerk_IngameMain& main, const Net::ValueList& data) {
     if (main.currentBotManager)
         for (const Zerk_Bot& bot : main.currentBotManager->bots)
             present.push_back({bot.name, true, bot.id, bot.team, 0, 0});
-    result.players = tally_.result(present);
+    result.players = tally_.result(present, victory->kills);
     if (const auto* gunGame = dynamic_cast<const Zerk_GMB_GunGame*>(mode))
         if (const GunGameOrder* order = gunGame->currentOrder(main))
             for (const CombatantScore& p : result.players)

@@ -1,5 +1,7 @@
 #include "match/MatchEvents.h"
 
+#include <algorithm>
+
 namespace Zerk {
 
 namespace {
@@ -32,6 +34,7 @@ Net::Table writeKillEvent(const KillEvent& e) {
         t.set(uint8_t{4}, int32_t{*i});
     else if (const std::string* s = std::get_if<std::string>(&e.cause))
         t.set(uint8_t{4}, *s);
+    t.set(uint8_t{5}, int32_t{e.serial});
     return t;
 }
 
@@ -50,7 +53,56 @@ std::optional<KillEvent> readKillEvent(const Net::Value& content) {
         e.cause = int{*i};
     else if (const std::string* s = stringAt(*t, 4))
         e.cause = *s;
+    if (t->find(Net::TableKey(uint8_t{5}))) {
+        const int32_t* serial = intAt(*t, 5);
+        if (!serial || *serial < 0)
+            return std::nullopt;
+        e.serial = *serial;
+    }
     return e;
+}
+
+void KillLedger::add(int32_t sender, int32_t serial) {
+    auto [it, fresh] = last_.try_emplace(sender, serial);
+    if (!fresh)
+        it->second = std::max(it->second, serial);
+}
+
+bool KillLedger::has(int32_t sender, int32_t serial) const {
+    auto it = last_.find(sender);
+    return it != last_.end() && serial <= it->second;
+}
+
+bool KillLedger::covers(const KillLedger& other) const {
+    for (const auto& [sender, serial] : other.last_)
+        if (!has(sender, serial))
+            return false;
+    return true;
+}
+
+void KillLedger::merge(const KillLedger& other) {
+    for (const auto& [sender, serial] : other.last_)
+        add(sender, serial);
+}
+
+Net::IntArray KillLedger::write() const {
+    Net::IntArray list;
+    for (const auto& [sender, serial] : last_) {
+        list.push_back(sender);
+        list.push_back(serial);
+    }
+    return list;
+}
+
+std::optional<KillLedger> KillLedger::read(const Net::IntArray& list) {
+    if (list.size() % 2 != 0 || list.size() / 2 > kMaxSenders)
+        return std::nullopt;
+    KillLedger ledger;
+    for (size_t i = 0; i < list.size(); i += 2) {
+        if (list[i + 1] < 0 || !ledger.last_.try_emplace(list[i], list[i + 1]).second)
+            return std::nullopt;
+    }
+    return ledger;
 }
 
 Net::Table writeChatRequest(const ChatRequest& r) {

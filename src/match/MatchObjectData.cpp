@@ -22,15 +22,27 @@ std::optional<std::vector<int>> ints(const Net::ValueList& data) {
 } // namespace
 
 Net::ValueList writeVictoryScreenData(const VictoryScreenData& d) {
+    Net::ValueList out;
     if (!d.teamWin)
-        return {int32_t{0}, d.player.isBot, int32_t{d.player.id}};
-    if (!d.hasScores)
-        return {int32_t{1}, int32_t{d.team}};
-    return {int32_t{1}, int32_t{d.team}, int32_t{d.scoreTeamOne}, int32_t{d.scoreTeamTwo}};
+        out = {int32_t{0}, d.player.isBot, int32_t{d.player.id}};
+    else if (!d.hasScores)
+        out = {int32_t{1}, int32_t{d.team}};
+    else
+        out = {int32_t{1}, int32_t{d.team}, int32_t{d.scoreTeamOne}, int32_t{d.scoreTeamTwo}};
+    if (d.kills)
+        out.emplace_back(d.kills->write());
+    return out;
 }
 
-std::optional<VictoryScreenData> readVictoryScreenData(const Net::ValueList& data) {
+std::optional<VictoryScreenData> readVictoryScreenData(const Net::ValueList& given) {
     VictoryScreenData d;
+    Net::ValueList data = given;
+    if (const Net::IntArray* kills = data.empty() ? nullptr : data.back().asIntArray()) {
+        d.kills = KillLedger::read(*kills);
+        if (!d.kills)
+            return std::nullopt;
+        data.pop_back();
+    }
     const int32_t* form = data.empty() ? nullptr : data[0].asInt();
     if (!form)
         return std::nullopt;

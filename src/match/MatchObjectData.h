@@ -3,6 +3,7 @@
 #include "contracts/Loadout.h"
 #include "contracts/Zerk_GameSettings.h"
 #include "contracts/Zerk_Player.h"
+#include "match/MatchEvents.h"
 #include "platform/net/wire/Value.h"
 
 #include <optional>
@@ -16,7 +17,8 @@ class Zerk_GameInformation;
 // The instantiation data of the networked objects the match creates, each written and read here
 // and nowhere else. Readers check every element and return nothing when any is wrong.
 
-// The victory screen: [0, winner is a bot, winner id], [1, team] or [1, team, score 0, score 1].
+// The victory screen: [0, winner is a bot, winner id], [1, team] or [1, team, score 0, score 1],
+// each followed by the master's ledger of the kills it decided on (an int array).
 struct VictoryScreenData {
     bool teamWin = false;
     Zerk_Player player; // player win
@@ -24,6 +26,8 @@ struct VictoryScreenData {
     bool hasScores = false;
     int scoreTeamOne = 0;
     int scoreTeamTwo = 0;
+    // The kills of the match's result; a kill heard but not in it came too late to count.
+    std::optional<KillLedger> kills;
 };
 
 Net::ValueList writeVictoryScreenData(const VictoryScreenData& data);

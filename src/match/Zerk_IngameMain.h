@@ -44,6 +44,7 @@ class Zerk_PointsUIBase;
 class Zerk_ScoreboardBase;
 class Zerk_TouchscreenBase;
 class Zerk_VictoryScreen;
+struct VictoryScreenData;
 class Zerk_VictoryScreenUI;
 class Zerk_VoiceChatBase;
 class Zerk_VotingBase;
@@ -257,14 +258,15 @@ private:
     void resetLocalProperties(bool withTeam);
     void addToLocalProperty(const char* key, int amount);
     void InternalJoinTeam(int teamID);
-    void instantiateVictoryScreen(Net::ValueList data);
+    void instantiateVictoryScreen(VictoryScreenData data);
     void loadMenuScene(const char* why);
     void loadMapScene(const Zerk_GameModeBase& mode, int map);
 
-    void onKill(const KillEvent& e, const Net::Table& content);
+    void onKill(const KillEvent& e, const Net::Table& content, int32_t senderId);
     void botDied(const KillEvent& e);
     void botScored(const KillEvent& e, const Net::Table& content);
-    void masterCountedKills(int32_t counted);
+    // The master's state names the kills it counted; false when one is not heard here yet.
+    bool masterCountedKills(const KillLedger& counted);
     void countKillsTheLastMasterMissed();
     void onChatRequest(const Net::Value& content, int32_t senderId);
     void onChatMessage(const Net::Value& content);
@@ -280,18 +282,17 @@ private:
     bool listening_ = false;
     // When a spawn found every point taken: the time of the next try (0: none due).
     double spawnRetryAt_ = 0;
-    // Kill events heard in this match; the master streams its count. Until the master's state
-    // says it has counted them, a client keeps the kills it heard, in case the role comes to it
-    // first (only a client that heard the match from its first kill: kills of a late joiner
-    // would not line up with the master's count).
+    // The kill events heard here, and those the master counted (this client's own count while it
+    // is the master, else the last master's state it took). Until a master's state counts them,
+    // a client keeps the kills it heard, in case the role comes to it first.
     struct UncountedKill {
-        int32_t serial = 0;
+        int32_t sender = 0;
         KillEvent kill;
         Net::Table content;
     };
-    int32_t killsHeard_ = 0;
+    KillLedger killsHeard_;
+    KillLedger killsCounted_;
     bool killsStreamed_ = false;
-    bool killsAligned_ = true;
     std::deque<UncountedKill> uncounted_;
 };
 

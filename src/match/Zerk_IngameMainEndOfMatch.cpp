@@ -19,19 +19,24 @@ namespace Zerk {
 
 using namespace IngameMainParts;
 
-void Zerk_IngameMain::instantiateVictoryScreen(Net::ValueList data) {
+// The victory names the kills it was decided on: a kill raised before it but still on its way to
+// this master reaches the others before the victory, and they must not count it.
+void Zerk_IngameMain::instantiateVictoryScreen(VictoryScreenData data) {
     if (!victoryScreen) {
         log().error("[Match] No victory screen template assigned.");
         return;
     }
+    data.kills = killsCounted_;
     network()->instantiateRoomObject(victoryScreen->name(), glm::vec3(0), glm::quat(1, 0, 0, 0), 0,
-                                     std::move(data));
+                                     writeVictoryScreenData(data));
 }
 
 void Zerk_IngameMain::EndGame(const Zerk_Player& winner) {
     if (!isMasterClient())
         return;
-    instantiateVictoryScreen(writeVictoryScreenData({false, winner}));
+    VictoryScreenData d;
+    d.player = winner;
+    instantiateVictoryScreen(d);
     Zerk_Events::of(runtime()).onEndGamePlayerWin.invoke(winner);
 }
 
@@ -41,15 +46,20 @@ void Zerk_IngameMain::EndGame(int winner) {
     VictoryScreenData d;
     d.teamWin = true;
     d.team = winner;
-    instantiateVictoryScreen(writeVictoryScreenData(d));
+    instantiateVictoryScreen(d);
     Zerk_Events::of(runtime()).onEndGameTeamWin.invoke(winner);
 }
 
 void Zerk_IngameMain::EndGame(int winner, int scoreTeamOne, int scoreTeamTwo) {
     if (!isMasterClient())
         return;
-    instantiateVictoryScreen(
-        writeVictoryScreenData({true, {}, winner, true, scoreTeamOne, scoreTeamTwo}));
+    VictoryScreenData d;
+    d.teamWin = true;
+    d.team = winner;
+    d.hasScores = true;
+    d.scoreTeamOne = scoreTeamOne;
+    d.scoreTeamTwo = scoreTeamTwo;
+    instantiateVictoryScreen(d);
     Zerk_Events::of(runtime()).onEndGameTeamWinWithScore.invoke(winner, scoreTeamOne, scoreTeamTwo);
 }
 

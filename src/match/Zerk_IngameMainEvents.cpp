@@ -23,7 +23,7 @@ void Zerk_IngameMain::onEvent(uint8_t code, const Net::Value& content, int32_t s
     switch (code) {
     case EventCodes::kill:
         if (auto e = readKillEvent(content))
-            onKill(*e, *content.asTable());
+            onKill(*e, *content.asTable(), senderId);
         else
             log().warning("[Match] Dropped a malformed kill event from player {}.", senderId);
         break;

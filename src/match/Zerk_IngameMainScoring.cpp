@@ -49,12 +49,15 @@ void Zerk_IngameMain::ResetStats() {
     pluginOnResetStats.invoke();
 }
 
-void Zerk_IngameMain::onKill(const KillEvent& e, const Net::Table& content) {
+void Zerk_IngameMain::onKill(const KillEvent& e, const Net::Table& content, int32_t senderId) {
     const int32_t me = client().localActorNumber();
     const bool master = isMasterClient();
     const Zerk_GameInformation* game = gameInformation.get();
 
-    ++killsHeard_;
+    killsHeard_.add(senderId, e.serial);
+    // Counted before the mode hears of it: a victory it decides on this kill names it.
+    if (master)
+        killsCounted_.add(senderId, e.serial);
     if (!e.victimBot && e.victim == me) {
         addToLocalProperty(PlayerKeys::deaths, 1);
         eachPlugin([&](const Zerk_Plugin& p) { p.LocalPlayerWasKilled(*this); });
@@ -80,8 +83,8 @@ void Zerk_IngameMain::onKill(const KillEvent& e, const Net::Table& content) {
 
     if (master && currentGameModeBehaviour)
         currentGameModeBehaviour->PlayerDied(*this, e.killerBot, e.killer, e.victimBot, e.victim);
-    else if (!master && killsAligned_) {
-        uncounted_.push_back({killsHeard_, e, content});
+    else if (!master) {
+        uncounted_.push_back({senderId, e, content});
         // A master that stops streaming its count must not make this grow without end.
         if (uncounted_.size() > kMaxUncountedKills)
             uncounted_.pop_front();
@@ -116,18 +119,22 @@ void Zerk_IngameMain::botScored(const KillEvent& e, const Net::Table& content) {
     }
 }
 
-// The master's match state says how many kills it had counted; the rest of those heard here
-// wait, in case the role comes here before the master counts them.
-void Zerk_IngameMain::masterCountedKills(int32_t counted) {
-    if (!killsStreamed_) {
-        killsStreamed_ = true;
-        // A client that came in late never heard the kills before it: it keeps none.
-        killsAligned_ = counted == killsHeard_;
-    }
-    if (!killsAligned_)
-        uncounted_.clear();
-    while (!uncounted_.empty() && uncounted_.front().serial <= counted)
-        uncounted_.pop_front();
+// The master's match state names the kills it had counted. Its scores count those kills, so this
+// client takes them only once it has heard every one (a kill the master counted may still be on
+// its way here, or, from a master that died, never come); the kills heard here beyond them wait,
+// in case the role comes here before the master counts them.
+bool Zerk_IngameMain::masterCountedKills(const KillLedger& counted) {
+    // A client that came in late never heard the kills before its first state.
+    if (!killsStreamed_)
+        killsHeard_.merge(counted);
+    killsStreamed_ = true;
+    if (!killsHeard_.covers(counted))
+        return false;
+    killsCounted_ = counted;
+    std::erase_if(uncounted_, [&](const UncountedKill& k) {
+        return killsCounted_.has(k.sender, k.kill.serial);
+    });
+    return true;
 }
 
 // Kills raised in the last moments of a master that is gone (between its last state and the
@@ -137,6 +144,7 @@ void Zerk_IngameMain::countKillsTheLastMasterMissed() {
         log().info("[Match] Counting {} kill{} the last master client had not counted",
                    uncounted_.size(), uncounted_.size() == 1 ? "" : "s");
     for (const UncountedKill& k : uncounted_) {
+        killsCounted_.add(k.sender, k.kill.serial);
         botDied(k.kill);
         botScored(k.kill, k.content);
         if (currentGameModeBehaviour)

@@ -1,6 +1,6 @@
-// The match controller's state stream: timer, stage, start flag and the kills the master has
-// counted in the controller's own section, then the game mode's, the loadout menu's and every
-// plugin's share.
+// The match controller's state stream: timer, stage and start flag in the controller's own
+// section, the ledger of the kills the master has counted, then the game mode's, the loadout
+// menu's and every plugin's share.
 
 #include "contracts/StateSections.h"
 #include "contracts/Zerk_GameModeBase.h"
@@ -21,7 +21,6 @@ struct MatchState {
     float timer = 0;
     int32_t stage = 0;
     bool started = false;
-    int32_t killsCounted = 0;
 };
 
 // The timer runs a little below zero before the mode moves on; a day is longer than any match.
@@ -31,7 +30,6 @@ void stateFields(V& v, S& s) {
     v.integer("stage", s.stage, static_cast<int32_t>(MatchStage::PreGame),
               static_cast<int32_t>(MatchStage::ReturningToMenu));
     v.flag("started", s.started);
-    v.integer("killsCounted", s.killsCounted, 0, 1 << 24);
 }
 
 const Net::FieldTable& matchFields() {
@@ -53,7 +51,8 @@ const Net::FieldTable* Zerk_IngameMain::StateFields(uint8_t id) const {
 void Zerk_IngameMain::OnNetworkSerialize(Net::Stream& stream, const Net::MessageInfo& info) {
     if (stream.isWriting()) {
         stream.writeState(matchFields(), MatchState{timer_, static_cast<int32_t>(gameModeStage_),
-                                                    hasGameModeStarted, killsHeard_});
+                                                    hasGameModeStarted});
+        stream.send(killsCounted_.write());
     } else {
         const std::optional<MatchState> s = stream.readState<MatchState>(matchFields());
         if (!s) {
@@ -63,10 +62,14 @@ void Zerk_IngameMain::OnNetworkSerialize(Net::Stream& stream, const Net::Message
         timer_ = s->timer;
         gameModeStage_ = static_cast<MatchStage>(s->stage);
         hasGameModeStarted = s->started;
-        masterCountedKills(s->killsCounted);
-        // Before its start-up this client cannot read the mode's part, and every part after it
-        // would be read out of step.
-        if (!currentGameModeBehaviour)
+        const auto counted = KillLedger::read(stream.receive<Net::IntArray>());
+        if (stream.failed() || !counted) {
+            log().warning("[Match] Dropped a match state without a ledger of the kills counted.");
+            return;
+        }
+        // The mode's scores wait for the kills they count; before its start-up this client
+        // cannot read the mode's part, and every part after it would be read out of step.
+        if (!masterCountedKills(*counted) || !currentGameModeBehaviour)
             return;
     }
     if (currentGameModeBehaviour)

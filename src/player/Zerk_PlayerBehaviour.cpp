@@ -1,6 +1,7 @@
 #include "player/Zerk_PlayerBehaviour.h"
 
 #include "contracts/NetworkKeys.h"
+#include "contracts/RuntimeRecord.h"
 #include "contracts/StateSections.h"
 #include "contracts/Zerk_AutoSpawnSystemBase.h"
 #include "contracts/Zerk_BotManagerBase.h"
@@ -41,6 +42,11 @@ using Net::ValueType;
 
 // Calls held for an entity that has not started yet: what an owner sends in its first frames.
 constexpr size_t kEarlyCalls = 64;
+
+// The kills this client has raised, the serial of the next one's predecessor (see KillEvent).
+struct KillsRaised {
+    int32_t count = 0;
+};
 
 bool finite(glm::vec3 v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -678,6 +684,7 @@ void Zerk_PlayerBehaviour::die(bool killerBot, int killer, Cause cause) {
         e.cause = *c;
     else
         e.cause = std::get<std::string>(cause);
+    e.serial = ++runtimeRecord<KillsRaised>(runtime()).count;
     // The master counts a kill it raises at once (a frame after this entity's end), not
     // on the echo a round trip later: its victory, at the kill limit or on the clock, would come
     // before a kill everyone else got first. Another client's kill takes its place among the

@@ -1,13 +1,17 @@
 #include "ModeRoom.h"
 #include "contracts/NetworkKeys.h"
+#include "contracts/StateSections.h"
 #include "contracts/Zerk_GameInformation.h"
 #include "contracts/Zerk_MapInformation.h"
 #include "gamemodes/Zerk_GMB_TeamDeathmatch.h"
 #include "hud/Zerk_MapVotingUI.h"
+#include "match/MatchObjectData.h"
 #include "match/Zerk_MapVoting.h"
+#include "match/Zerk_VictoryScreen.h"
 #include "match/Zerk_NetPlayerExtensions.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
+#include "support/WireStream.h"
 
 namespace Zerk::Testing {
 namespace {
@@ -34,6 +38,20 @@ protected:
         auto& ui = static_cast<Zerk_MapVotingUI&>(*main(client).mapVotingUI);
         ASSERT_LT(slot, ui.activeEntries.size());
         ASSERT_TRUE(ui.activeEntries[slot]->getComponent<Button>()->click());
+    }
+    // Team Deathmatch (kill limit 3) with clients 0 and 2 on team one, 1 on team two, in play.
+    void startTeams() {
+        start(3, {.gameMode = 1});
+        ASSERT_TRUE(room->press(0, "ts_teamOne"));
+        ASSERT_TRUE(room->press(1, "ts_teamTwo"));
+        ASSERT_TRUE(room->press(2, "ts_teamOne"));
+        room->step(5);
+        ASSERT_TRUE(stageEverywhere(1));
+    }
+    std::pair<int, int> points(int client) {
+        auto* d =
+            runtimeDataAs<TeamDeathmatchRuntimeData>(main(client).currentGameModeRuntimeData.get());
+        return d ? std::pair{d->teamOnePoints, d->teamTwoPoints} : std::pair{-1, -1};
     }
     std::string share(int client, size_t slot) {
         auto& ui = static_cast<Zerk_MapVotingUI&>(*main(client).mapVotingUI);
@@ -162,17 +180,7 @@ TEST_F(MatchRunTest, TeamDeathmatchEndsByTimeInADrawWithTheTeamScoresOnEveryClie
 // left) counts on the next master when the role comes to it; a kill the master had counted and
 // streamed is not counted twice.
 TEST_F(MatchRunTest, AKillNoMasterCountedBeforeAHandOverCountsOnTheNextMaster) {
-    start(3, {.gameMode = 1});
-    ASSERT_TRUE(room->press(0, "ts_teamOne"));
-    ASSERT_TRUE(room->press(1, "ts_teamTwo"));
-    ASSERT_TRUE(room->press(2, "ts_teamOne"));
-    room->step(5);
-    ASSERT_TRUE(stageEverywhere(1));
-    auto points = [&](int client) {
-        auto* d =
-            runtimeDataAs<TeamDeathmatchRuntimeData>(main(client).currentGameModeRuntimeData.get());
-        return d ? std::pair{d->teamOnePoints, d->teamTwoPoints} : std::pair{-1, -1};
-    };
+    startTeams();
     kill(2, 1); // counted by the master and streamed
     ASSERT_TRUE(room->stepUntil([&] { return points(1) == std::pair{1, 0}; }));
 
@@ -187,6 +195,48 @@ TEST_F(MatchRunTest, AKillNoMasterCountedBeforeAHandOverCountsOnTheNextMaster) {
     ASSERT_TRUE(room->stepUntil([&] { return points(2) == std::pair{1, 1}; }));
     room->step(10);
     EXPECT_EQ(points(1), (std::pair{1, 1}));
+}
+
+// The master's scores wait on another client for the kills they count: a state that counts a kill
+// not heard there yet (on its way, or from a master that died before its one send left) changes
+// no score there, so a client that becomes master never counts a kill nobody else heard.
+TEST_F(MatchRunTest, TheMastersScoresWaitForTheKillsTheyCount) {
+    startTeams();
+    room->net(1).setMessageQueueRunning(false);
+    kill(2, 0);
+    ASSERT_TRUE(room->stepUntil([&] { return points(0) == std::pair{1, 0}; }));
+    Net::Stream out = Net::Stream::writer();
+    main(0).OnNetworkSerialize(out, {});
+    Net::Stream ahead = throughTheWire(out, {main(1).StateFields(StateSection::Match)});
+    main(1).OnNetworkSerialize(ahead, {});
+    EXPECT_EQ(points(1), (std::pair{0, 0})) << "the kill it counts is not here yet";
+    room->net(1).setMessageQueueRunning(true);
+    EXPECT_TRUE(room->stepUntil([&] { return points(1) == std::pair{1, 0}; }));
+}
+
+// A kill that reaches the others before the master's victory but the master only after it (on its
+// way to the master as the clock ran out) is in no result: the victory names the kills it was
+// decided on, and its scores are theirs.
+TEST_F(MatchRunTest, AKillOnItsWayToTheMasterAsTheClockRunsOutIsInNoResult) {
+    wire.delayMs = 100;
+    startTeams();
+    kill(0, 1, 25);
+    ASSERT_EQ(points(0), (std::pair{1, 0}));
+    // Three frames left: the victory reaches the service after the kill, the master before it.
+    main(0).setTimer(0.05f);
+    kill(1, 2, 0);
+    ASSERT_TRUE(room->stepUntil([&] {
+        return onEveryClient([&](int i) { return bool(main(i).currentVictoryScreen); });
+    }));
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const auto victory = readVictoryScreenData(
+            main(i).currentVictoryScreen->getComponent<NetworkView>()->instantiationData());
+        ASSERT_TRUE(victory && victory->kills);
+        EXPECT_TRUE(victory->kills->has(actor(1), 1));
+        EXPECT_FALSE(victory->kills->has(actor(2), 2));
+        EXPECT_EQ(std::pair(victory->scoreTeamOne, victory->scoreTeamTwo), (std::pair{1, 0}));
+    }
 }
 
 } // namespace

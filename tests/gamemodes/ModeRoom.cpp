@@ -5,6 +5,7 @@
 #include "hud/GameUiTypes.h"
 #include "hud/ScoreUiTypes.h"
 #include "hud/VictoryUiTypes.h"
+#include "match/MatchEvents.h"
 #include "match/MatchServiceTypes.h"
 #include "match/Zerk_SceneSyncer.h"
 #include "platform/animation/AnimationTypes.h"
@@ -48,6 +49,7 @@ void ModeRoom::start(int clients, RoomHarness::RoomValues values, const std::str
     o.content = content;
     o.registerTypes = registerTypes;
     o.registerAllTypes = registerAllTypes;
+    o.toServer = o.toClient = wire;
     room = std::make_unique<RoomHarness>(o);
     for (size_t i = 0; i < nicknames.size() && i < static_cast<size_t>(clients); ++i)
         room->net(static_cast<int>(i)).setLocalNickname(nicknames[i]);
@@ -85,17 +87,13 @@ Zerk_IngameMain& ModeRoom::main(int client) const {
     return *m;
 }
 
-void ModeRoom::kill(int killer, int victim) {
-    Net::Table report{{uint8_t{0}, false},
-                      {uint8_t{1}, int32_t{actor(killer)}},
-                      {uint8_t{2}, false},
-                      {uint8_t{3}, int32_t{actor(victim)}},
-                      {uint8_t{4}, int32_t{0}}};
+void ModeRoom::kill(int killer, int victim, int frames) {
+    KillEvent e{false, actor(killer), false, actor(victim), 0, ++killsRaised};
     room->giveLives(false, actor(killer), false, actor(victim));
     Net::RaiseOptions toAll;
     toAll.receivers = Net::Receivers::All;
-    room->net(victim).raiseEvent(EventCodes::kill, report, toAll);
-    room->step(5);
+    room->net(victim).raiseEvent(EventCodes::kill, writeKillEvent(e), toAll);
+    room->step(frames);
 }
 
 } // namespace Zerk::Testing

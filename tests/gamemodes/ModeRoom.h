@@ -45,6 +45,8 @@ protected:
     void start(int clients, RoomHarness::RoomValues values, const std::string& scene = "Arena",
                uint8_t maxPlayers = 0);
 
+    // Both ways between every client and the service; set before start().
+    Net::LinkConditions wire;
     // Nicknames to use instead of the harness's "player0", "player1", ...; set before start().
     std::vector<std::string> nicknames;
     // The content the room plays; the game modes' test content unless a test changes it.
@@ -56,12 +58,14 @@ protected:
 
     Zerk_IngameMain& main(int client) const;
     int actor(int client) const { return room->actor(client); }
-    // The victim's client reports the kill, as its vitals do when the entity dies.
-    void kill(int killer, int victim);
+    // The victim's client reports the kill, as its vitals do when the entity dies (numbered as
+    // a client numbers the kills it raises); the room is then stepped `frames` frames.
+    void kill(int killer, int victim, int frames = 5);
     // Steps the whole room for that many seconds.
     void run(double seconds) { room->step(static_cast<int>(seconds * kFramesPerSecond)); }
 
     std::unique_ptr<RoomHarness> room;
+    int killsRaised = 0;
 };
 
 } // namespace Zerk::Testing

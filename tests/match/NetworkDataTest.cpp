@@ -128,17 +128,27 @@ TEST_F(SpawnDataTest, MalformedDataIsRefusedWhole) {
 }
 
 TEST(MatchObjectDataTest, VictoryAndVoteDataRoundTripAndRefuseWrongShapes) {
-    auto player = readVictoryScreenData(writeVictoryScreenData({false, {true, 4}}));
+    auto player = readVictoryScreenData(writeVictoryScreenData({false, {true, 4}, 2, false, 0, 0, {}}));
     ASSERT_TRUE(player);
     EXPECT_EQ(player->player, (Zerk_Player{true, 4}));
-    auto team = readVictoryScreenData(writeVictoryScreenData({true, {}, 2}));
+    EXPECT_FALSE(player->kills);
+    KillLedger kills;
+    kills.add(3, 7);
+    kills.add(5, 1);
+    auto team = readVictoryScreenData(writeVictoryScreenData({true, {}, 2, true, 4, 4, kills}));
     ASSERT_TRUE(team);
-    EXPECT_FALSE(team->hasScores);
+    EXPECT_TRUE(team->hasScores);
     EXPECT_EQ(team->team, 2);
+    EXPECT_EQ(team->kills, kills);
+    const Net::IntArray goodKills{3, 7};
     for (const Net::ValueList& bad :
          {Net::ValueList{}, Net::ValueList{int32_t{0}, int32_t{1}, int32_t{2}},
           Net::ValueList{int32_t{1}, int32_t{0}, int32_t{3}},
-          Net::ValueList{int32_t{2}, int32_t{0}}})
+          Net::ValueList{int32_t{2}, int32_t{0}},
+          Net::ValueList{int32_t{1}, int32_t{0}, goodKills, goodKills},
+          Net::ValueList{int32_t{1}, int32_t{0}, Net::IntArray{3}},
+          Net::ValueList{int32_t{1}, int32_t{0}, Net::IntArray{3, -1}},
+          Net::ValueList{int32_t{1}, int32_t{0}, Net::IntArray{3, 7, 3, 8}}})
         EXPECT_FALSE(readVictoryScreenData(bad));
 
     auto vote = readPlayerVoteData(writePlayerVoteData({2, 1, 5}));

@@ -80,9 +80,10 @@ protected:
         }
     }
 
-    // Every player from `first` on finishes its match; all of them agree on it. `scoresFollow`:
-    // the winner and its scores follow the kills (see the test below for when they may not).
-    void expectAllFinishAndAgree(size_t first, bool scoresFollow = true) {
+    // Every player from `first` on finishes its match and all of them agree on it exactly: the
+    // same winner, scores and combatants, each with the same kills and deaths; the winner and
+    // the team scores follow the kills.
+    void expectAllFinishAndAgree(size_t first) {
         std::vector<Json> matches;
         for (size_t i = first; i < players.size(); ++i) {
             Zerk& p = *players[i];
@@ -90,6 +91,10 @@ protected:
             const Json summary = readJson(p.summary);
             ASSERT_EQ(summary["matches"].size(), 1u) << p.process->output();
             matches.push_back(summary["matches"][0]);
+        }
+        for (size_t i = 1; i < matches.size(); ++i) {
+            EXPECT_EQ(matches[i]["winner"], matches[0]["winner"]) << "client " << first + i;
+            EXPECT_EQ(matches[i]["players"], matches[0]["players"]) << "client " << first + i;
         }
         // The master whose process was killed may not have had a kill or a death yet: it is
         // left out then (with none, it adds nothing to its team).
@@ -103,48 +108,14 @@ protected:
                                       }),
                        list.end());
         }
-        if (scoresFollow) {
-            expectWinnerFollowsKills(match);
-        } else {
-            EXPECT_GT(totalKills(match), 0);
-            expectEachKillCountedOnce(match);
-            expectEveryPersonPlayed(match);
-        }
-        // A client that was master decides the end itself: a kill another client raised in the
-        // last round trip before it reached the others first, the master only after its victory,
-        // so its counts may be one off. Clients that never were master agree exactly.
-        std::vector<size_t> plain;
-        for (size_t i = 0; i < matches.size(); ++i)
-            if (!wasMaster(first + i))
-                plain.push_back(i);
-        for (size_t i = 1; i < matches.size(); ++i) {
-            EXPECT_EQ(matches[i]["winner"], matches[0]["winner"]) << "client " << first + i;
-            expectSameCombatants(matches[i], matches[0], first + i);
-        }
-        for (size_t i = 1; i < plain.size(); ++i)
-            EXPECT_EQ(matches[plain[i]]["players"], matches[plain[0]]["players"])
-                << "clients " << first + plain[0] << " and " << first + plain[i];
+        expectWinnerFollowsKills(match);
         for (auto& p : players)
             EXPECT_EQ(p->process->output().find("Lost the connection"), std::string::npos)
                 << p->process->output();
-    }
-
-    bool wasMaster(size_t i) const {
-        return i == 0 || players[i]->process->output().find("We are the new Master Client") !=
-                             std::string::npos;
-    }
-
-    // The same combatants, each one's kills and deaths at most one apart.
-    static void expectSameCombatants(const Json& match, const Json& reference, size_t client) {
-        ASSERT_EQ(match["players"].size(), reference["players"].size()) << "client " << client;
-        for (size_t p = 0; p < match["players"].size(); ++p) {
-            const Json& a = match["players"][p];
-            const Json& b = reference["players"][p];
-            EXPECT_EQ(a["name"], b["name"]) << "client " << client;
-            EXPECT_EQ(a["bot"], b["bot"]) << "client " << client;
-            EXPECT_LE(std::abs(a["kills"].get<int>() - b["kills"].get<int>()), 1) << a << b;
-            EXPECT_LE(std::abs(a["deaths"].get<int>() - b["deaths"].get<int>()), 1) << a << b;
-        }
+        // A disagreement is found in the kill feeds and victory lines of every client.
+        if (HasFailure())
+            for (size_t i = first; i < players.size(); ++i)
+                ADD_FAILURE() << "client " << i << ":\n" << players[i]->process->output();
     }
 
     TempDir dir;
@@ -203,11 +174,7 @@ TEST_P(BadConnection, TheMasterDiesMidMatchAndTheRoomPlaysOn) {
     if (GetParam().loss == 0) {
         EXPECT_LT(handOverSeconds, 2.0);
     }
-    // The team scores are the master's count; the new master adds the kills it heard that the
-    // dead one's last state had not counted. Over a lossy wire a kill the dead master counted may
-    // never have left it (its one send lost, and no resend after the kill), so the scores are
-    // held to the kills on the clean wire.
-    expectAllFinishAndAgree(1, GetParam().loss == 0);
+    expectAllFinishAndAgree(1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Wires, BadConnection, ::testing::ValuesIn(kWires),
