@@ -48,9 +48,10 @@ protected:
     }
 
     // The four players of a Team Deathmatch of 6 (two bots fill the room, driven by the master);
-    // the first creates it and is the master client.
+    // the first creates it and is the master client. The warm-up is long enough for the others
+    // to be in before play: a client that comes in later never hears the kills before it.
     void startPlayers(const std::string& timeScale) {
-        const std::filesystem::path content = shortMatchContent(dir);
+        const std::filesystem::path content = shortMatchContent(dir, 16);
         const std::vector<std::string> names{"ann", "ben", "cat", "dan"};
         for (size_t i = 0; i < names.size(); ++i) {
             std::vector<std::string> args{"--server",

@@ -12,18 +12,18 @@ namespace Zerk::Testing {
 using namespace std::chrono_literals;
 using Json = nlohmann::json;
 
-std::filesystem::path shortMatchContent(const TempDir& dir) {
+std::filesystem::path shortMatchContent(const TempDir& dir, int preGameSeconds) {
     const std::filesystem::path content = dir / "content";
     std::filesystem::copy(sourceDir() / "content", content,
                           std::filesystem::copy_options::recursive);
     for (const auto& file : std::filesystem::directory_iterator(content / "gamemodes")) {
         std::ifstream in(file.path());
         Json json = Json::parse(in);
-        auto shorten = [](Json& mode) {
+        auto shorten = [preGameSeconds](Json& mode) {
             if (!mode.contains("traditionalDurations"))
                 return;
             mode["traditionalDurations"][0] = 20;
-            mode["preGameTime"] = 3;
+            mode["preGameTime"] = preGameSeconds;
             mode["endGameTime"] = 2;
             mode["mapVotingTime"] = 2;
         };

@@ -12,8 +12,8 @@
 namespace Zerk::Testing {
 
 // The game's content with short matches: the first duration of every mode is 20 seconds and
-// the warm-up, victory screen and map vote take a few seconds each.
-std::filesystem::path shortMatchContent(const TempDir& dir);
+// the warm-up (`preGameSeconds`), victory screen and map vote take a few seconds each.
+std::filesystem::path shortMatchContent(const TempDir& dir, int preGameSeconds = 3);
 
 // The JSON in `file`; null when it is missing, a discarded value when it does not parse.
 nlohmann::json readJson(const std::filesystem::path& file);
