@@ -14,7 +14,8 @@ void GrenadeBounce::remapRefs(const RefRemap& remap) {
     remap(source);
 }
 
-void GrenadeBounce::start() {
+// At creation, so that a knock told of right after the grenade appeared here finds its receiver.
+void GrenadeBounce::onCreate() {
     if (auto* view = getComponent<NetworkView>())
         view->rpcs().add("GrenadeBounce", {Net::ValueType::Float},
                          [this](const Net::ValueList& args, const Net::MessageInfo&) {

@@ -26,7 +26,7 @@ public:
     void remapRefs(const RefRemap& remap) override;
 
 protected:
-    void start() override;
+    void onCreate() override;
 
 private:
     void knock(float volume);
