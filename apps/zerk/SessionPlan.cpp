@@ -200,6 +200,14 @@ std::unique_ptr<Net::ClientLink> openRemoteLink(const std::string& server, Log& 
     return link;
 }
 
+std::unique_ptr<Net::RoundTripProbe> openProbe(const std::string& server) {
+    Net::Endpoint endpoint;
+    std::string error;
+    if (!Net::parseEndpoint(server, endpoint, &error))
+        return nullptr;
+    return Net::EnetProbe::start(endpoint, kConnectTimeoutMs, &error);
+}
+
 Net::Connector remoteConnector(const std::string& server, Log& log) {
     return [server, &log](const std::string&) {
         return openRemoteLink(server, log);

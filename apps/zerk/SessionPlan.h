@@ -25,5 +25,8 @@ Net::Connector remoteConnector(const std::string& server, Log& log);
 // A link to one server by HOST:PORT (null, with a log line, when it cannot be opened): where the
 // service sends the client on to another of its servers.
 std::unique_ptr<Net::ClientLink> openRemoteLink(const std::string& server, Log& log);
+// A round-trip probe of one server by HOST:PORT (null when the address does not parse): how the
+// menu measures a region another server serves.
+std::unique_ptr<Net::RoundTripProbe> openProbe(const std::string& server);
 
 } // namespace Zerk

@@ -228,6 +228,7 @@ int play(const Options& options) {
     if (!options.server.empty()) {
         services.online = counted(remoteConnector(options.server, log));
         services.onlineName = options.server;
+        services.probe = openProbe;
     }
     auto client =
         std::make_unique<Net::Client>(log, services.online ? services.online : services.offline);

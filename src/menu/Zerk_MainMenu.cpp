@@ -22,6 +22,7 @@
 #include "platform/ui/UiInput.h"
 
 #include <algorithm>
+#include <set>
 
 namespace Zerk {
 
@@ -35,9 +36,13 @@ struct MenuRecord {
     Ref<Zerk_MainMenu> instance;
 };
 
-// What the client measured to each region it was connected to, kept across visits of the menu.
+// The round trip to each region, kept across visits of the menu: what the client measures while
+// connected to it, and for a region another server serves, that server's handshake, probed once.
 struct RegionPings {
     std::map<std::string, int> byToken;
+    std::set<std::string> servedHere; // by the server the client is connected to
+    std::map<std::string, std::unique_ptr<Net::RoundTripProbe>> probes; // by region token
+    std::set<std::string> probed;
 };
 
 // Moves `index` by `by` over `size` entries with wrap-around; false for an empty list (the
@@ -176,12 +181,51 @@ void Zerk_MainMenu::update() {
         return;
     if (debug_NetState)
         debug_NetState->setText(c->stateName());
-    if (c->isConnectedAndReady() && c->ping() > 0)
-        runtimeRecord<RegionPings>(runtime()).byToken[c->region()] = c->ping();
+    pollRegionProbes(*c);
     if (pending_ == Pending::QuickPlay && isReady() && quickPlayDeadline_ > 0 &&
         runtime().time().realTime() >= quickPlayDeadline_) {
         pending_ = Pending::None;
         quickPlayNow();
+    }
+}
+
+void Zerk_MainMenu::pollRegionProbes(const Net::Client& c) {
+    RegionPings& pings = runtimeRecord<RegionPings>(runtime());
+    if (c.isConnectedAndReady() && c.ping() > 0) {
+        pings.byToken[c.region()] = c.ping();
+        for (const std::string& token : pings.servedHere)
+            pings.byToken[token] = c.ping();
+    }
+    for (auto it = pings.probes.begin(); it != pings.probes.end();) {
+        const int ms = it->second->poll();
+        if (ms > 0)
+            pings.byToken[it->first] = ms;
+        if (ms != 0) {
+            log().info("[Menu] Region {}: {}", it->first,
+                       ms > 0 ? fmt::format("{} ms", ms) : std::string("no answer"));
+            it = pings.probes.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// Regions the connected server serves share its round trip; one that another server serves
+// (behind a room directory) is probed at that server's address, once a visit of the service.
+void Zerk_MainMenu::onRegionListUpdate(const std::vector<Net::RegionInfo>& regions) {
+    RegionPings& pings = runtimeRecord<RegionPings>(runtime());
+    const MenuServices* services = runtime().service<MenuServices>();
+    pings.servedHere.clear();
+    for (const Net::RegionInfo& r : regions) {
+        if (r.address.empty()) {
+            pings.servedHere.insert(r.token);
+            continue;
+        }
+        if (!services || !services->probe || pings.probed.count(r.token))
+            continue;
+        pings.probed.insert(r.token);
+        if (auto probe = services->probe(r.address))
+            pings.probes[r.token] = std::move(probe);
     }
 }
 
@@ -209,6 +253,8 @@ void Zerk_MainMenu::ChangeMenuState(MenuState state) {
     case MenuState::quit:
         return show(section_quit, true);
     case MenuState::selectRegion:
+        if (Net::Client* c = client(); c && c->isConnectedAndReady())
+            c->requestRegions();
         return show(section_region, true);
     case MenuState::quickPlay:
         return show(qp_root, true);

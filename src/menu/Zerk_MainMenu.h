@@ -44,6 +44,8 @@ struct MenuServices {
     Net::Connector offline;
     Net::Connector online;  // empty: no online service
     std::string onlineName; // for messages: HOST:PORT
+    // Starts a round-trip probe of a server of another region (HOST:PORT); empty or null: none.
+    std::function<std::unique_ptr<Net::RoundTripProbe>(const std::string& address)> probe;
     // Which of the two the client is set to (kept across visits of the menu).
     bool usingOffline = false;
 };
@@ -182,7 +184,7 @@ public:
 
     // Connected to the region's master server and in its lobby: the room list arrives.
     bool isReady() const;
-    // The round trip to each region the client has measured, by token; absent: not measured.
+    // The round trip to each region measured so far, by token; absent: not measured.
     const std::map<std::string, int>& regionPings() const;
     bool hasOnlineService() const;
     // The lobby's room list has arrived since the last connection.
@@ -197,6 +199,7 @@ public:
     void onJoinedRoom() override;
     void onJoinRoomFailed(Net::ErrorCode code, const std::string& message) override;
     void onFriendListUpdate(const std::vector<Net::FriendInfo>& list) override;
+    void onRegionListUpdate(const std::vector<Net::RegionInfo>& regions) override;
 
     void remapRefs(const RefRemap& remap) override;
 
@@ -225,6 +228,7 @@ private:
     void quickPlayNow();
     void redrawRoomList();
     void setupRegions();
+    void pollRegionProbes(const Net::Client& c);
 
     bool listening_ = false;
     Pending pending_ = Pending::None;

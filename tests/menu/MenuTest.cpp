@@ -7,6 +7,8 @@
 #include "menu/Zerk_MenuEntries.h"
 #include "menu/Zerk_MenuLogin.h"
 #include "menu/Zerk_NetFriends.h"
+#include "platform/net/directory/Directory.h"
+#include "platform/net/link/EnetLink.h"
 #include "platform/prefs/PrefStore.h"
 #include "platform/prefs/PrefsExtended.h"
 #include "platform/ui/InputField.h"
@@ -297,6 +299,58 @@ TEST_F(Menu, ChangingTheRegionStoresItAndReconnectsThere) {
     ASSERT_TRUE(
         room->stepUntil([&] { return menu(0).isReady() && room->net(0).region() == "us"; }));
     EXPECT_EQ(room->runtime(0).service<PrefStore>()->getString("region"), "us");
+}
+
+// A directory that knows one other server: `address`, serving us.
+struct OneOtherServer final : Net::Directory {
+    explicit OneOtherServer(const std::string& address) {
+        Net::DirectoryServer other;
+        other.address = address;
+        other.regions = {"us"};
+        other.maxClients = 100;
+        view = std::make_shared<const std::vector<Net::DirectoryServer>>(
+            std::vector<Net::DirectoryServer>{other});
+    }
+    void publish(Net::DirectoryServer, std::vector<Net::DirectoryUser>) override {}
+    std::shared_ptr<const std::vector<Net::DirectoryServer>> servers() const override {
+        return view;
+    }
+    void findUsers(uint64_t, std::vector<std::string>) override {}
+    std::vector<std::pair<uint64_t, std::vector<Net::DirectoryUser>>> takeFound() override {
+        return {};
+    }
+    std::shared_ptr<const std::vector<Net::DirectoryServer>> view;
+};
+
+// The region list shows, for a region another server serves, the round trip of that server's
+// answer to a connection (a real UDP server here), probed once when the list opens.
+TEST_F(Menu, ARegionOfAnotherServerShowsTheRoundTripOfItsServer) {
+    std::string error;
+    auto udp = Net::EnetServerLink::listen(Net::Endpoint{"127.0.0.1", 0}, 4, &error);
+    ASSERT_TRUE(udp) << error;
+    OneOtherServer directory("127.0.0.1:" + std::to_string(udp->port()));
+    start(1);
+    room->server().useDirectory(directory, "127.0.0.1:1");
+    MenuServices services;
+    services.probe = [](const std::string& address) -> std::unique_ptr<Net::RoundTripProbe> {
+        Net::Endpoint at;
+        std::string why;
+        return Net::parseEndpoint(address, at, &why) ? Net::EnetProbe::start(at, 2000, &why)
+                                                     : nullptr;
+    };
+    setMenuServices(room->runtime(0), std::move(services));
+    logIn(0, "Traveller");
+    ASSERT_TRUE(room->press(0, "navigationBar/navRegion"));
+    // The server answers the handshake as it is serviced (the probe closes before any hello).
+    ASSERT_TRUE(room->stepUntil([&] {
+        Net::LinkEvent e;
+        while (udp->poll(e)) {
+        }
+        return menu(0).regionPings().count("us") > 0;
+    })) << dump(0);
+    EXPECT_GT(menu(0).regionPings().at("us"), 0);
+    EXPECT_TRUE(room->logs(0).contains("[Menu] Region us: ")) << dump(0);
+    room.reset(); // the service stops using the directory before it goes
 }
 
 } // namespace

@@ -268,6 +268,58 @@ std::unique_ptr<EnetClientLink> EnetClientLink::connect(const Endpoint& to, uint
     return std::unique_ptr<EnetClientLink>(new EnetClientLink(host, peer));
 }
 
+EnetProbe::EnetProbe(ENetHost* host, ENetPeer* peer)
+    : host_(host), peer_(peer), started_(std::chrono::steady_clock::now()) {}
+
+std::unique_ptr<EnetProbe> EnetProbe::start(const Endpoint& to, uint32_t timeoutMs,
+                                            std::string* error) {
+    ENetAddress address;
+    if (!resolve(to, address, error))
+        return nullptr;
+    ENetHost* host = enet_host_create(nullptr, 1, kChannelCount, 0, 0);
+    if (!host) {
+        if (error)
+            *error = "cannot open a UDP socket";
+        return nullptr;
+    }
+    ENetPeer* peer = enet_host_connect(host, &address, kChannelCount, 0);
+    if (!peer) {
+        enet_host_destroy(host);
+        if (error)
+            *error = "no connection slot";
+        return nullptr;
+    }
+    enet_peer_timeout(peer, 0, timeoutMs, timeoutMs);
+    enet_host_flush(host);
+    return std::unique_ptr<EnetProbe>(new EnetProbe(host, peer));
+}
+
+EnetProbe::~EnetProbe() {
+    // Still waiting: the server forgets the half-open connection by its own timeout.
+    if (result_ == 0)
+        enet_peer_reset(peer_);
+    enet_host_destroy(host_);
+}
+
+int EnetProbe::poll() {
+    ENetEvent e;
+    while (result_ == 0 && enet_host_service(host_, &e, 0) > 0) {
+        if (e.type == ENET_EVENT_TYPE_CONNECT) {
+            auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::steady_clock::now() - started_)
+                          .count();
+            result_ = static_cast<int>(std::max<int64_t>(1, ms));
+            // Told at once, so the server frees the slot without waiting for a hello.
+            enet_peer_disconnect_now(peer_, 0);
+        } else if (e.type == ENET_EVENT_TYPE_DISCONNECT) {
+            result_ = -1;
+        } else if (e.type == ENET_EVENT_TYPE_RECEIVE) {
+            enet_packet_destroy(e.packet);
+        }
+    }
+    return result_;
+}
+
 EnetClientLink::~EnetClientLink() {
     disconnect();
     enet_host_destroy(host_);

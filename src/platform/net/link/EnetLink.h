@@ -2,6 +2,7 @@
 
 #include "platform/net/link/Link.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -86,6 +87,22 @@ private:
     bool connected_ = false;
     bool heard_ = false; // a message came from the server: the handshake's answer, at the least
     bool closed_ = false;
+};
+
+class EnetProbe final : public RoundTripProbe {
+public:
+    static std::unique_ptr<EnetProbe> start(const Endpoint& to, uint32_t timeoutMs,
+                                            std::string* error);
+    ~EnetProbe() override;
+    int poll() override;
+
+private:
+    EnetProbe(_ENetHost* host, _ENetPeer* peer);
+
+    _ENetHost* host_;
+    _ENetPeer* peer_;
+    std::chrono::steady_clock::time_point started_;
+    int result_ = 0;
 };
 
 } // namespace Zerk::Net

@@ -56,6 +56,17 @@ public:
     virtual WireTotals wire() const { return {}; }
 };
 
+// The round trip to a server, measured once by a connection handshake (one request, one answer)
+// and closed as soon as it is answered: no session, no hello, nothing for the server to keep.
+class RoundTripProbe {
+public:
+    virtual ~RoundTripProbe() = default;
+    // Services the probe: the round trip in milliseconds once answered (at least 1), -1 once it
+    // failed or timed out, 0 while it waits. The answer is timed when it is seen, so call it
+    // every frame.
+    virtual int poll() = 0;
+};
+
 // Collects the framed messages due to one destination and hands them to the link in as few
 // datagrams as fit the payload size: a relay is bound by datagrams, not bytes.
 class Outbox {
