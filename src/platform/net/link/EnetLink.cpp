@@ -246,25 +246,39 @@ void EnetServerLink::flush() {
 
 // ---- client -------------------------------------------------------------------------------------
 
-std::unique_ptr<EnetClientLink> EnetClientLink::connect(const Endpoint& to, uint32_t timeoutMs,
-                                                        std::string* error) {
+namespace {
+
+// A host of one peer, connecting to `to`: the handshake goes out as the host is serviced.
+bool openConnection(const Endpoint& to, uint32_t timeoutMs, ENetHost*& host, ENetPeer*& peer,
+                    std::string* error) {
     ENetAddress address;
     if (!resolve(to, address, error))
-        return nullptr;
-    ENetHost* host = enet_host_create(nullptr, 1, kChannelCount, 0, 0);
+        return false;
+    host = enet_host_create(nullptr, 1, kChannelCount, 0, 0);
     if (!host) {
         if (error)
             *error = "cannot open a UDP socket";
-        return nullptr;
+        return false;
     }
-    ENetPeer* peer = enet_host_connect(host, &address, kChannelCount, 0);
+    peer = enet_host_connect(host, &address, kChannelCount, 0);
     if (!peer) {
         enet_host_destroy(host);
         if (error)
             *error = "no connection slot";
-        return nullptr;
+        return false;
     }
     enet_peer_timeout(peer, 0, timeoutMs, timeoutMs);
+    return true;
+}
+
+} // namespace
+
+std::unique_ptr<EnetClientLink> EnetClientLink::connect(const Endpoint& to, uint32_t timeoutMs,
+                                                        std::string* error) {
+    ENetHost* host = nullptr;
+    ENetPeer* peer = nullptr;
+    if (!openConnection(to, timeoutMs, host, peer, error))
+        return nullptr;
     return std::unique_ptr<EnetClientLink>(new EnetClientLink(host, peer));
 }
 
@@ -273,24 +287,11 @@ EnetProbe::EnetProbe(ENetHost* host, ENetPeer* peer)
 
 std::unique_ptr<EnetProbe> EnetProbe::start(const Endpoint& to, uint32_t timeoutMs,
                                             std::string* error) {
-    ENetAddress address;
-    if (!resolve(to, address, error))
+    ENetHost* host = nullptr;
+    ENetPeer* peer = nullptr;
+    if (!openConnection(to, timeoutMs, host, peer, error))
         return nullptr;
-    ENetHost* host = enet_host_create(nullptr, 1, kChannelCount, 0, 0);
-    if (!host) {
-        if (error)
-            *error = "cannot open a UDP socket";
-        return nullptr;
-    }
-    ENetPeer* peer = enet_host_connect(host, &address, kChannelCount, 0);
-    if (!peer) {
-        enet_host_destroy(host);
-        if (error)
-            *error = "no connection slot";
-        return nullptr;
-    }
-    enet_peer_timeout(peer, 0, timeoutMs, timeoutMs);
-    enet_host_flush(host);
+    enet_host_flush(host); // sent before the clock starts: the probe times the answer
     return std::unique_ptr<EnetProbe>(new EnetProbe(host, peer));
 }
 
