@@ -199,8 +199,8 @@ TEST(ZerkProcess, BotsPlayGunGameThroughTheLadderOnEveryMap) {
     }
 }
 
-// Domination with bots only on every map: the bots take flags, the match ends with the team
-// points and the flags' owners in the summary, and no error on the way.
+// Domination with bots only on every map: the bots take flags, the middle one too, the match ends
+// with the team points and the flags' owners in the summary, and no error on the way.
 TEST(ZerkProcess, BotsPlayDominationOnEveryMap) {
     // Time enough for flags to be taken and to score; a team holding two flags for about a
     // minute wins before the time is up.
@@ -209,6 +209,8 @@ TEST(ZerkProcess, BotsPlayDominationOnEveryMap) {
         const Json& match = run.match;
         SCOPED_TRACE(run.map + ": " + match.dump());
         EXPECT_NE(run.log.find("[Domination] Team "), std::string::npos) << "no flag was taken";
+        // Flag B lies between the bases on every map, where both teams meet.
+        EXPECT_NE(run.log.find(" took flag 2"), std::string::npos) << "nobody took the middle flag";
         EXPECT_EQ(match["mode"], "Domination");
         EXPECT_EQ(match["map"], run.map);
         ASSERT_EQ(match["flags"].size(), 3u);
