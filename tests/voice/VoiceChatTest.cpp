@@ -82,6 +82,43 @@ TEST_F(VoiceChat, AMutedPlayerIsHeardByNobodyWhoMutedIt) {
     ASSERT_GE(untilHeard(1), 0);
 }
 
+// Voice rides the one connection to the service: after every client changed region (a new
+// connection, a new room with the same actor numbers), team voice reaches the team again and a
+// mute made in the old room does not silence whoever has that number now.
+TEST(VoiceAfterRegionChange, TheNewRoomHearsItsTeamAndOldMutesAreGone) {
+    VoiceRoom v({"eu", "us"});
+    ASSERT_TRUE(v.open());
+    v.voice(1).setMuted(v.room->actor(0), true);
+    for (int i = 0; i < 3; ++i)
+        v.room->net(i).disconnect();
+    ASSERT_TRUE(v.room->stepUntil([&] {
+        return !v.room->net(0).isConnected() && !v.room->net(1).isConnected() &&
+               !v.room->net(2).isConnected();
+    }));
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(v.room->net(i).connectToRegion("us"));
+    ASSERT_TRUE(v.room->stepUntil([&] {
+        return v.room->net(0).isConnectedAndReady() && v.room->net(1).isConnectedAndReady() &&
+               v.room->net(2).isConnectedAndReady();
+    }));
+    ASSERT_TRUE(v.open(false));
+    ASSERT_EQ(v.room->net(0).region(), "us");
+    const int32_t a = v.room->actor(0);
+    EXPECT_FALSE(v.voice(1).isMuted(a)) << "a mute of the old room carried over";
+    v.voice(1).changeGroups({2}, {1});
+    v.voice(2).changeGroups({1}, {2});
+    v.room->step(5);
+    const size_t before = v.heard(1, a).size();
+    v.speak(1);
+    ASSERT_TRUE(v.room->stepUntil([&] { return v.heard(1, a).size() > before; }, 50))
+        << "B never heard A in the new region";
+    v.room->step(150);
+    std::vector<int16_t> heard = v.heard(1, a);
+    heard.erase(heard.begin(), heard.begin() + static_cast<std::ptrdiff_t>(before));
+    EXPECT_GT(correlation(spokenSamples(), heard, kMaxDelaySamples), kSameLine);
+    EXPECT_TRUE(v.heard(2, a).empty()) << "C on the other team heard team voice";
+}
+
 TEST_F(VoiceChat, TransmitModesDecideWhatIsSent) {
     // Push to talk released, then held: frames only while held.
     v.recorder().setVoiceDetection(false);

@@ -52,7 +52,8 @@ inline double correlation(const std::vector<int16_t>& said, const std::vector<in
 // the voice service; client 0 (A) speaks from the WAV file.
 class VoiceRoom {
 public:
-    VoiceRoom() : room(gameRoomHarness(3)) {
+    // `regions`: the tokens the service serves (empty: its default).
+    explicit VoiceRoom(std::vector<std::string> regions = {}) : room(harness(std::move(regions))) {
         for (int i = 0; i < 3; ++i) {
             auto device = std::make_unique<NullAudioDevice>();
             devices.push_back(device.get());
@@ -69,11 +70,12 @@ public:
         return must(voice(0).primaryRecorder(), "client 0's voice recorder");
     }
 
-    // Every client joins the room; each gets a speaker object for every other player.
-    bool open() {
+    // Every client joins the room; each gets a speaker object for every other player (unless the
+    // clients kept theirs from an earlier room).
+    bool open(bool speakers = true) {
         if (!room->createRoom(0, RoomHarness::roomProperties()) || !room->join(1) || !room->join(2))
             return false;
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 3 && speakers; ++i)
             for (int j = 0; j < 3; ++j)
                 if (i != j)
                     speaker(i, room->actor(j));
@@ -108,6 +110,15 @@ public:
 
     std::unique_ptr<RoomHarness> room;
     std::vector<NullAudioDevice*> devices;
+
+private:
+    static std::unique_ptr<RoomHarness> harness(std::vector<std::string> regions) {
+        RoomHarness::Options o;
+        o.clients = 3;
+        o.registerAllTypes = registerAllContentTypes;
+        o.regions = std::move(regions);
+        return std::make_unique<RoomHarness>(std::move(o));
+    }
 };
 
 } // namespace Zerk::Testing

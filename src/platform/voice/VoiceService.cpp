@@ -126,14 +126,27 @@ void VoiceService::onVoiceFrame(int32_t sender, uint8_t, const Net::Bytes& bytes
         ++stats_.dropped[static_cast<size_t>(VoiceDrop::Late)];
 }
 
+// A mute is of the player behind an actor number in this room: the number goes with the player
+// (the next room numbers its players afresh).
 void VoiceService::onPlayerLeftRoom(const Net::Player& player) {
     streams_.erase(player.actorNumber);
     lastLogged_.erase(player.actorNumber);
+    muted_.erase(player.actorNumber);
 }
 
 void VoiceService::onLeftRoom(Net::DisconnectCause) {
+    forgetRoom();
+}
+
+// A lost or ended connection leaves the room as well, without a leave of its own.
+void VoiceService::onDisconnected(Net::DisconnectCause) {
+    forgetRoom();
+}
+
+void VoiceService::forgetRoom() {
     streams_.clear();
     lastLogged_.clear();
+    muted_.clear();
 }
 
 void VoiceService::capture() {

@@ -90,6 +90,7 @@ public:
     void onVoiceFrame(int32_t sender, uint8_t group, const Net::Bytes& frame) override;
     void onPlayerLeftRoom(const Net::Player& player) override;
     void onLeftRoom(Net::DisconnectCause) override;
+    void onDisconnected(Net::DisconnectCause) override;
 
 private:
     struct Stream {
@@ -102,6 +103,8 @@ private:
 
     VoiceSpeaker* speakerOf(int32_t actor) const;
     void drop(int32_t sender, VoiceDrop why, const std::string& detail);
+    // The room's streams and mutes go with it.
+    void forgetRoom();
     void capture();
     void playout();
 
