@@ -113,20 +113,24 @@ TEST_F(DominationBotTest, AnIdleDefenderGoesForTheFlagTheEnemyTookAndABusyBotKee
     EXPECT_EQ(headingFor(), 2);
 }
 
-// The fight takes it off its way to a flag; when the enemy is gone it goes for a flag again
-// rather than standing where the fight left it.
-TEST_F(DominationBotTest, AfterAFightItGoesForAFlagAgain) {
+// The fight takes it off its way to a flag (it sprinted there, it does not while fighting); when
+// the enemy is gone it goes for a flag again rather than standing where the fight left it.
+TEST_F(DominationBotTest, ItSprintsToAFlagButNotInAFightAndGoesForAFlagAgainAfterIt) {
     spawnBot({0, 0, 0});
-    run(0.5, [] {});
+    bool sprinted = false;
+    run(0.5, [&] { sprinted |= bot->input.sprint; });
     EXPECT_EQ(dominationMind().nextWaypointAction, 1) << "on its way to a flag";
     EXPECT_EQ(headingFor(), 0);
+    EXPECT_TRUE(sprinted) << "20 m to go";
     // An enemy on its way, in front of it.
     Zerk_PlayerBehaviour& enemy = spawnIn({-8, 0, 2});
     enemy.myTeam = 1;
     run(0.5, [] {});
     ASSERT_EQ(mind().playerToEngage.get(), &enemy);
-    run(6, [] {});
+    sprinted = false;
+    run(6, [&] { sprinted |= bot->input.sprint; });
     EXPECT_EQ(headingFor(), -1) << "round its target";
+    EXPECT_FALSE(sprinted) << "nobody sprints in a fight";
     rt.destroy(enemy.object());
     run(6, [] {});
     EXPECT_NE(headingFor(), -1);
