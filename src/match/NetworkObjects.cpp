@@ -67,7 +67,8 @@ bool NetworkView::isMine() const {
 bool NetworkView::rpc(const std::string& name, Net::RpcTarget target, Net::ValueList args,
                       int32_t targetActor) const {
     Net::Client* c = client();
-    return c && info_.id != 0 && c->rpc(info_.id, name, target, std::move(args), targetActor);
+    return c && info_.id != 0 &&
+           c->rpc(info_.id, name, target, std::move(args), targetActor, !isCosmeticCall(name));
 }
 
 void NetworkView::Handler::onSerialize(Net::Stream& stream, const Net::MessageInfo& info) {

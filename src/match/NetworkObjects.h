@@ -46,6 +46,7 @@ public:
     bool isMine() const;
     // Receivers of remote calls on this view, by name and argument types.
     Net::RpcTable& rpcs() { return handler_.rpcs; }
+    // A call the table of sender rights names cosmetic goes unreliably, every other reliably.
     bool rpc(const std::string& name, Net::RpcTarget target, Net::ValueList args,
              int32_t targetActor = 0) const;
 

@@ -12,6 +12,7 @@ namespace {
 
 using T = Net::ValueType;
 using enum Sender;
+using enum Loss;
 
 const std::array kEvents{
     EventRight{EventCodes::kill, -1, Victim,
@@ -41,11 +42,11 @@ const std::vector<T> kDamageByCause{T::Float, T::Bool,  T::Int,  T::String, T::V
 
 const std::vector<CallRight> kCalls{
     // The player entity: what its simulating client shows the other copies.
-    {"WeaponSemiFireNetwork", {}, Owner},
-    {"WeaponBoltActionFireNetwork", {T::Int}, Owner},
-    {"WeaponBurstFireNetwork", {T::Int}, Owner},
+    {"WeaponSemiFireNetwork", {}, Owner, Cosmetic},
+    {"WeaponBoltActionFireNetwork", {T::Int}, Owner, Cosmetic},
+    {"WeaponBurstFireNetwork", {T::Int}, Owner, Cosmetic},
     {"WeaponFirePhysicalBulletOthers", {T::Vec3, T::Vec3}, Owner},
-    {"WeaponRaycastHit", {T::Vec3, T::Vec3, T::Int}, Owner},
+    {"WeaponRaycastHit", {T::Vec3, T::Vec3, T::Int}, Owner, Cosmetic},
     {"WeaponReloadNetwork", {T::Bool}, Owner},
     {"WeaponProceduralReloadNetwork", {T::Int}, Owner},
     {"MeleeStabNetwork", {T::Int, T::Int}, Owner},
@@ -53,14 +54,14 @@ const std::vector<CallRight> kCalls{
     {"GrenadePullPinNetwork", {}, Owner},
     {"GrenadeThrowNetwork", {}, Owner},
     {"ReplaceWeapon", {T::IntArray, T::Int, T::Int, T::Int, T::IntArray}, Owner},
-    {"PlayVoiceLine", {T::Int, T::Int}, Owner},
-    {"PlayVoiceLine", {T::Int, T::Int, T::Int}, Owner},
-    {"MovementPlaySound", {T::Int, T::Int, T::Int}, Owner},
-    {"MovementPlayAnimation", {T::Int, T::Int}, Owner},
+    {"PlayVoiceLine", {T::Int, T::Int}, Owner, Cosmetic},
+    {"PlayVoiceLine", {T::Int, T::Int, T::Int}, Owner, Cosmetic},
+    {"MovementPlaySound", {T::Int, T::Int, T::Int}, Owner, Cosmetic},
+    {"MovementPlayAnimation", {T::Int, T::Int}, Owner, Cosmetic},
     // The player entity: what a shooter's client tells the victim's.
-    {"ApplyDamageNetwork", kDamage, Shooter, 1, 2},
-    {"ApplyDamageNetwork", kDamageByCause, Shooter, 1, 2},
-    {"ApplyBlindNetwork", {T::Float, T::Int, T::Vec3, T::Bool, T::Int}, Shooter, 3, 4},
+    {"ApplyDamageNetwork", kDamage, Shooter, Matters, 1, 2},
+    {"ApplyDamageNetwork", kDamageByCause, Shooter, Matters, 1, 2},
+    {"ApplyBlindNetwork", {T::Float, T::Int, T::Vec3, T::Bool, T::Int}, Shooter, Matters, 3, 4},
     // A dropped weapon: whoever picks it up tells its driver.
     {"PickedUp", {}, Anyone},
     // A player vote: the master client's decision to its owner.
@@ -113,6 +114,11 @@ std::span<const CallRight> callRights() {
 
 std::span<const PropertyRight> playerPropertyRights() {
     return kPlayerProperties;
+}
+
+bool isCosmeticCall(const std::string& name) {
+    return std::any_of(kCalls.begin(), kCalls.end(),
+                       [&](const CallRight& r) { return r.loss == Cosmetic && r.name == name; });
 }
 
 // A write is taken whole or not at all: one value of the wrong type or outside its range drops

@@ -33,12 +33,18 @@ struct EventRight {
     const char* carries;
 };
 
+// What losing a remote call costs. A cosmetic call (a sound, an animation, a muzzle flash, an
+// impact mark) changes no state its receiver keeps: it travels unreliably, and a lost one is an
+// effect not shown. Every other call is reliable and ordered.
+enum class Loss { Matters, Cosmetic };
+
 // One remote call: its name and argument types (a call of the same name with other types is
 // not in the table). For Sender::Shooter, the arguments that hold `botShot` and `idWhoShot`.
 struct CallRight {
     const char* name;
     std::vector<Net::ValueType> carries;
     Sender sender;
+    Loss loss = Loss::Matters;
     int botShotArg = -1;
     int shooterArg = -1;
 };
@@ -59,6 +65,8 @@ inline constexpr int kMaxCount = 10000;
 std::span<const EventRight> eventRights();
 std::span<const CallRight> callRights();
 std::span<const PropertyRight> playerPropertyRights();
+// The call of that name is cosmetic (every call of the name is).
+bool isCosmeticCall(const std::string& name);
 
 // How long a combatant whose entity has gone still counts as in play, as the shooter of a hit
 // or the killer of a kill: a bullet in flight, or a kill raised just after the killer died.

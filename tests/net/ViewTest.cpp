@@ -202,6 +202,29 @@ TEST(Rpc, ReceiversAreChosenBySignature) {
     EXPECT_TRUE(captured.contains("no receiver 'Hit(float)'"));
 }
 
+// A call sent unreliably (an effect whose loss changes nothing) is lost with its datagram; a
+// reliable one never is, nor a buffered one, which is kept whatever was asked.
+TEST(Rpc, AnUnreliableCallIsLostWithItsDatagramAReliableOrBufferedOneNever) {
+    Harness h;
+    h.add("a");
+    h.add("b");
+    h.room();
+    Binder bind(h.c(1));
+    int32_t view = h.c(0).netInstantiate("Player", {}, {}, 0, {});
+    h.settle();
+    h.net.setToClient({0, 0, 1.0});
+    ASSERT_TRUE(h.c(0).rpc(view, "Hit", RpcTarget::Others, {Value(int32_t{1})}, 0, false));
+    ASSERT_TRUE(h.c(0).rpc(view, "Hit", RpcTarget::Others, {Value(int32_t{2})}));
+    ASSERT_TRUE(h.c(0).rpc(view, "Hit", RpcTarget::OthersBuffered, {Value(int32_t{3})}, 0, false));
+    h.settle();
+    h.net.setToClient({});
+    EXPECT_EQ(bind[view].calls, (std::vector<std::string>{"Hit 2 from 1", "Hit 3 from 1"}));
+    // Without loss it arrives as any call.
+    ASSERT_TRUE(h.c(0).rpc(view, "Hit", RpcTarget::Others, {Value(int32_t{4})}, 0, false));
+    h.settle();
+    EXPECT_EQ(bind[view].calls.back(), "Hit 4 from 1");
+}
+
 TEST(Events, ReceiversAndTheStampedSender) {
     struct Case {
         Receivers receivers;

@@ -982,7 +982,7 @@ void Client::runRpc(ViewRecord& view, const std::string& name, const ValueList& 
 }
 
 bool Client::rpc(int32_t viewId, const std::string& name, RpcTarget target, ValueList args,
-                 int32_t targetActor) {
+                 int32_t targetActor, bool reliable) {
     auto it = views_.find(viewId);
     if (!inRoom() || it == views_.end())
         return false;
@@ -991,8 +991,10 @@ bool Client::rpc(int32_t viewId, const std::string& name, RpcTarget target, Valu
                  (target == RpcTarget::Player && targetActor == localActor_);
     bool remote = !(target == RpcTarget::MasterClient && isMasterClient()) &&
                   !(target == RpcTarget::Player && targetActor == localActor_);
-    if (remote && !send(Channel::Reliable, ClientOp::Rpc, viewId, name,
-                        static_cast<uint8_t>(target), targetActor, args))
+    const bool buffered = target == RpcTarget::AllBuffered || target == RpcTarget::OthersBuffered;
+    const Channel channel = reliable || buffered ? Channel::Reliable : Channel::Unreliable;
+    if (remote && !send(channel, ClientOp::Rpc, viewId, name, static_cast<uint8_t>(target),
+                        targetActor, args))
         return false;
     if (local)
         runRpc(*it->second, name, args, info(localActor_, viewId));

@@ -275,8 +275,11 @@ public:
     const ViewInfo* findView(int32_t viewId) const;
     bool isMine(int32_t viewId) const;
 
+    // Calls are reliable and ordered per sender; `reliable` false sends one that may be lost (or
+    // overtake the sender's reliable messages) for an effect whose loss changes nothing. A
+    // buffered call is always reliable.
     bool rpc(int32_t viewId, const std::string& name, RpcTarget target, ValueList args,
-             int32_t targetActor = 0);
+             int32_t targetActor = 0, bool reliable = true);
     bool raiseEvent(uint8_t code, const Value& content, const RaiseOptions& options,
                     bool reliable = true);
 

@@ -414,7 +414,7 @@ void RoomServer::handle(Peer& peer, Channel channel, uint8_t rawOp, MessageReade
     case ClientOp::DestroyPlayerObjects:
         return onDestroyPlayerObjects(peer, *r, in);
     case ClientOp::Rpc:
-        return onRpc(peer, *r, in);
+        return onRpc(peer, *r, channel, in);
     case ClientOp::RaiseEvent:
         return onRaiseEvent(peer, *r, channel, in);
     case ClientOp::States:
@@ -1120,7 +1120,7 @@ void RoomServer::eraseFromCache(Room& r, Pred pred) {
         r.cacheBytes += e.message.size();
 }
 
-void RoomServer::onRpc(Peer& peer, Room& r, MessageReader& in) {
+void RoomServer::onRpc(Peer& peer, Room& r, Channel channel, MessageReader& in) {
     int32_t viewId = in.i32();
     std::string name = in.str();
     uint8_t rawTarget = in.u8();
@@ -1139,17 +1139,19 @@ void RoomServer::onRpc(Peer& peer, Room& r, MessageReader& in) {
     e.viewId = viewId;
     build(e.message, ServerOp::Rpc, serverMessageLimits(config_.limits), viewId, name, args,
           peer.actor);
+    // A call that came unreliably goes on so; a buffered one is kept, and goes reliably.
+    const Channel out = channel == Channel::Reliable ? Channel::Reliable : Channel::Unreliable;
     switch (static_cast<RpcTarget>(rawTarget)) {
     case RpcTarget::All:
     case RpcTarget::Others:
-        return broadcast(r, Channel::Reliable, e.message, peer.actor);
+        return broadcast(r, out, e.message, peer.actor);
     case RpcTarget::MasterClient:
         if (r.master != peer.actor)
-            sendToActor(r, r.master, Channel::Reliable, e.message);
+            sendToActor(r, r.master, out, e.message);
         return;
     case RpcTarget::Player:
         if (targetActor != peer.actor)
-            sendToActor(r, targetActor, Channel::Reliable, e.message);
+            sendToActor(r, targetActor, out, e.message);
         return;
     case RpcTarget::AllBuffered:
     case RpcTarget::OthersBuffered:

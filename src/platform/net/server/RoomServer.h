@@ -130,7 +130,7 @@ private:
     void onInstantiate(Peer& peer, Room& room, MessageReader& in);
     void onDestroy(Peer& peer, Room& room, MessageReader& in);
     void onDestroyPlayerObjects(Peer& peer, Room& room, MessageReader& in);
-    void onRpc(Peer& peer, Room& room, MessageReader& in);
+    void onRpc(Peer& peer, Room& room, Channel channel, MessageReader& in);
     void onRaiseEvent(Peer& peer, Room& room, Channel channel, MessageReader& in);
     void onStates(Peer& peer, Room& room, Channel channel, MessageReader& in);
     void onPing(Peer& peer, MessageReader& in);
