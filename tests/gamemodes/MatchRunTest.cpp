@@ -7,8 +7,8 @@
 #include "hud/Zerk_MapVotingUI.h"
 #include "match/MatchObjectData.h"
 #include "match/Zerk_MapVoting.h"
-#include "match/Zerk_VictoryScreen.h"
 #include "match/Zerk_NetPlayerExtensions.h"
+#include "match/Zerk_VictoryScreen.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
 #include "support/WireStream.h"
@@ -225,9 +225,8 @@ TEST_F(MatchRunTest, AKillOnItsWayToTheMasterAsTheClockRunsOutIsInNoResult) {
     // Three frames left: the victory reaches the service after the kill, the master before it.
     main(0).setTimer(0.05f);
     kill(1, 2, 0);
-    ASSERT_TRUE(room->stepUntil([&] {
-        return onEveryClient([&](int i) { return bool(main(i).currentVictoryScreen); });
-    }));
+    ASSERT_TRUE(room->stepUntil(
+        [&] { return onEveryClient([&](int i) { return bool(main(i).currentVictoryScreen); }); }));
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         const auto victory = readVictoryScreenData(

@@ -128,7 +128,8 @@ TEST_F(SpawnDataTest, MalformedDataIsRefusedWhole) {
 }
 
 TEST(MatchObjectDataTest, VictoryAndVoteDataRoundTripAndRefuseWrongShapes) {
-    auto player = readVictoryScreenData(writeVictoryScreenData({false, {true, 4}, 2, false, 0, 0, {}}));
+    auto player =
+        readVictoryScreenData(writeVictoryScreenData({false, {true, 4}, 2, false, 0, 0, {}}));
     ASSERT_TRUE(player);
     EXPECT_EQ(player->player, (Zerk_Player{true, 4}));
     EXPECT_FALSE(player->kills);
