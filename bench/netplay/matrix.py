@@ -74,7 +74,7 @@ class Proc:
         self.reader.join(2)
 
 
-def short_content(work, seconds):
+def short_content(work, seconds, warm_up):
     content = work / "content"
     shutil.copytree(ROOT / "content", content)
     for f in (content / "gamemodes").iterdir():
@@ -83,7 +83,7 @@ def short_content(work, seconds):
         for mode in assets:
             if "traditionalDurations" in mode:
                 mode["traditionalDurations"][0] = seconds
-                mode["preGameTime"] = 3
+                mode["preGameTime"] = warm_up
                 mode["endGameTime"] = 2
                 mode["mapVotingTime"] = 2
         f.write_text(json.dumps(data, indent=1))
@@ -200,12 +200,16 @@ def main():
     ap.add_argument("--kill-master-at", type=float, default=None,
                     help="seconds into play to SIGKILL the master's process")
     ap.add_argument("--seconds", type=int, default=60, help="match length")
+    ap.add_argument("--warm-up", type=int, default=10,
+                    help="seconds before play: a client in later never hears the kills before it")
     ap.add_argument("--parallel", type=int, default=3, help="rooms played at once")
     ap.add_argument("--keep", action="store_true", help="keep the logs (printed folder)")
     a = ap.parse_args()
     build = Path(a.build).resolve()
     top = Path(tempfile.mkdtemp(prefix="zerk-matrix-"))
-    content = short_content(top, a.seconds)
+    print(f"load average {' '.join(f'{x:.1f}' for x in os.getloadavg())} on {os.cpu_count()} cores",
+          flush=True)
+    content = short_content(top, a.seconds, a.warm_up)
     for cond in a.conditions.split(","):
         loss, delay = (float(x) for x in cond.split("/"))
         results = [None] * a.rooms
@@ -241,6 +245,7 @@ def main():
             first = [r.get("first_kill_after") for r in results]
             line += (f"; hand-over {', '.join(fmt(h) for h in hand)}; first kill after it "
                      f"{', '.join(fmt(f) for f in first)}")
+        line += f"; load average now {os.getloadavg()[0]:.1f}"
         print(line, flush=True)
     if a.keep:
         print(f"logs in {top}")
