@@ -145,12 +145,7 @@ TEST_F(MatchRunTest, DeathmatchWarmUpPlayKillLimitVictoryVoteAndTheNextMap) {
 }
 
 TEST_F(MatchRunTest, TeamDeathmatchEndsByTimeInADrawWithTheTeamScoresOnEveryClient) {
-    start(3, {.gameMode = 1});
-    ASSERT_TRUE(room->press(0, "ts_teamOne"));
-    ASSERT_TRUE(room->press(1, "ts_teamTwo"));
-    ASSERT_TRUE(room->press(2, "ts_teamOne"));
-    room->step(5);
-    ASSERT_TRUE(stageEverywhere(1));
+    ASSERT_NO_FATAL_FAILURE(startTeams());
     kill(0, 1);
     kill(1, 2);
     // The points are the master's; the others receive them with the match state.
@@ -180,7 +175,7 @@ TEST_F(MatchRunTest, TeamDeathmatchEndsByTimeInADrawWithTheTeamScoresOnEveryClie
 // left) counts on the next master when the role comes to it; a kill the master had counted and
 // streamed is not counted twice.
 TEST_F(MatchRunTest, AKillNoMasterCountedBeforeAHandOverCountsOnTheNextMaster) {
-    startTeams();
+    ASSERT_NO_FATAL_FAILURE(startTeams());
     kill(2, 1); // counted by the master and streamed
     ASSERT_TRUE(room->stepUntil([&] { return points(1) == std::pair{1, 0}; }));
 
@@ -201,7 +196,7 @@ TEST_F(MatchRunTest, AKillNoMasterCountedBeforeAHandOverCountsOnTheNextMaster) {
 // not heard there yet (on its way, or from a master that died before its one send left) changes
 // no score there, so a client that becomes master never counts a kill nobody else heard.
 TEST_F(MatchRunTest, TheMastersScoresWaitForTheKillsTheyCount) {
-    startTeams();
+    ASSERT_NO_FATAL_FAILURE(startTeams());
     room->net(1).setMessageQueueRunning(false);
     kill(2, 0);
     ASSERT_TRUE(room->stepUntil([&] { return points(0) == std::pair{1, 0}; }));
@@ -219,7 +214,7 @@ TEST_F(MatchRunTest, TheMastersScoresWaitForTheKillsTheyCount) {
 // decided on, and its scores are theirs.
 TEST_F(MatchRunTest, AKillOnItsWayToTheMasterAsTheClockRunsOutIsInNoResult) {
     wire.delayMs = 100;
-    startTeams();
+    ASSERT_NO_FATAL_FAILURE(startTeams());
     kill(0, 1, 25);
     ASSERT_EQ(points(0), (std::pair{1, 0}));
     // Three frames left: the victory reaches the service after the kill, the master before it.
