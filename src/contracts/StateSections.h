@@ -14,6 +14,8 @@ inline constexpr uint8_t SpawnProtection = 6;
 inline constexpr uint8_t BotControl = 7;
 inline constexpr uint8_t Match = 8;
 inline constexpr uint8_t Vote = 9;
+inline constexpr uint8_t WeaponManager = 10;
+inline constexpr uint8_t WeaponInHand = 11;
 inline constexpr uint8_t GrenadeSmoke = 16;
 // Ids from here up are the plugins' (Zerk_Plugin::StateFields), each plugin its own.
 inline constexpr uint8_t FirstPluginSection = 64;

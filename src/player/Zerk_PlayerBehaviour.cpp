@@ -852,6 +852,8 @@ const Net::FieldTable* Zerk_PlayerBehaviour::StateFields(uint8_t id) const {
           botControl() ? botControl()->StateFields() : nullptr})
         if (t && t->id() == id)
             return t;
+    if (const Net::FieldTable* t = weaponManager ? weaponManager->StateFields(id) : nullptr)
+        return t;
     return gameInformation ? gameInformation->pluginStateFields(id) : nullptr;
 }
 

@@ -99,6 +99,9 @@ public:
     virtual void PlayerDead(Zerk_PlayerBehaviour&) const {}
     virtual void OnControllerColliderHitRelay(Zerk_PlayerBehaviour&,
                                               const Physics::ControllerHit&) const {}
+    // The declarations of the manager's sections of the player's state stream (its own and the
+    // weapon in hand's), by section id.
+    virtual const Net::FieldTable* StateFields(uint8_t /*id*/) const { return nullptr; }
     virtual void OnNetworkSerialize(Zerk_PlayerBehaviour&, Net::Stream&,
                                     const Net::MessageInfo&) const {}
     virtual void NetworkSemiRPCReceived(Zerk_PlayerBehaviour&) const {}

@@ -19,6 +19,7 @@
 #include "player/Zerk_ThirdPersonPlayerModel.h"
 #include "weapons/GunPresentation.h"
 #include "weapons/GunRuntimeData.h"
+#include "weapons/WeaponStreams.h"
 #include "weapons/Zerk_ModernWeaponScript.h"
 #include "weapons/Zerk_WeaponHUD.h"
 #include "weapons/Zerk_WeaponRenderer.h"
@@ -66,13 +67,6 @@ void showThirdPersonModel(Zerk_PlayerBehaviour& pb, const GunModelParts& model) 
 void abortModelAnimations(Zerk_PlayerBehaviour& pb) {
     if (pb.thirdPersonPlayerModel)
         pb.thirdPersonPlayerModel->AbortWeaponAnimations();
-}
-
-// The stream position holds a bool: the gun's part is there to read (a reader whose weapon in
-// hand is not the writer's reads none, and what follows stays in place).
-bool nextIsBool(const Net::Stream& stream) {
-    const size_t next = stream.values().size() - stream.remaining();
-    return stream.remaining() > 0 && stream.values()[next].asBool();
 }
 
 } // namespace
@@ -315,16 +309,16 @@ void Zerk_ModernWeaponScript::OnNetworkSerialize(Zerk_PlayerBehaviour&, Net::Str
                                                  const Net::MessageInfo&, RuntimeData* rd) const {
     if (stream.isWriting()) {
         const Gun* data = runtimeDataAs<Gun>(rd);
-        stream.send(data && data->isFiring);
-        return;
+        return stream.writeState(gunStreamFields(), GunStreamState{data && data->isFiring});
     }
-    if (!nextIsBool(stream))
+    // Absent when the writer's weapon in hand is not a gun (a switch under way).
+    const std::optional<GunStreamState> s = stream.readState<GunStreamState>(gunStreamFields());
+    if (!s)
         return;
-    const bool firing = stream.receive<bool>();
     if (GunOthers* others = runtimeDataAs<GunOthers>(rd))
-        others->isFiring = firing;
+        others->isFiring = s->firing;
     else if (Gun* data = runtimeDataAs<Gun>(rd))
-        data->isFiring = firing;
+        data->isFiring = s->firing;
 }
 
 // ---- queries

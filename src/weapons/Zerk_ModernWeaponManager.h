@@ -54,6 +54,7 @@ public:
     void PlayerDead(Zerk_PlayerBehaviour& pb) const override;
     void OnControllerColliderHitRelay(Zerk_PlayerBehaviour& pb,
                                       const Physics::ControllerHit& hit) const override;
+    const Net::FieldTable* StateFields(uint8_t id) const override;
     void OnNetworkSerialize(Zerk_PlayerBehaviour& pb, Net::Stream& stream,
                             const Net::MessageInfo& info) const override;
 

@@ -1,5 +1,7 @@
 #include "GunTestKit.h"
 #include "support/Must.h"
+#include "support/WireStream.h"
+#include "weapons/WeaponStreams.h"
 
 namespace Zerk::Testing {
 namespace {
@@ -101,13 +103,21 @@ TEST_F(GunFireTest, RemoteCopiesReplayTheOwnersShots) {
         must(runtimeDataAs<WeaponControllerOthersRuntimeData>(anyHand().runtimeData.get()),
              "the remote gun's data");
     EXPECT_LT(others.lastFire, 0);
-    // The stream's bool carries isFiring; anything else in its place is left for later readers.
-    Net::Stream notOurs = Net::Stream::reader(
-        {int32_t{0}, int32_t{0}, int32_t{-1}, int32_t{-1}, false, false, int32_t{5}});
+    // The gun's section carries isFiring; a state without it (the writer holds another weapon)
+    // changes nothing and leaves what follows for later readers.
+    auto received = [&](std::optional<bool> gunFiring) {
+        Net::Stream out = Net::Stream::writer();
+        out.writeState(weaponManagerFields(), WeaponManagerState{});
+        if (gunFiring)
+            out.writeState(gunStreamFields(), GunStreamState{*gunFiring});
+        out.send(int32_t{5});
+        return throughTheWire(out, {&weaponManagerFields(), &gunStreamFields()});
+    };
+    Net::Stream notOurs = received(std::nullopt);
     manager.OnNetworkSerialize(player(), notOurs, {});
-    EXPECT_EQ(notOurs.remaining(), 1u);
-    Net::Stream firing =
-        Net::Stream::reader({int32_t{0}, int32_t{0}, int32_t{-1}, int32_t{-1}, false, false, true});
+    EXPECT_FALSE(others.isFiring);
+    EXPECT_EQ(notOurs.receive<int32_t>(), 5);
+    Net::Stream firing = received(true);
     manager.OnNetworkSerialize(player(), firing, {});
     EXPECT_TRUE(others.isFiring);
     frameOthers();

@@ -1,6 +1,9 @@
 #include "WeaponTestKit.h"
+#include "contracts/StateSections.h"
 #include "platform/core/Log.h"
 #include "support/Must.h"
+#include "support/WireStream.h"
+#include "weapons/WeaponStreams.h"
 
 namespace Zerk::Testing {
 namespace {
@@ -26,13 +29,19 @@ protected:
         takeCalls();
     }
 
-    Net::ValueList written() {
+    Net::Stream written() {
         Net::Stream out = Net::Stream::writer();
         manager.OnNetworkSerialize(player(), out, {});
-        return out.values();
+        return out;
     }
-    void readInto(Zerk_PlayerBehaviour& reader, Net::ValueList values) {
-        Net::Stream in = Net::Stream::reader(std::move(values));
+    // What another client reads of a written stream: through the wire codec, with the manager's
+    // declarations.
+    Net::Stream received(const Net::Stream& out) {
+        return throughTheWire(out, {manager.StateFields(StateSection::WeaponManager),
+                                    manager.StateFields(StateSection::WeaponInHand)});
+    }
+    void readInto(Zerk_PlayerBehaviour& reader, const Net::Stream& out) {
+        Net::Stream in = received(out);
         manager.OnNetworkSerialize(reader, in, {});
         left = in.remaining();
     }
@@ -53,8 +62,14 @@ protected:
 TEST_F(StreamTest, TheOwnerWritesItsChoiceAndTheWeaponsPart) {
     press(1);
     must(TestWeapon::data(hand().runtimeData.get()), "the weapon's data").lastFiring = true;
-    EXPECT_THAT(written(),
-                ElementsAre(int32_t{1}, int32_t{0}, int32_t{-1}, int32_t{-1}, false, false, true));
+    Net::Stream in = received(written());
+    const auto state = in.readState<WeaponManagerState>(weaponManagerFields());
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->desiredSlot, 1);
+    EXPECT_EQ(state->desiredIndex, 0);
+    EXPECT_EQ(state->quickUseSlot, -1);
+    EXPECT_FALSE(state->quickUseInProgress);
+    EXPECT_TRUE(in.receive<bool>()) << "the weapon in hand's part";
 }
 
 // The copy follows the owner's desired weapon through its own put-away and draw.
@@ -71,10 +86,13 @@ TEST_F(StreamTest, ARemoteCopyReplaysTheSwitch) {
     EXPECT_EQ(remoteData().currentWeapon, (WeaponIndex{1, 0}));
 }
 
-// Indices the copy does not have keep what it had; the weapon part is still read in place.
+// Indices the copy does not have keep what it had; the weapon part is still read.
 TEST_F(StreamTest, UnknownIndicesFromTheOwnerAreIgnored) {
     LogCapture log(rt.log());
-    readInto(*remote, {int32_t{7}, int32_t{0}, int32_t{0}, int32_t{9}, true, false, true});
+    Net::Stream out = Net::Stream::writer();
+    out.writeState(weaponManagerFields(), WeaponManagerState{7, 0, 0, 9, true, false});
+    out.send(true);
+    readInto(*remote, out);
     EXPECT_EQ(remoteData().desiredWeapon, (WeaponIndex{0, 0}));
     EXPECT_FALSE(remoteData().quickUseInProgress);
     EXPECT_EQ(remoteData().desiredQuickUse, kNoWeapon);
@@ -85,15 +103,17 @@ TEST_F(StreamTest, UnknownIndicesFromTheOwnerAreIgnored) {
         EXPECT_EQ(call, "rifle updateOthers");
 }
 
-// A writer without weapon data sends six neutral values; a reader without data consumes them.
+// A writer without weapon data sends the neutral section; a reader without data leaves what
+// follows it for the next reader.
 TEST_F(StreamTest, MissingDataKeepsTheStreamInStep) {
     player().customWeaponManagerData.reset();
-    const Net::ValueList values = written();
-    EXPECT_EQ(values.size(), 6u);
+    Net::Stream out = written();
+    out.send(int32_t{42});
+    Net::Stream in = received(out);
+    const auto state = in.readState<WeaponManagerState>(weaponManagerFields());
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->desiredSlot, 0);
     remote->customWeaponManagerData.reset();
-    Net::ValueList withNext = values;
-    withNext.emplace_back(int32_t{42});
-    Net::Stream in = Net::Stream::reader(withNext);
     manager.OnNetworkSerialize(*remote, in, {});
     EXPECT_EQ(in.receive<int32_t>(), 42);
 }
