@@ -137,12 +137,12 @@ def start_screen():
 
 NAV = [("Home", "ShowMain"), ("Create", "ShowHost"), ("Browse", "ShowBrowse"),
        ("Quick Play", "ShowQuickPlay"), ("Region", "ShowRegions"), ("Friends", "OpenFriends"),
-       ("Quit", "ShowQuit")]
+       ("Loadout", "OpenLoadout"), ("Quit", "ShowQuit")]
 
 
 def navigation():
-    buttons = [button("nav" + name.replace(" ", ""), name, action, (170, 64),
-                      (-640 + i * 178, 0), font=26)
+    buttons = [button("nav" + name.replace(" ", ""), name, action, (150, 64),
+                      (-680 + i * 158, 0), font=24)
                for i, (name, action) in enumerate(NAV)]
     state = obj("PlayerState", [rect((300, 90), (760, 0)), {"type": "Image", "color": ROW},
                                 {"type": "Zerk_MenuDefaultPlayerState", "username": "psName",
@@ -347,7 +347,7 @@ def main_menu(keep):
          "sb_passwordInput": "sb_passwordInput", "sb_passwordRoomLabel": "sb_passwordRoomLabel",
          "friends": "friends", "friendsUI": "menu", "qp_root": "qp_root",
          "qp_curMapLabel": "qp_curMapLabel", "qp_curGameModeLabel": "qp_curGameModeLabel",
-         "playerState": "playerState", "em_root": "em_root", "em_text": "em_text",
+         "playerState": "playerState", "loadoutMenu": "loadout", "em_root": "em_root", "em_text": "em_text",
          "em_button": "em_button", "debug_NetState": "debug_NetState"},
         {"type": "Zerk_LoginSimple", "loginRoot": "loginRoot", "userNameField": "loginName",
          "mainMenu": "menu"},
@@ -362,7 +362,9 @@ def main_menu(keep):
          "interstitialText": "adInterstitialText", "interstitialClose": "adClose",
          "adsSwitch": "adsSwitch", "adsSwitchLabel": "adsSwitchLabel"},
     ])
-    return {"name": "MainMenu", "objects": [menu, ui, adsObject] + keep}
+    import screens
+    loadout = screens.loadout_screen({"gameInformation": "game"})
+    return {"name": "MainMenu", "objects": [menu, ui, adsObject, loadout] + keep}
 
 
 # ---- line templates
@@ -420,13 +422,15 @@ def main():
     scene_path = os.path.join(ROOT, "scenes", "MainMenu.json")
     with open(scene_path) as f:
         old = json.load(f)
-    ours = {"Menu", "UI", "Ads"}
+    ours = {"Menu", "UI", "Ads", "Loadout"}
     keep = [o for o in old["objects"] if o.get("name") not in ours]
     write("scenes/StartScreen.json", start_screen())
     write("scenes/MainMenu.json", main_menu(keep))
     write("templates/menu/RegionEntry.json", region_entry())
     write("templates/menu/ServerBrowserEntry.json", server_entry())
     write("templates/menu/FriendEntry.json", friend_entry())
+    import screens
+    screens.write_templates()
 
 
 if __name__ == "__main__":

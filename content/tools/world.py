@@ -17,6 +17,8 @@ import struct
 import sys
 import zlib
 
+import screens
+
 CONTENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir)
 MODES = ["deathmatch", "teamDeathmatch", "gunGame", "domination"]
 # Domination's spawn groups: 1 and 2 the team bases, from 3 on one per flag.
@@ -28,8 +30,7 @@ WORLD_ROOTS = ["Sun", "Render Settings", "Level", "Spawns", "Bot Nav Points", "F
 
 # What the match controller needs to spawn the local player, set on its component.
 MATCH_FIELDS = {"playerTemplate": "Player", "loadoutMenu": "loadout"}
-LOADOUT = {"name": "Loadout", "id": "loadout",
-           "components": [{"type": "Zerk_LoadoutDefault", "mainIngame": "match"}]}
+LOADOUT = screens.loadout_screen({"mainIngame": "match"})
 
 # Greybox colours, chosen to read apart under flat lighting.
 FLOOR = "#7D838A"

@@ -1,6 +1,7 @@
 #include "menu/MenuTypes.h"
 
 #include "contracts/Zerk_GameInformation.h"
+#include "contracts/Zerk_LoadoutBase.h"
 #include "menu/Zerk_MainMenu.h"
 #include "menu/Zerk_MainMenuButton.h"
 #include "menu/Zerk_MenuEntries.h"
@@ -105,6 +106,8 @@ void registerMenuTypes(TypeRegistry& r) {
         .field("qp_curMapLabel", &M::qp_curMapLabel)
         .field("qp_curGameModeLabel", &M::qp_curGameModeLabel)
         .field("playerState", &M::playerState)
+        .field("loadoutMenu", &M::loadoutMenu)
+        .field("optionsPage", &M::optionsPage)
         .field("em_root", &M::em_root)
         .field("em_text", &M::em_text)
         .field("em_button", &M::em_button)

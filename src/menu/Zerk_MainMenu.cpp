@@ -5,6 +5,7 @@
 #include "contracts/Zerk_GameInformation.h"
 #include "contracts/Zerk_GameModeBase.h"
 #include "contracts/Zerk_GameSettings.h"
+#include "contracts/Zerk_LoadoutBase.h"
 #include "contracts/Zerk_MapInformation.h"
 #include "contracts/Zerk_Plugin.h"
 #include "contracts/Zerk_SceneLoaderBase.h"
@@ -95,6 +96,8 @@ void Zerk_MainMenu::remapRefs(const RefRemap& remap) {
     remap(hm_mapPicture);
     remap(friendsUI);
     remap(playerState);
+    remap(loadoutMenu);
+    remap(optionsPage);
     remap(em_button);
 }
 
@@ -269,6 +272,16 @@ void Zerk_MainMenu::Quit() {
 }
 
 // ---- login and connection
+
+void Zerk_MainMenu::OpenLoadout() {
+    if (loadoutMenu)
+        loadoutMenu->Open();
+}
+
+void Zerk_MainMenu::OpenOptions() {
+    if (optionsPage)
+        optionsPage->setActive(true);
+}
 
 void Zerk_MainMenu::LoggedIn(const std::string& userName) {
     isLoggedIn = true;

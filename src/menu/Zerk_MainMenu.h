@@ -21,6 +21,7 @@ class Text;
 class UiInput;
 class Zerk_GameInformation;
 class Zerk_GameModeBase;
+class Zerk_LoadoutBase;
 class Zerk_MenuLogin;
 class Zerk_MenuPlayerStateBase;
 class Zerk_NetFriendsBase;
@@ -116,6 +117,9 @@ public:
     int qp_currentGameMode = -1;
 
     Ref<Zerk_MenuPlayerStateBase> playerState;
+    // The loadout menu and the options page of the menu scene; either may be absent.
+    Ref<Zerk_LoadoutBase> loadoutMenu;
+    Ref<SceneObject> optionsPage;
     Ref<SceneObject> em_root;
     Ref<Text> em_text;
     Ref<Button> em_button;
@@ -130,6 +134,9 @@ public:
     void ChangeMenuState(MenuState state);
     void ChangeMenuState(int state) { ChangeMenuState(static_cast<MenuState>(state)); }
     void Quit();
+    // Show the loadout menu or the options page over the menu (each closes itself).
+    void OpenLoadout();
+    void OpenOptions();
 
     // The login module's callback.
     void LoggedIn(const std::string& userName);

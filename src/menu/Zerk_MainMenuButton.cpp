@@ -119,6 +119,10 @@ void Zerk_MainMenuButton::Perform() {
         if (friendsUI)
             friendsUI->Refresh();
         return;
+    case A::OpenLoadout:
+        return m->OpenLoadout();
+    case A::OpenOptions:
+        return m->OpenOptions();
     }
 }
 

@@ -9,15 +9,17 @@ namespace Zerk {
     X(ShowMain)                                                                                    \
     X(ShowHost)                                                                                    \
     X(ShowBrowse)                                                                                  \
-    X(ShowQuit) X(ShowRegions) X(ShowQuickPlay) X(Quit) X(Login) X(NextMap) X(PreviousMap)         \
-        X(NextGameMode) X(PreviousGameMode) X(NextDuration) X(PreviousDuration) X(NextPlayerLimit) \
+    X(ShowQuit)                                                                                    \
+    X(ShowRegions) X(ShowQuickPlay) X(Quit) X(Login) X(NextMap) X(PreviousMap) X(NextGameMode)     \
+        X(PreviousGameMode) X(NextDuration) X(PreviousDuration) X(NextPlayerLimit)                 \
             X(PreviousPlayerLimit) X(NextPlayerNeeded) X(PreviousPlayerNeeded) X(NextPingLimit)    \
                 X(PreviousPingLimit) X(NextAFKLimit) X(PreviousAFKLimit) X(NextBotMode)            \
                     X(PreviousBotMode) X(NextOnlineMode) X(PreviousOnlineMode) X(StartSession)     \
                         X(RefreshRoomList) X(PasswordJoin) X(PasswordAbort) X(NextQuickPlayMap)    \
                             X(PreviousQuickPlayMap) X(NextQuickPlayGameMode)                       \
                                 X(PreviousQuickPlayGameMode) X(QuickPlayFind) X(CloseError)        \
-                                    X(OpenFriends) X(CloseFriends) X(AddFriend) X(RefreshFriends)
+                                    X(OpenFriends) X(CloseFriends) X(AddFriend) X(RefreshFriends)  \
+                                        X(OpenLoadout) X(OpenOptions)
 
 enum class MenuAction {
 #define ZERK_MENU_ACTION_ENUM(name) name,

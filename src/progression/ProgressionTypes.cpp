@@ -2,6 +2,9 @@
 
 #include "match/Zerk_IngameMain.h"
 #include "platform/content/TypeRegistry.h"
+#include "platform/core/SceneObject.h"
+#include "platform/ui/Dropdown.h"
+#include "platform/ui/Graphic.h"
 #include "progression/Zerk_LevelingPrefs.h"
 #include "progression/Zerk_LoadoutDefault.h"
 
@@ -13,8 +16,37 @@ void registerProgressionTypes(TypeRegistry& r) {
         .field("maxLevel", &L::maxLevel)
         .field("xpNeededForLevelTwo", &L::xpNeededForLevelTwo)
         .field("xpNeededForMaxLevel", &L::xpNeededForMaxLevel);
-    r.component<Zerk_LoadoutDefault, Zerk_LoadoutBase>("Zerk_LoadoutDefault")
-        .field("mainIngame", &Zerk_LoadoutDefault::mainIngame);
+    using C = Zerk_LoadoutWeaponCategory;
+    r.component<C>("Zerk_LoadoutWeaponCategory")
+        .field("weaponCategoryName", &C::weaponCategoryName)
+        .field("weaponsInDropdown", &C::weaponsInDropdown)
+        .field("currentWeaponImage", &C::currentWeaponImage)
+        .field("statsRoot", &C::statsRoot)
+        .field("statsDamageFill", &C::statsDamageFill)
+        .field("statsFireRateFill", &C::statsFireRateFill)
+        .field("statsRecoilFill", &C::statsRecoilFill)
+        .field("statsReachFill", &C::statsReachFill);
+    using P = Zerk_LoadoutPlayerModelCategory;
+    r.component<P>("Zerk_LoadoutPlayerModelCategory")
+        .field("teamText", &P::teamText)
+        .field("dropdown", &P::dropdown);
+    using D = Zerk_LoadoutDefault;
+    r.component<D, Zerk_LoadoutBase>("Zerk_LoadoutDefault")
+        .field("mainIngame", &D::mainIngame)
+        .field("gameInformation", &D::gameInformation)
+        .field("root", &D::root)
+        .field("weaponCategoriesRoot", &D::weaponCategoriesRoot)
+        .field("weaponCategoriesTemplate", &D::weaponCategoriesTemplate)
+        .field("playerModelSelectionRoot", &D::playerModelSelectionRoot)
+        .field("playerModelSelectionTemplate", &D::playerModelSelectionTemplate)
+        .field("className", &D::className);
+    using B = Zerk_LoadoutButton;
+    r.enumeration<B::Action>("LoadoutButtonAction", {{"ChangeClass", B::Action::ChangeClass},
+                                                     {"Close", B::Action::Close}});
+    r.component<B>("Zerk_LoadoutButton")
+        .field("loadout", &B::loadout)
+        .field("action", &B::action)
+        .field("argument", &B::argument);
 }
 
 } // namespace Zerk
