@@ -137,12 +137,12 @@ def start_screen():
 
 NAV = [("Home", "ShowMain"), ("Create", "ShowHost"), ("Browse", "ShowBrowse"),
        ("Quick Play", "ShowQuickPlay"), ("Region", "ShowRegions"), ("Friends", "OpenFriends"),
-       ("Loadout", "OpenLoadout"), ("Quit", "ShowQuit")]
+       ("Loadout", "OpenLoadout"), ("Options", "OpenOptions"), ("Quit", "ShowQuit")]
 
 
 def navigation():
-    buttons = [button("nav" + name.replace(" ", ""), name, action, (150, 64),
-                      (-680 + i * 158, 0), font=24)
+    buttons = [button("nav" + name.replace(" ", ""), name, action, (144, 64),
+                      (-690 + i * 150, 0), font=24)
                for i, (name, action) in enumerate(NAV)]
     state = obj("PlayerState", [rect((300, 90), (760, 0)), {"type": "Image", "color": ROW},
                                 {"type": "Zerk_MenuDefaultPlayerState", "username": "psName",
@@ -347,7 +347,7 @@ def main_menu(keep):
          "sb_passwordInput": "sb_passwordInput", "sb_passwordRoomLabel": "sb_passwordRoomLabel",
          "friends": "friends", "friendsUI": "menu", "qp_root": "qp_root",
          "qp_curMapLabel": "qp_curMapLabel", "qp_curGameModeLabel": "qp_curGameModeLabel",
-         "playerState": "playerState", "loadoutMenu": "loadout", "em_root": "em_root", "em_text": "em_text",
+         "playerState": "playerState", "loadoutMenu": "loadout", "optionsPage": "options", "em_root": "em_root", "em_text": "em_text",
          "em_button": "em_button", "debug_NetState": "debug_NetState"},
         {"type": "Zerk_LoginSimple", "loginRoot": "loginRoot", "userNameField": "loginName",
          "mainMenu": "menu"},
@@ -364,7 +364,8 @@ def main_menu(keep):
     ])
     import screens
     loadout = screens.loadout_screen({"gameInformation": "game"})
-    return {"name": "MainMenu", "objects": [menu, ui, adsObject, loadout] + keep}
+    options = screens.options_page()
+    return {"name": "MainMenu", "objects": [menu, ui, adsObject, loadout, options] + keep}
 
 
 # ---- line templates
@@ -422,7 +423,7 @@ def main():
     scene_path = os.path.join(ROOT, "scenes", "MainMenu.json")
     with open(scene_path) as f:
         old = json.load(f)
-    ours = {"Menu", "UI", "Ads", "Loadout"}
+    ours = {"Menu", "UI", "Ads", "Loadout", "Options"}
     keep = [o for o in old["objects"] if o.get("name") not in ours]
     write("scenes/StartScreen.json", start_screen())
     write("scenes/MainMenu.json", main_menu(keep))

@@ -26,11 +26,13 @@ DOMINATION = ["domination"]
 FIRST_FLAG_GROUP = 3
 # The free-for-all modes, which take every spawn point as one group.
 FREE_FOR_ALL_MODES = ["deathmatch", "gunGame"]
-WORLD_ROOTS = ["Sun", "Render Settings", "Level", "Spawns", "Bot Nav Points", "Flags", "Loadout"]
+WORLD_ROOTS = ["Sun", "Render Settings", "Level", "Spawns", "Bot Nav Points", "Flags", "Loadout",
+               "Options"]
 
 # What the match controller needs to spawn the local player, set on its component.
-MATCH_FIELDS = {"playerTemplate": "Player", "loadoutMenu": "loadout"}
+MATCH_FIELDS = {"playerTemplate": "Player", "loadoutMenu": "loadout", "pm_options": "options"}
 LOADOUT = screens.loadout_screen({"mainIngame": "match"})
+OPTIONS = screens.options_page(back_to="pm_main")
 
 # Greybox colours, chosen to read apart under flat lighting.
 FLOOR = "#7D838A"
@@ -713,7 +715,7 @@ def update_scene(name, objects):
         else:
             kept.append("  " + text[start:end])
     first = spans[0][1] if spans else close
-    ours = ["  " + compact(o, 2) for o in [LOADOUT] + objects]
+    ours = ["  " + compact(o, 2) for o in [LOADOUT, OPTIONS] + objects]
     body = ",\n".join(kept + ours)
     store(path, text[:first - 2] + body + "\n " + text[close:])
 

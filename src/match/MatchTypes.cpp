@@ -202,6 +202,7 @@ void registerSceneComponents(TypeRegistry& r) {
                               {"ChangeTeam", B::Action::ChangeTeam},
                               {"Resume", B::Action::Resume},
                               {"OpenLoadoutMenu", B::Action::OpenLoadoutMenu},
+                              {"OpenOptions", B::Action::OpenOptions},
                               {"StartVote", B::Action::StartVote},
                               {"Disconnect", B::Action::Disconnect}});
     r.component<B>("Zerk_IngameMainButton")

@@ -186,6 +186,7 @@ public:
     void Spawn();
     void ResumeButton();
     void OpenLoadoutMenu();
+    void OpenOptionsMenu();
     void StartVote();
     void Disconnect();
     void SetPauseMenuState(bool open, bool canLockCursor);

@@ -32,6 +32,8 @@ void Zerk_IngameMainButton::Perform() {
         return main->ResumeButton();
     case Action::OpenLoadoutMenu:
         return main->OpenLoadoutMenu();
+    case Action::OpenOptions:
+        return main->OpenOptionsMenu();
     case Action::StartVote:
         return main->StartVote();
     case Action::Disconnect:

@@ -8,7 +8,15 @@ namespace Zerk {
 // content can author the team-selection and pause-menu buttons.
 class Zerk_IngameMainButton : public Cloneable<Zerk_IngameMainButton> {
 public:
-    enum class Action { JoinTeam, ChangeTeam, Resume, OpenLoadoutMenu, StartVote, Disconnect };
+    enum class Action {
+        JoinTeam,
+        ChangeTeam,
+        Resume,
+        OpenLoadoutMenu,
+        OpenOptions,
+        StartVote,
+        Disconnect
+    };
 
     Action action = Action::JoinTeam;
     // The team for JoinTeam.

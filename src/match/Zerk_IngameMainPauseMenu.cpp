@@ -33,6 +33,7 @@ void Zerk_IngameMain::SetPauseMenuState(bool open, bool canLockCursor) {
         return;
     }
     setActive(pm_root, false);
+    setActive(pm_options, false);
     pluginOnForceClose.invoke();
     if (canLockCursor) {
         ZerkScreen::setLockCursor(runtime(), true);
@@ -68,6 +69,7 @@ void Zerk_IngameMain::ResumeButton() {
     }
     setPauseMenuOpen(runtime(), false);
     setActive(pm_root, false);
+    setActive(pm_options, false);
     pluginOnForceClose.invoke();
     ZerkScreen::setLockCursor(runtime(), true);
 }
@@ -75,6 +77,14 @@ void Zerk_IngameMain::ResumeButton() {
 void Zerk_IngameMain::OpenLoadoutMenu() {
     if (!currentVictoryScreen && !currentMapVoting && loadoutMenu)
         loadoutMenu->Open();
+}
+
+// The options page takes the place of the pause menu's buttons until its Back button.
+void Zerk_IngameMain::OpenOptionsMenu() {
+    if (!pm_options)
+        return;
+    setActive(pm_main, false);
+    setActive(pm_options, true);
 }
 
 void Zerk_IngameMain::StartVote() {

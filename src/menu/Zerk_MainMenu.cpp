@@ -21,6 +21,7 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UiInput.h"
+#include "progression/Zerk_OptionsMenu.h"
 
 #include <algorithm>
 #include <set>
@@ -35,6 +36,10 @@ constexpr double kRoomListWait = 2.0;
 
 struct MenuRecord {
     Ref<Zerk_MainMenu> instance;
+};
+
+struct StoredOptionsApplied {
+    bool done = false;
 };
 
 // The round trip to each region, kept across visits of the menu: what the client measures while
@@ -139,6 +144,11 @@ void Zerk_MainMenu::onDestroy() {
 }
 
 void Zerk_MainMenu::start() {
+    // What the player chose on the options page holds from the first visit of the menu on.
+    if (auto& options = runtimeRecord<StoredOptionsApplied>(runtime()); !options.done) {
+        options.done = true;
+        applyStoredOptions(runtime());
+    }
     if (gameInformation)
         gameInformation->eachPlugin([&](const Zerk_Plugin& p) { p.Reset(*this); });
     Net::Client* c = client();

@@ -10,7 +10,8 @@ namespace Zerk {
     X(ShowHost)                                                                                    \
     X(ShowBrowse)                                                                                  \
     X(ShowQuit)                                                                                    \
-    X(ShowRegions) X(ShowQuickPlay) X(Quit) X(Login) X(NextMap) X(PreviousMap) X(NextGameMode)     \
+    X(ShowRegions)                                                                                 \
+    X(ShowQuickPlay) X(Quit) X(Login) X(NextMap) X(PreviousMap) X(NextGameMode)                    \
         X(PreviousGameMode) X(NextDuration) X(PreviousDuration) X(NextPlayerLimit)                 \
             X(PreviousPlayerLimit) X(NextPlayerNeeded) X(PreviousPlayerNeeded) X(NextPingLimit)    \
                 X(PreviousPingLimit) X(NextAFKLimit) X(PreviousAFKLimit) X(NextBotMode)            \

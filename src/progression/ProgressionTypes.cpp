@@ -5,8 +5,11 @@
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Toggle.h"
 #include "progression/Zerk_LevelingPrefs.h"
 #include "progression/Zerk_LoadoutDefault.h"
+#include "progression/Zerk_OptionsMenu.h"
 
 namespace Zerk {
 
@@ -16,6 +19,37 @@ void registerProgressionTypes(TypeRegistry& r) {
         .field("maxLevel", &L::maxLevel)
         .field("xpNeededForLevelTwo", &L::xpNeededForLevelTwo)
         .field("xpNeededForMaxLevel", &L::xpNeededForMaxLevel);
+    using O = Zerk_OptionsMenu;
+    r.component<O>("Zerk_OptionsMenu")
+        .field("resolution", &O::resolution)
+        .field("anisotropicFiltering", &O::anisotropicFiltering)
+        .field("textureQuality", &O::textureQuality)
+        .field("vSync", &O::vSync)
+        .field("shadows", &O::shadows)
+        .field("shadowQuality", &O::shadowQuality)
+        .field("shadowDistance", &O::shadowDistance)
+        .field("shadowProjectionMode", &O::shadowProjectionMode)
+        .field("shadowmaskMode", &O::shadowmaskMode)
+        .field("shadowCascades", &O::shadowCascades)
+        .field("fullscreen", &O::fullscreen)
+        .field("softParticles", &O::softParticles)
+        .field("realtimeReflectionProbes", &O::realtimeReflectionProbes)
+        .field("lodBias", &O::lodBias)
+        .field("masterVolume", &O::masterVolume)
+        .field("audioMode", &O::audioMode)
+        .field("voiceChatMode", &O::voiceChatMode)
+        .field("voiceChatDevices", &O::voiceChatDevices)
+        .field("controlsHipSensitivity", &O::controlsHipSensitivity)
+        .field("controlsAimSensitivity", &O::controlsAimSensitivity)
+        .field("controlsScopeSensitivity", &O::controlsScopeSensitivity)
+        .field("controlsAimingToggle", &O::controlsAimingToggle)
+        .field("controlsCrouchToggle", &O::controlsCrouchToggle)
+        .field("autoAimShoot", &O::autoAimShoot)
+        .field("gameplayFieldOfView", &O::gameplayFieldOfView)
+        .field("gameplayFieldOfViewText", &O::gameplayFieldOfViewText)
+        .field("backTo", &O::backTo);
+    using OB = Zerk_OptionsButton;
+    r.component<OB>("Zerk_OptionsButton").field("options", &OB::options);
     using C = Zerk_LoadoutWeaponCategory;
     r.component<C>("Zerk_LoadoutWeaponCategory")
         .field("weaponCategoryName", &C::weaponCategoryName)

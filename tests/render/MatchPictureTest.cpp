@@ -43,8 +43,7 @@ TEST_F(MatchPicture, TeamSelectionShowsItsTitleAndBothTeams) {
     EXPECT_EQ(room->runtime(0).findObjectOfType<Zerk_IngameMain>()->assignedTeamID, 0);
 }
 
-// The pause menu over the match: a column of labelled buttons. The loadout menu has no screens
-// yet, so its button is not among them.
+// The pause menu over the match: a column of labelled buttons, the loadout's among them.
 TEST_F(MatchPicture, PauseMenuShowsItsButtons) {
     start(1);
     ASSERT_TRUE(room->press(0, "ts_teamOne"));
@@ -56,7 +55,8 @@ TEST_F(MatchPicture, PauseMenuShowsItsButtons) {
     ASSERT_TRUE(room->ui(0).isActive("pm_main"));
     const Shot shot = shoot(0);
     ASSERT_EQ(shot.width, kWindow.x);
-    EXPECT_FALSE(room->ui(0).isActive("pm_loadout"));
+    EXPECT_TRUE(room->ui(0).isActive("pm_loadout"));
+    EXPECT_TRUE(room->ui(0).isActive("pm_optionsButton"));
     for (const SceneObject* button : room->ui(0).get("pm_main").children())
         if (button->activeSelf())
             expectText(shot, *button->children().front());

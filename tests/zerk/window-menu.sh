@@ -59,7 +59,7 @@ sleep 0.3
 click 500 611 # Log in
 await "Successfully logged in as Windy" 10
 await "In the lobby of region" 10
-click 259 51  # Create (navigation bar)
+click 219 51  # Create (navigation bar)
 click 500 878 # Create (the panel's button)
 await "Creating room Room(" 10
 await "'Greybox' is active" 60
@@ -68,11 +68,11 @@ click 367 517 # Team 1
 await "Windy joined Team 1" 10
 xdotool key Escape
 sleep 0.5
-click 500 569 # Disconnect
+click 500 676 # Disconnect
 await "Already logged in" 30
 sleep 1
 click 500 768 # Close (the house ad shown when the menu opens again after a match)
-click 723 51  # Quit (navigation bar)
+click 766 51  # Quit (navigation bar)
 click 422 565 # Quit (the question's button)
 for _ in $(seq 300); do
   kill -0 "$pid" 2>/dev/null || break
