@@ -451,9 +451,9 @@ void Zerk_LoadoutDefault::Open() {
     if (!root)
         return;
     isOpen = true;
+    // The screen covers the match's UI rather than hiding it: that UI's object also carries the
+    // input dispatcher every canvas's clicks go through.
     root->setActive(true);
-    if (mainIngame)
-        setActive(mainIngame->ui_root, false);
     CheckIfGunsAreUnlocked();
     ZerkScreen::setLockCursor(runtime(), false);
 }
@@ -463,8 +463,6 @@ void Zerk_LoadoutDefault::Close() {
         return;
     isOpen = false;
     setActive(root, false);
-    if (mainIngame)
-        setActive(mainIngame->ui_root, true);
     Save();
 }
 

@@ -126,8 +126,8 @@ TEST_F(Loadouts, StoredValuesThatAreLockedUnknownOrDamagedGiveTheDefaults) {
     EXPECT_EQ(count(0, "The stored loadouts were made for other weapons or models"), 1u);
 }
 
-// A weapon stored while unlocked stays; the pause menu's Loadout button opens the menu in a match
-// and hides the match's UI meanwhile.
+// A weapon stored while unlocked stays; the pause menu's Loadout button opens the menu in a match,
+// over the pause menu, which is there again when it closes.
 TEST_F(Loadouts, TheStoredUnlockedWeaponStaysAndThePauseMenuOpensTheMenu) {
     open(1, {"Ann"});
     prefs(0).setInt("Ann_xp", 500);
@@ -141,10 +141,10 @@ TEST_F(Loadouts, TheStoredUnlockedWeaponStaysAndThePauseMenuOpensTheMenu) {
     ASSERT_TRUE(room->press(0, "pm_loadout"));
     room->step();
     EXPECT_TRUE(room->ui(0).isActive("loadoutRoot"));
-    EXPECT_FALSE(room->ui(0).isActive("pm_root"));
     EXPECT_EQ(weaponList(0, 0).value(), 1);
     ASSERT_TRUE(room->press(0, "loadoutRoot/Close"));
-    EXPECT_TRUE(room->ui(0).isActive("pm_root"));
+    EXPECT_FALSE(room->ui(0).isActive("loadoutRoot"));
+    EXPECT_TRUE(room->ui(0).isActive("pm_main"));
 }
 
 } // namespace

@@ -68,7 +68,7 @@ click 367 517 # Team 1
 await "Windy joined Team 1" 10
 xdotool key Escape
 sleep 0.5
-click 500 676 # Disconnect
+click 500 657 # Disconnect
 await "Already logged in" 30
 sleep 1
 click 500 768 # Close (the house ad shown when the menu opens again after a match)
