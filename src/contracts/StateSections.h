@@ -16,6 +16,10 @@ inline constexpr uint8_t Match = 8;
 inline constexpr uint8_t Vote = 9;
 inline constexpr uint8_t WeaponManager = 10;
 inline constexpr uint8_t WeaponInHand = 11;
+// The game modes' parts of the match controller's stream, one id each.
+inline constexpr uint8_t TeamDeathmatch = 12;
+inline constexpr uint8_t GunGame = 13;
+inline constexpr uint8_t Domination = 14;
 inline constexpr uint8_t GrenadeSmoke = 16;
 // Ids from here up are the plugins' (Zerk_Plugin::StateFields), each plugin its own.
 inline constexpr uint8_t FirstPluginSection = 64;

@@ -110,6 +110,10 @@ public:
         (void)target;
         (void)changed;
     }
+    // The declaration of the mode's section of the match controller's stream, if it has one.
+    // Every mode of the game is asked, started or not: a reader must know every section it may
+    // be sent.
+    virtual const Net::FieldTable* StateFields() const { return nullptr; }
     virtual void OnNetworkSerialize(Zerk_IngameMain& main, Net::Stream& stream,
                                     const Net::MessageInfo& info) const {
         (void)main;

@@ -1,6 +1,7 @@
 #include "gamemodes/Zerk_GMB_Domination.h"
 
 #include "contracts/NetworkKeys.h"
+#include "contracts/StateSections.h"
 #include "contracts/Zerk_BotNavPoint.h"
 #include "contracts/Zerk_PlayerBehaviourBase.h"
 #include "contracts/Zerk_PlayerBotControlBase.h"
@@ -13,7 +14,10 @@
 #include "player/Zerk_PlayerBehaviour.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace Zerk {
 
@@ -21,6 +25,7 @@ namespace {
 
 // A room holds at most 255 players and bots.
 constexpr int kMaxPlayersInFlag = 255;
+constexpr int32_t kMaxDominationPoints = 1000000;
 
 bool listsMode(const std::vector<AssetRef<Zerk_GameModeBase>>& modes,
                const Zerk_GameModeBase& mode) {
@@ -260,46 +265,97 @@ Transform* Zerk_GMB_Domination::GetBotSpawn(Zerk_IngameMain& main, const Zerk_Bo
     return flagFirstSpawn(main, bot.team, bot.team, bot);
 }
 
+namespace {
+
+// Flags a map may hold, as the stream carries them; a map with more streams none.
+constexpr size_t kMaxStreamedFlags = 8;
+
+struct FlagState {
+    int32_t owner = 0;
+    int32_t state = 0;
+    float progress = 0;
+    int32_t players = 0;
+};
+
+struct DominationState {
+    int32_t teamOnePoints = 0;
+    int32_t teamTwoPoints = 0;
+    double lastTick = 0;
+    int32_t flagCount = 0;
+    std::array<FlagState, kMaxStreamedFlags> flags{};
+};
+
+// "flag<i>.<field>", made once: the field tables keep the names they are given.
+const char* flagFieldName(size_t flag, int field) {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> all;
+        for (size_t i = 0; i < kMaxStreamedFlags; ++i)
+            for (const char* f : {"owner", "state", "progress", "players"})
+                all.push_back(fmt::format("flag{}.{}", i, f));
+        return all;
+    }();
+    return names[flag * 4 + static_cast<size_t>(field)].c_str();
+}
+
+template <class V, class S>
+void stateFields(V& v, S& s) {
+    v.integer("teamOnePoints", s.teamOnePoints, 0, kMaxDominationPoints);
+    v.integer("teamTwoPoints", s.teamTwoPoints, 0, kMaxDominationPoints);
+    v.number("lastTick", s.lastTick, -1.0e7, 1.0e7, 0.01);
+    v.integer("flagCount", s.flagCount, 0, static_cast<int32_t>(kMaxStreamedFlags));
+    for (size_t i = 0; i < kMaxStreamedFlags; ++i) {
+        v.integer(flagFieldName(i, 0), s.flags[i].owner, 0, 2);
+        v.integer(flagFieldName(i, 1), s.flags[i].state, 0, 3);
+        v.number(flagFieldName(i, 2), s.flags[i].progress, 0.0, 100.0, 0.01);
+        v.integer(flagFieldName(i, 3), s.flags[i].players, 0, kMaxPlayersInFlag);
+    }
+}
+
+const Net::FieldTable& dominationFields() {
+    static const Net::FieldTable table =
+        Net::declareFields<DominationState>(StateSection::Domination, "Domination");
+    return table;
+}
+
+} // namespace
+
+const Net::FieldTable* Zerk_GMB_Domination::StateFields() const {
+    return &dominationFields();
+}
+
 void Zerk_GMB_Domination::OnNetworkSerialize(Zerk_IngameMain& main, Net::Stream& stream,
                                              const Net::MessageInfo&) const {
     auto& data = runtimeData<DominationRuntimeData>(main);
     if (stream.isWriting()) {
-        stream.send(int32_t{data.teamOnePoints});
-        stream.send(int32_t{data.teamTwoPoints});
-        stream.send(data.lastTick);
-        for (const DominationFlagData& f : data.flags) {
-            stream.send(int32_t{f.currentOwner});
-            stream.send(int32_t{f.currentState});
-            stream.send(f.captureProgress);
-            stream.send(int32_t{f.playersCapturingFlag});
+        DominationState out{data.teamOnePoints, data.teamTwoPoints, data.lastTick, 0, {}};
+        if (data.flags.size() <= kMaxStreamedFlags) {
+            out.flagCount = static_cast<int32_t>(data.flags.size());
+            for (size_t i = 0; i < data.flags.size(); ++i) {
+                const DominationFlagData& f = data.flags[i];
+                out.flags[i] = {f.currentOwner, f.currentState, f.captureProgress,
+                                f.playersCapturingFlag};
+            }
         }
-        return;
+        return stream.writeState(dominationFields(), out);
     }
-    // Everything is read and checked first; a malformed or out-of-range update changes nothing.
-    const int32_t one = stream.receive<int32_t>();
-    const int32_t two = stream.receive<int32_t>();
-    const double lastTick = stream.receive<double>();
-    std::vector<DominationFlagData> flags = data.flags;
-    bool valid =
-        one >= 0 && one <= pointLimit && two >= 0 && two <= pointLimit && std::isfinite(lastTick);
-    for (DominationFlagData& f : flags) {
-        f.currentOwner = stream.receive<int32_t>();
-        f.currentState = stream.receive<int32_t>();
-        f.captureProgress = stream.receive<float>();
-        f.playersCapturingFlag = stream.receive<int32_t>();
-        valid = valid && f.currentOwner >= 0 && f.currentOwner <= 2 && f.currentState >= 0 &&
-                f.currentState <= 3 && std::isfinite(f.captureProgress) && f.captureProgress >= 0 &&
-                f.captureProgress <= 100 && f.playersCapturingFlag >= 0 &&
-                f.playersCapturingFlag <= kMaxPlayersInFlag;
-    }
-    if (stream.failed() || !valid) {
+    // The declaration checked every range; what is left is the score limit and the flag count
+    // of this map. A state that does not fit changes nothing.
+    const std::optional<DominationState> s = stream.readState<DominationState>(dominationFields());
+    if (!s || s->teamOnePoints > pointLimit || s->teamTwoPoints > pointLimit ||
+        static_cast<size_t>(s->flagCount) != data.flags.size()) {
         main.log().warning("[Domination] Dropped a malformed flag state.");
         return;
     }
-    data.teamOnePoints = one;
-    data.teamTwoPoints = two;
-    data.lastTick = lastTick;
-    data.flags = std::move(flags);
+    data.teamOnePoints = s->teamOnePoints;
+    data.teamTwoPoints = s->teamTwoPoints;
+    data.lastTick = s->lastTick;
+    for (size_t i = 0; i < data.flags.size(); ++i) {
+        DominationFlagData& f = data.flags[i];
+        f.currentOwner = s->flags[i].owner;
+        f.currentState = s->flags[i].state;
+        f.captureProgress = s->flags[i].progress;
+        f.playersCapturingFlag = s->flags[i].players;
+    }
 }
 
 } // namespace Zerk

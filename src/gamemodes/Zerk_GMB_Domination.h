@@ -88,6 +88,7 @@ public:
                     int killed) const override;
     Transform* GetSpawn(Zerk_IngameMain& main, const Net::Player& player) const override;
     Transform* GetBotSpawn(Zerk_IngameMain& main, const Zerk_Bot& bot) const override;
+    const Net::FieldTable* StateFields() const override;
     void OnNetworkSerialize(Zerk_IngameMain& main, Net::Stream& stream,
                             const Net::MessageInfo& info) const override;
 

@@ -1,6 +1,7 @@
 #include "gamemodes/Zerk_GMB_GunGame.h"
 
 #include "contracts/RuntimeRecord.h"
+#include "contracts/StateSections.h"
 #include "contracts/Zerk_GameInformation.h"
 #include "contracts/Zerk_PlayerBehaviourBase.h"
 #include "contracts/Zerk_SpawnSystemBase.h"
@@ -234,19 +235,43 @@ Loadout Zerk_GMB_GunGame::DoCustomSpawnBot(Zerk_IngameMain& main, const Zerk_Bot
     return loadout;
 }
 
+namespace {
+
+constexpr int32_t kMaxWeaponOrders = 256;
+
+struct GunOrderState {
+    int32_t order = 0;
+};
+
+template <class V, class S>
+void stateFields(V& v, S& s) {
+    v.integer("currentGunOrder", s.order, 0, kMaxWeaponOrders - 1);
+}
+
+const Net::FieldTable& orderFields() {
+    static const Net::FieldTable table =
+        Net::declareFields<GunOrderState>(StateSection::GunGame, "Gun Game");
+    return table;
+}
+
+} // namespace
+
+const Net::FieldTable* Zerk_GMB_GunGame::StateFields() const {
+    return &orderFields();
+}
+
 void Zerk_GMB_GunGame::OnNetworkSerialize(Zerk_IngameMain& main, Net::Stream& stream,
                                           const Net::MessageInfo&) const {
     auto& data = runtimeData<GunGameRuntimeData>(main);
-    if (stream.isWriting()) {
-        stream.send(int32_t{data.currentGunOrder});
+    if (stream.isWriting())
+        return stream.writeState(orderFields(), GunOrderState{data.currentGunOrder});
+    const std::optional<GunOrderState> s = stream.readState<GunOrderState>(orderFields());
+    if (!s) {
+        main.log().warning("[Gun Game] Dropped a match state without its weapon order.");
         return;
     }
-    const int32_t order = stream.receive<int32_t>();
-    if (stream.failed()) {
-        main.log().warning("[Gun Game] Dropped a malformed weapon order.");
-        return;
-    }
-    const bool valid = order >= 0 && static_cast<size_t>(order) < weaponOrders.size();
+    const int32_t order = s->order;
+    const bool valid = static_cast<size_t>(order) < weaponOrders.size();
     auto& reports = runtimeRecord<GunGameReports>(main.runtime());
     if (!valid && !reports.badOrder)
         main.log().warning("[Gun Game] The master's weapon order {} is not one of {}'s {}; using "

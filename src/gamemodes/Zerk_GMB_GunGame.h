@@ -57,6 +57,7 @@ public:
         return true;
     }
     using Zerk_GameModeBase::ArePlayersEnemies;
+    const Net::FieldTable* StateFields() const override;
     void OnNetworkSerialize(Zerk_IngameMain& main, Net::Stream& stream,
                             const Net::MessageInfo& info) const override;
 

@@ -1,6 +1,7 @@
 #include "gamemodes/Zerk_GMB_TeamDeathmatch.h"
 
 #include "contracts/NetworkKeys.h"
+#include "contracts/StateSections.h"
 #include "contracts/Zerk_PlayerBehaviourBase.h"
 #include "contracts/Zerk_SpawnSystemBase.h"
 #include "match/Zerk_NetPlayerExtensions.h"
@@ -106,22 +107,46 @@ bool Zerk_GMB_TeamDeathmatch::CanJoinTeam(Zerk_IngameMain& main, const Net::Play
     return !full && mine - other <= maxTeamDifference;
 }
 
+namespace {
+
+// More than any match scores (a team's kills, or its points).
+constexpr int32_t kMaxTeamPoints = 1000000;
+
+struct TeamScores {
+    int32_t teamOnePoints = 0;
+    int32_t teamTwoPoints = 0;
+};
+
+template <class V, class S>
+void stateFields(V& v, S& s) {
+    v.integer("teamOnePoints", s.teamOnePoints, 0, kMaxTeamPoints);
+    v.integer("teamTwoPoints", s.teamTwoPoints, 0, kMaxTeamPoints);
+}
+
+const Net::FieldTable& scoreFields() {
+    static const Net::FieldTable table =
+        Net::declareFields<TeamScores>(StateSection::TeamDeathmatch, "Team Deathmatch");
+    return table;
+}
+
+} // namespace
+
+const Net::FieldTable* Zerk_GMB_TeamDeathmatch::StateFields() const {
+    return &scoreFields();
+}
+
 void Zerk_GMB_TeamDeathmatch::OnNetworkSerialize(Zerk_IngameMain& main, Net::Stream& stream,
                                                  const Net::MessageInfo&) const {
     auto& data = runtimeData<TeamDeathmatchRuntimeData>(main);
-    if (stream.isWriting()) {
-        stream.send(int32_t{data.teamOnePoints});
-        stream.send(int32_t{data.teamTwoPoints});
+    if (stream.isWriting())
+        return stream.writeState(scoreFields(), TeamScores{data.teamOnePoints, data.teamTwoPoints});
+    const std::optional<TeamScores> s = stream.readState<TeamScores>(scoreFields());
+    if (!s) {
+        main.log().warning("[Team Deathmatch] Dropped a match state without its team scores.");
         return;
     }
-    const int32_t one = stream.receive<int32_t>();
-    const int32_t two = stream.receive<int32_t>();
-    if (stream.failed()) {
-        main.log().warning("[Team Deathmatch] Dropped a malformed team score.");
-        return;
-    }
-    data.teamOnePoints = one;
-    data.teamTwoPoints = two;
+    data.teamOnePoints = s->teamOnePoints;
+    data.teamTwoPoints = s->teamTwoPoints;
 }
 
 bool Zerk_GMB_TeamDeathmatch::AreWeEnemies(Zerk_IngameMain& main, bool botEnemy,

@@ -34,6 +34,7 @@ public:
     Transform* GetSpawn(Zerk_IngameMain& main, const Net::Player& player) const override;
     Transform* GetBotSpawn(Zerk_IngameMain& main, const Zerk_Bot& bot) const override;
     bool CanJoinTeam(Zerk_IngameMain& main, const Net::Player& player, int team) const override;
+    const Net::FieldTable* StateFields() const override;
     void OnNetworkSerialize(Zerk_IngameMain& main, Net::Stream& stream,
                             const Net::MessageInfo& info) const override;
 

@@ -45,10 +45,18 @@ const Net::FieldTable* Zerk_IngameMain::StateFields(uint8_t id) const {
         return &matchFields();
     if (const Net::FieldTable* t = loadoutMenu ? loadoutMenu->StateFields(id) : nullptr)
         return t;
-    return gameInformation ? gameInformation->pluginStateFields(id) : nullptr;
+    if (!gameInformation)
+        return nullptr;
+    for (const AssetRef<Zerk_GameModeBase>& mode : gameInformation->allGameModes)
+        if (const Net::FieldTable* t = mode ? mode->StateFields() : nullptr; t && t->id() == id)
+            return t;
+    return gameInformation->pluginStateFields(id);
 }
 
 void Zerk_IngameMain::OnNetworkSerialize(Net::Stream& stream, const Net::MessageInfo& info) {
+    // On a reader the mode's scores wait for the kills they count; its section is then skipped
+    // and the others are read.
+    bool scoresDue = true;
     if (stream.isWriting()) {
         stream.writeState(matchFields(), MatchState{timer_, static_cast<int32_t>(gameModeStage_),
                                                     hasGameModeStarted});
@@ -67,12 +75,9 @@ void Zerk_IngameMain::OnNetworkSerialize(Net::Stream& stream, const Net::Message
             log().warning("[Match] Dropped a match state without a ledger of the kills counted.");
             return;
         }
-        // The mode's scores wait for the kills they count; before its start-up this client
-        // cannot read the mode's part, and every part after it would be read out of step.
-        if (!masterCountedKills(*counted) || !currentGameModeBehaviour)
-            return;
+        scoresDue = masterCountedKills(*counted);
     }
-    if (currentGameModeBehaviour)
+    if (currentGameModeBehaviour && scoresDue)
         currentGameModeBehaviour->OnNetworkSerialize(*this, stream, info);
     if (loadoutMenu)
         loadoutMenu->OnNetworkSerialize(stream, info);

@@ -9,6 +9,7 @@
 #include "match/Zerk_MapVoting.h"
 #include "match/Zerk_NetPlayerExtensions.h"
 #include "match/Zerk_VictoryScreen.h"
+#include "platform/core/Log.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
 #include "support/WireStream.h"
@@ -202,8 +203,11 @@ TEST_F(MatchRunTest, TheMastersScoresWaitForTheKillsTheyCount) {
     ASSERT_TRUE(room->stepUntil([&] { return points(0) == std::pair{1, 0}; }));
     Net::Stream out = Net::Stream::writer();
     main(0).OnNetworkSerialize(out, {});
-    Net::Stream ahead = throughTheWire(out, {main(1).StateFields(StateSection::Match)});
+    Net::Stream ahead = throughTheWire(out, {main(1).StateFields(StateSection::Match),
+                                             main(1).StateFields(StateSection::TeamDeathmatch)});
+    LogCapture log(room->runtime(1).log());
     main(1).OnNetworkSerialize(ahead, {});
+    EXPECT_FALSE(log.contains("Dropped a match state")) << "the state itself is sound";
     EXPECT_EQ(points(1), (std::pair{0, 0})) << "the kill it counts is not here yet";
     room->net(1).setMessageQueueRunning(true);
     EXPECT_TRUE(room->stepUntil([&] { return points(1) == std::pair{1, 0}; }));
