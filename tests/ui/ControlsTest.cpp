@@ -132,6 +132,47 @@ TEST_F(Controls, InputFieldTypingNeedsFocusAndRespectsTheLimit) {
     EXPECT_FALSE(field.isFocused());
 }
 
+// Ctrl+A in a field selects its whole text: the next key replaces or erases all of it, as a
+// player swaps a default name for their own.
+TEST_F(Controls, InputFieldSelectAllMakesTheNextKeyReplaceTheText) {
+    SceneObject& o = widget("Name");
+    auto& field = o.addComponent<InputField>();
+    field.textComponent = widget("Text", o).addComponent<Text>();
+    field.textComponent->richText = false; // as the menus author their fields
+    const std::string all(1, InputField::kSelectAll), back(1, InputField::kBackspace);
+    struct Case {
+        std::string keys, text;
+    };
+    for (const Case& c : {Case{all + back + "Ann", "Ann"}, Case{all + "Bo", "Bo"},
+                          Case{all + "A" + "b", "Ab"}, Case{"!" + back + back, "Guest(732"},
+                          Case{back + all + back + back, ""}, Case{all, "Guest(732)"}}) {
+        field.setText("Guest(732)");
+        field.activate();
+        field.typeKeys(c.keys);
+        EXPECT_EQ(field.text(), c.text) << "after the keys of " << c.text;
+    }
+    ASSERT_TRUE(field.allSelected());
+    // The selection shows in a colour of its own, the text itself unchanged.
+    ASSERT_EQ(field.textComponent->runs().size(), 1u);
+    EXPECT_TRUE(field.textComponent->runs()[0].color.has_value());
+    EXPECT_EQ(field.textComponent->visible(), "Guest(732)");
+
+    field.deactivate(); // leaving the field drops the selection
+    EXPECT_FALSE(field.textComponent->runs()[0].color.has_value());
+    field.activate();
+    field.typeKeys("!");
+    EXPECT_EQ(field.text(), "Guest(732)!");
+
+    field.setText("<color=#FF0000>x&amp;");
+    EXPECT_EQ(field.textComponent->visible(), "<color=#FF0000>x&amp;");
+    field.selectAll();
+    EXPECT_EQ(field.textComponent->visible(), "<color=#FF0000>x&amp;")
+        << "selected markup stays text";
+    field.deactivate();
+    field.typeKeys(all + "ignored"); // without focus
+    EXPECT_EQ(field.text(), "<color=#FF0000>x&amp;");
+}
+
 TEST_F(Controls, CanvasGroupsMultiplyAlphaAndLockControls) {
     SceneObject& chat = widget("Chat");
     auto& outer = chat.addComponent<CanvasGroup>();

@@ -494,17 +494,10 @@ void UiDrawer::handleKeyboard(Runtime& runtime, const UiFrameInput& input) {
     if (input.typed.empty())
         return;
     for (InputField* field : runtime.findObjectsOfType<InputField>()) {
-        if (!field->isFocused())
-            continue;
-        size_t from = 0;
-        for (size_t erase = input.typed.find('\b'); erase != std::string::npos;
-             erase = input.typed.find('\b', from)) {
-            field->type(std::string_view(input.typed).substr(from, erase - from));
-            field->backspace();
-            from = erase + 1;
+        if (field->isFocused()) {
+            field->typeKeys(input.typed);
+            return;
         }
-        field->type(std::string_view(input.typed).substr(from));
-        return;
     }
 }
 

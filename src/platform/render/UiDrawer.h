@@ -37,7 +37,8 @@ struct UiFrameInput {
     glm::vec2 pressAt{-1, -1};
     // Wheel notches, positive away from the player.
     float wheel = 0;
-    // Typed text in UTF-8, with a '\b' for each backspace where it came.
+    // Typed text in UTF-8, with InputField's key codes (backspace, select all) where those keys
+    // came.
     std::string typed;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/GlApi.h"
 #include "platform/render/SceneRenderer.h"
+#include "platform/ui/InputField.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -197,7 +198,9 @@ void Window::track(const SDL_Event& event) {
         break;
     case SDL_KEYDOWN:
         if (event.key.keysym.sym == SDLK_BACKSPACE)
-            in.typed += '\b';
+            in.typed += InputField::kBackspace;
+        else if (event.key.keysym.sym == SDLK_a && (event.key.keysym.mod & (KMOD_CTRL | KMOD_GUI)))
+            in.typed += InputField::kSelectAll;
         break;
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_LEAVE)

@@ -3,9 +3,14 @@
 #include "platform/core/Template.h"
 #include "platform/ui/RichText.h"
 
+#include <utility>
+
 namespace Zerk {
 
 namespace {
+
+// Light blue: apart from the fields' own white text.
+constexpr Color kSelectionColor{0.5f, 0.72f, 1.0f, 1.0f};
 
 bool isContinuationByte(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
@@ -33,8 +38,12 @@ std::string_view firstCodePoints(std::string_view s, size_t limit) {
 void InputField::setText(std::string text) {
     if (characterLimit > 0)
         text = std::string(firstCodePoints(text, static_cast<size_t>(characterLimit)));
-    if (text == text_)
+    const bool wasSelected = std::exchange(allSelected_, false);
+    if (text == text_) {
+        if (wasSelected)
+            show();
         return;
+    }
     text_ = std::move(text);
     show();
     onValueChanged.invoke(text_);
@@ -47,18 +56,51 @@ void InputField::activate() {
     focused_ = true;
 }
 
+void InputField::typeKeys(std::string_view keys) {
+    constexpr char kKeyCodes[] = {kBackspace, kSelectAll, '\0'};
+    size_t from = 0;
+    for (size_t key = keys.find_first_of(kKeyCodes); key != std::string_view::npos;
+         key = keys.find_first_of(kKeyCodes, from)) {
+        type(keys.substr(from, key - from));
+        if (keys[key] == kBackspace)
+            backspace();
+        else
+            selectAll();
+        from = key + 1;
+    }
+    type(keys.substr(from));
+}
+
 void InputField::type(std::string_view characters) {
-    if (isFocused())
-        setText(text_ + std::string(characters));
+    if (!isFocused() || characters.empty())
+        return;
+    setText(allSelected_ ? std::string(characters) : text_ + std::string(characters));
 }
 
 void InputField::backspace() {
     if (!isFocused() || text_.empty())
         return;
+    if (allSelected_) {
+        setText({});
+        return;
+    }
     size_t end = text_.size() - 1;
     while (end > 0 && isContinuationByte(text_[end]))
         --end;
     setText(text_.substr(0, end));
+}
+
+void InputField::selectAll() {
+    if (!isFocused() || text_.empty() || allSelected_)
+        return;
+    allSelected_ = true;
+    show();
+}
+
+void InputField::loseFocus() {
+    focused_ = false;
+    if (std::exchange(allSelected_, false))
+        show();
 }
 
 void InputField::remapRefs(const RefRemap& remap) {
@@ -69,10 +111,14 @@ void InputField::remapRefs(const RefRemap& remap) {
 
 void InputField::show() {
     if (textComponent) {
-        if (contentType == InputContent::Password)
-            textComponent->setText(std::string(codePointCount(text_), '*'));
-        else
-            textComponent->setText(escapeRichText(text_));
+        const std::string shown =
+            contentType == InputContent::Password ? std::string(codePointCount(text_), '*') : text_;
+        // The text is escaped, so that what the player typed shows as typed, and a selected text
+        // takes the selection's colour, so that the player sees what the next key replaces: both
+        // need the text element to read markup, whatever it was authored with.
+        textComponent->richText = true;
+        textComponent->setText(allSelected_ ? colorTagged(kSelectionColor, shown)
+                                            : escapeRichText(shown));
     }
     if (placeholder)
         placeholder->setEnabled(text_.empty());

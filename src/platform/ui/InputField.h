@@ -32,27 +32,38 @@ public:
 
     // Selects the field and gives it keyboard focus, when interactable.
     void activate();
-    void deactivate() { focused_ = false; }
+    void deactivate() { loseFocus(); }
     bool isFocused() const { return focused_ && isActiveAndEnabled(); }
 
-    // Keyboard input while focused; ignored otherwise.
+    // A frame's keys as the window reports them: typed text, with kBackspace and kSelectAll
+    // where those keys came.
+    static constexpr char kBackspace = '\b';
+    static constexpr char kSelectAll = '\x01'; // the control code Ctrl+A stands for
+    void typeKeys(std::string_view keys);
+
+    // Keyboard input while focused; ignored otherwise. After selectAll, typing replaces the whole
+    // text and a backspace erases it (the way a player swaps a default name for their own).
     void type(std::string_view characters);
     void backspace();
+    void selectAll();
+    bool allSelected() const { return allSelected_; }
 
     void remapRefs(const RefRemap& remap) override;
 
 protected:
     void onCreate() override { show(); }
-    void onDisable() override { focused_ = false; }
-    void onDeselect() override { focused_ = false; }
+    void onDisable() override { loseFocus(); }
+    void onDeselect() override { loseFocus(); }
 
     friend void registerUiTypes(TypeRegistry& registry);
 
 private:
     void show();
+    void loseFocus();
 
     std::string text_;
     bool focused_ = false;
+    bool allSelected_ = false;
 };
 
 } // namespace Zerk
