@@ -34,6 +34,22 @@ struct WeaponStats {
     float reach = 0;
 };
 
+// How often a weapon can hit one player at most: shots a second and the hits of one shot (its
+// pellets). A blast hits once for each of the player's hit zones in its reach, so a blasting
+// weapon's shot hits up to `hitsPerShot` times the player's hit zones.
+struct WeaponHitRate {
+    float shotsPerSecond = 0;
+    int hitsPerShot = 1;
+    bool blast = false;
+
+    // One shot every `interval` seconds. An authored interval of (nearly) nothing fires once a
+    // frame: it counts as 1/250 s, so that the bound stays finite.
+    static WeaponHitRate every(float interval, int hitsPerShot = 1, bool blast = false) {
+        const float shortest = 1.0f / 250.0f;
+        return {1.0f / (interval > shortest ? interval : shortest), hitsPerShot, blast};
+    }
+};
+
 // Where the third-person left hand reaches for (the object's transform) while a weapon is held.
 struct WeaponIKValues {
     Ref<SceneObject> leftHandIK;

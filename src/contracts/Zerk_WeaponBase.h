@@ -165,6 +165,10 @@ public:
     virtual float MaxDamagePerHit() const { return 0; }
     virtual float MaxRagdollForce() const { return 0; }
     virtual float MaxBlindSeconds() const { return 0; }
+    // How often it can hit one player at most (0 shots a second: it hits no one), as its
+    // authored rate of fire, pellets and timings allow. Hits another client reports beyond it
+    // are dropped.
+    virtual WeaponHitRate MaxHitRate() const { return {}; }
     virtual bool SupportsStats() const { return true; }
     // Gun: 0 rounds in the magazine, 1 magazine empty with reserve left, 2 both empty.
     virtual int WeaponState(Zerk_PlayerBehaviour&, RuntimeData*) const { return 0; }

@@ -34,6 +34,11 @@ const Net::FieldTable* Zerk_NetworkTransform::StateFields(uint8_t id) const {
     return id == StateSection::Transform ? &poseFields() : nullptr;
 }
 
+void Zerk_NetworkTransform::writePose(Net::Stream& stream, const glm::vec3& position,
+                                      const glm::quat& rotation) {
+    stream.writeState(poseFields(), Pose{position, rotation});
+}
+
 bool Zerk_NetworkTransform::drivenHere() const {
     const auto* view = getComponent<NetworkView>();
     return !view || view->isMine();
@@ -46,8 +51,7 @@ void Zerk_NetworkTransform::apply(const State& s) {
 
 void Zerk_NetworkTransform::OnNetworkSerialize(Net::Stream& stream, const Net::MessageInfo& info) {
     if (stream.isWriting())
-        return stream.writeState(poseFields(),
-                                 Pose{transform().position(), transform().rotation()});
+        return writePose(stream, transform().position(), transform().rotation());
     const std::optional<Pose> pose = stream.readState<Pose>(poseFields());
     if (!pose)
         return;

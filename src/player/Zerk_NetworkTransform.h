@@ -23,6 +23,9 @@ public:
 
     void OnNetworkSerialize(Net::Stream& stream, const Net::MessageInfo& info) override;
     const Net::FieldTable* StateFields(uint8_t id) const override;
+    // Writes a pose as this component's section of a view's state.
+    static void writePose(Net::Stream& stream, const glm::vec3& position,
+                          const glm::quat& rotation);
 
 protected:
     void lateUpdate() override;

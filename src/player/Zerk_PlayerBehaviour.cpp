@@ -614,9 +614,12 @@ void Zerk_PlayerBehaviour::receiveDamage(const Net::ValueList& a, const Net::Mes
                       info.sender);
         return;
     }
-    if (const char* why = damageOutOfBounds(*this, {dmg, force, &a[3], botShot, idWhoShot})) {
-        log().warning("[Player] Dropped damage {} from player {} on {}: {}.", dmg, info.sender,
-                      id(), why);
+    if (const HitRefusal refused =
+            damageOutOfBounds(*this, {dmg, force, &a[3], botShot, idWhoShot}, hitBudget_);
+        refused.why) {
+        if (refused.say)
+            log().warning("[Player] Dropped damage {} from player {} on {}: {}.", dmg, info.sender,
+                          id(), refused.why);
         return;
     }
     ragdollForce = force;

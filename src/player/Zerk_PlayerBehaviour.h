@@ -7,6 +7,7 @@
 #include "platform/core/Layers.h"
 #include "platform/core/Ref.h"
 #include "platform/physics/PhysicsTypes.h"
+#include "player/HitBounds.h"
 #include "player/Zerk_PlayerInput.h"
 
 #include <glm/gtc/quaternion.hpp>
@@ -175,6 +176,8 @@ private:
     const Zerk_PlayerBotControlBase* botControlOverride_ = nullptr;
     bool started_ = false;
     std::vector<std::function<void()>> earlyCalls_;
+    // What each shooter may still hit this entity with (checked where it is simulated).
+    HitBudget hitBudget_;
     // Start-up refused the instantiation data; the entity does nothing.
     bool broken_ = false;
     bool localPlayer_ = false;

@@ -207,6 +207,19 @@ float Zerk_ModernWeaponScript::MaxRagdollForce() const {
     return std::max(ragdollForce, blast);
 }
 
+// A burst fires at its own pace within the burst. Each pellet hits on its own; a rocket's blast
+// hits every hit zone in its reach.
+WeaponHitRate Zerk_ModernWeaponScript::MaxHitRate() const {
+    float interval = shotInterval();
+    if (fireMode == FireMode::Burst)
+        interval = std::min(interval, burstTimeBetweenShots);
+    const int pellets = fireTypeMode == FireTypeMode::Pellets ? std::max(amountOfPellets, 0) : 1;
+    const auto* rocket = bulletsMode == BulletMode::Physical && bulletTemplate
+                             ? bulletTemplate->root().getComponent<Zerk_ModernRocket>()
+                             : nullptr;
+    return WeaponHitRate::every(interval, pellets, rocket != nullptr);
+}
+
 bool Zerk_ModernWeaponScript::hitPlayer(Zerk_PlayerBehaviour& pb, const Physics::RayHit& hit,
                                         float distance, const glm::vec3& direction,
                                         std::vector<const Zerk_PlayerBehaviour*>* hitSoFar) const {

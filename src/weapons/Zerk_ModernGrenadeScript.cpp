@@ -21,6 +21,8 @@
 #include "weapons/Zerk_Explosions.h"
 #include "weapons/Zerk_Grenades.h"
 
+#include <algorithm>
+
 namespace Zerk {
 
 namespace {
@@ -357,6 +359,13 @@ float Zerk_ModernGrenadeScript::MaxDamagePerHit() const {
 
 float Zerk_ModernGrenadeScript::MaxRagdollForce() const {
     return explosionBoundsOf(explosionOf(grenadeTemplate)).force;
+}
+
+// A throw from the hand pulls the pin, throws and redraws; a quick throw pulls and throws.
+WeaponHitRate Zerk_ModernGrenadeScript::MaxHitRate() const {
+    const float fromHand = pullPinTime + throwTime + redrawTime;
+    return WeaponHitRate::every(std::min(fromHand, quickUsePullPinTime + quickUseThrowTime), 1,
+                                true);
 }
 
 float Zerk_ModernGrenadeScript::MaxBlindSeconds() const {

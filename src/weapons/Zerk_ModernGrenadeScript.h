@@ -86,6 +86,7 @@ public:
     // Bounded by the explosion of its grenade.
     float MaxDamagePerHit() const override;
     float MaxRagdollForce() const override;
+    WeaponHitRate MaxHitRate() const override;
     float MaxBlindSeconds() const override;
 
 private:

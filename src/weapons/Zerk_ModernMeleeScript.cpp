@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <glm/geometric.hpp>
+#include <limits>
 
 namespace Zerk {
 
@@ -455,6 +456,18 @@ float Zerk_ModernMeleeScript::MaxDamagePerHit() const {
          {&primaryAttackSettings, &secondaryAttackSettings, &quickAttackSettings})
         most = std::max({most, s->stabDamage, s->chargeDamageStart, s->chargeDamageCharged});
     return most;
+}
+
+// The next attack is possible once the strike's wind-up (where it plays one) and the phase of a
+// player struck are over.
+WeaponHitRate Zerk_ModernMeleeScript::MaxHitRate() const {
+    float shortest = std::numeric_limits<float>::infinity();
+    for (const AttackSettings* s :
+         {&primaryAttackSettings, &secondaryAttackSettings, &quickAttackSettings})
+        for (const MeleeAttack* a : {&s->stab, &s->charge})
+            shortest = std::min(shortest, (a->windup.animation.empty() ? 0.0f : a->windup.time) +
+                                              a->hit.time);
+    return WeaponHitRate::every(shortest);
 }
 
 float Zerk_ModernMeleeScript::MaxRagdollForce() const {

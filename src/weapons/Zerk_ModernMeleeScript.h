@@ -128,6 +128,7 @@ public:
     // The strongest of its attacks.
     float MaxDamagePerHit() const override;
     float MaxRagdollForce() const override;
+    WeaponHitRate MaxHitRate() const override;
 
     // The attack of a slot (0 primary, 1 secondary, 2 quick), or null for another slot.
     const AttackSettings* settingsOf(int slot) const;

@@ -57,16 +57,15 @@ bool silenced(const GunModelParts& model) {
     return tp && tp->isWeaponSilenced;
 }
 
-// The time between shots: 60 / RPM, or the authored fireRate where the RPM is not a rate.
-float shotInterval(const Zerk_ModernWeaponScript& gun) {
-    return gun.RPM > 0 ? 60.0f / static_cast<float>(gun.RPM) : gun.fireRate;
-}
-
 glm::vec3 uniformBetween(Random& random, const glm::vec3& a, const glm::vec3& b) {
     return {random.range(a.x, b.x), random.range(a.y, b.y), random.range(a.z, b.z)};
 }
 
 } // namespace
+
+float Zerk_ModernWeaponScript::shotInterval() const {
+    return RPM > 0 ? 60.0f / static_cast<float>(RPM) : fireRate;
+}
 
 void Zerk_ModernWeaponScript::SetupValues(int id) const {
     gameGunID = id;
@@ -130,7 +129,7 @@ void Zerk_ModernWeaponScript::trigger(Zerk_PlayerBehaviour& pb, Gun& data) const
         data.isFiring = false;
         return;
     }
-    const double ready = data.lastFire + shotInterval(*this);
+    const double ready = data.lastFire + shotInterval();
     switch (fireMode) {
     case FireMode::Semi:
     case FireMode::Burst:
@@ -370,8 +369,7 @@ void Zerk_ModernWeaponScript::CalculateWeaponUpdateOthers(Zerk_PlayerBehaviour& 
     GunOthers* data = runtimeDataAs<GunOthers>(rd);
     if (!data)
         return;
-    if (fireMode == FireMode::Auto && data->isFiring &&
-        now(pb) >= data->lastFire + shotInterval(*this))
+    if (fireMode == FireMode::Auto && data->isFiring && now(pb) >= data->lastFire + shotInterval())
         FireOneShotOthers(pb, *data);
     if (data->shellEjectEnabled && now(pb) >= data->shellEjectNext) {
         data->shellEjectEnabled = false;

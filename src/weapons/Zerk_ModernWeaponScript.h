@@ -213,6 +213,9 @@ public:
     // lands, and a rocket's explosion what its template authors.
     float MaxDamagePerHit() const override;
     float MaxRagdollForce() const override;
+    WeaponHitRate MaxHitRate() const override;
+    // The time between shots: 60 / RPM, or the authored fireRate where the RPM is not a rate.
+    float shotInterval() const;
     // The offset added to the camera's forward for one projectile.
     glm::vec3 GetSpread(Zerk_PlayerBehaviour& pb, const WeaponControllerRuntimeData& data) const;
     float GetCrosshairSize(Zerk_PlayerBehaviour& pb, const WeaponControllerRuntimeData& data) const;

@@ -309,7 +309,9 @@ Loadout M2Loadout::GetCurrentLoadout() {
 void registerMatchRoomTypes(TypeRegistry& r) {
     r.asset<M2Mode, Zerk_GameModeBase>("M2Mode");
     r.asset<M2RejectAll, Zerk_SpawnSystemBase>("M2RejectAll");
-    r.asset<M2Weapon, Zerk_WeaponBase>("M2Weapon");
+    r.asset<M2Weapon, Zerk_WeaponBase>("M2Weapon")
+        .field("shotsPerSecond", &M2Weapon::shotsPerSecond)
+        .field("pellets", &M2Weapon::pellets);
     r.asset<M2Plugin, Zerk_Plugin>("M2Plugin")
         .field("tag", &M2Plugin::tag)
         .field("weapons", &M2Plugin::weapons);

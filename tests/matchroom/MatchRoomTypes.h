@@ -64,12 +64,15 @@ public:
                             const Zerk_Bot&) const override;
 };
 
-// What one hit may do at most, as a real weapon's authored data says.
+// What one hit may do at most and how often it hits, as a real weapon's authored data says.
 class M2Weapon : public Zerk_WeaponBase {
 public:
+    float shotsPerSecond = 10;
+    int pellets = 1;
     float MaxDamagePerHit() const override { return 100; }
     float MaxRagdollForce() const override { return 10; }
     float MaxBlindSeconds() const override { return 5; }
+    WeaponHitRate MaxHitRate() const override { return {shotsPerSecond, pellets}; }
 };
 
 // Logs every hook it gets as "[Plugin <tag>] <hook>".

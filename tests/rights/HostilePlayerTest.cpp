@@ -37,11 +37,23 @@ protected:
         ASSERT_NE(target, nullptr);
         target->view()->rpc(name, Net::RpcTarget::Player, std::move(args), actor);
     }
-    static Net::ValueList damage(float dmg, int shooter, float force = 1) {
+    static Net::ValueList damage(float dmg, int shooter, float force = 1, int weapon = kPistol) {
         const Net::Vec3 o{0, 0, 0};
-        return {dmg,   false, int32_t{shooter}, int32_t{1}, o, Net::Vec3{0, 0, 1},
+        return {dmg,   false, int32_t{shooter}, int32_t{weapon}, o, Net::Vec3{0, 0, 1},
                 force, o,     int32_t{0}};
     }
+    // Player 2 hits player 1 `count` times with `weapon`, all in this frame.
+    void hitPlayer1(int count, float dmg = 1, int weapon = kPistol) {
+        for (int i = 0; i < count; ++i)
+            human(2, a(1))->view()->rpc("ApplyDamageNetwork", Net::RpcTarget::Player,
+                                        damage(dmg, a(2), 1, weapon), a(1));
+    }
+    size_t landedOn1(float dmg) const {
+        return logged(1, fmt::format("[M2Vitals] {} damage {} from player {}", a(1), dmg, a(2)));
+    }
+    static constexpr int kPistol = 1;  // 10 shots a second
+    static constexpr int kShotgun = 2; // 1 shot a second, 8 pellets
+    static constexpr const char* kOverRate = "more hits than that weapon fires";
 };
 
 TEST_F(HostilePlayerTest, KillsNamingTheSenderAsVictimCountOnlyOncePerLife) {
@@ -138,6 +150,65 @@ TEST_F(HostilePlayerTest, AnEntityOffTheMapIsNotFollowedAndSaysSoOnce) {
                   1u);
         EXPECT_EQ(human(c, a(2))->transform().position(), before[c]);
     }
+}
+
+TEST_F(HostilePlayerTest, HitsBeyondWhatTheWeaponFiresAreDroppedSayingSoOnceASecond) {
+    // Honest fire: the pistol at its rate for three seconds, then one shotgun blast.
+    for (int i = 0; i < 30; ++i) {
+        hitPlayer1(1, 1);
+        room->step(5);
+    }
+    hitPlayer1(8, 2, kShotgun);
+    room->step(60);
+    EXPECT_EQ(landedOn1(1), 30u);
+    EXPECT_EQ(landedOn1(2), 8u);
+    EXPECT_EQ(logged(1, kOverRate), 0u);
+    // 50 near-maximal hits in one frame: a full budget holds two seconds of fire and one shot.
+    room->step(150);
+    hitPlayer1(50, 99);
+    room->step(10);
+    EXPECT_EQ(landedOn1(99), 21u);
+    EXPECT_EQ(logged(1, kOverRate), 1u);
+    // 50 more within the second: about none land, and the drops are not said again.
+    hitPlayer1(50, 98);
+    room->step(10);
+    EXPECT_LE(landedOn1(98), 3u);
+    EXPECT_EQ(logged(1, kOverRate), 1u);
+    // Two seconds on the budget has refilled that much fire, and the next drop is said.
+    room->step(100);
+    hitPlayer1(50, 97);
+    room->step(10);
+    EXPECT_GE(landedOn1(97), 20u);
+    EXPECT_LE(landedOn1(97), 22u);
+    EXPECT_EQ(logged(1, kOverRate), 2u);
+    EXPECT_EQ(logged(1, "[Player] Dropped damage"), 2u);
+}
+
+// The same room over a wire that loses a fifth of the datagrams each way: the reliable resends
+// bunch hits together, and none an honest shooter fired is dropped.
+class HitRateUnderLossTest : public HostilePlayerTest {
+protected:
+    void SetUp() override {
+        link = {.delayMs = 60, .jitterMs = 30, .loss = 0.2, .reorder = 0.1};
+        startPlayersAndBot(3, kBot);
+    }
+};
+
+TEST_F(HitRateUnderLossTest, NoHonestHitIsDropped) {
+    // Five rounds of a second of pistol fire, then a shotgun blast and the second it takes.
+    for (int round = 0; round < 5; ++round) {
+        for (int shot = 0; shot < 10; ++shot) {
+            hitPlayer1(1, 1);
+            room->step(5);
+        }
+        hitPlayer1(8, 2, kShotgun);
+        room->step(50);
+    }
+    ASSERT_TRUE(room->stepUntil([&] { return landedOn1(1) + landedOn1(2) >= 90u; }, 1000));
+    room->step(50);
+    EXPECT_EQ(landedOn1(1), 50u);
+    EXPECT_EQ(landedOn1(2), 40u);
+    EXPECT_EQ(logged(1, "[Player] Dropped damage"), 0u);
 }
 
 } // namespace

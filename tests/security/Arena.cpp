@@ -68,7 +68,7 @@ bool Arena::enter(HostileClient& h, const std::string& name) {
     return h.connect(port) && h.hello(name) && h.joinRoom("arena");
 }
 
-void Arena::expectHostsAgree(const std::string& attacker) {
+void Arena::expectHostsAgree(const std::string& attacker, int attackerLives) {
     ASSERT_EQ(host->process->wait(120s), 0) << host->process->output();
     ASSERT_EQ(calm->process->wait(120s), 0) << calm->process->output();
     const Json attacked = readJson(host->summary);
@@ -79,8 +79,15 @@ void Arena::expectHostsAgree(const std::string& attacker) {
     const Json honest = withoutPlayer(match, attacker);
     const Json reference = quiet["matches"][0];
     SCOPED_TRACE("attacked: " + match.dump() + "\nquiet: " + reference.dump());
-    // The attacker plays no part: it has no team, so it is no combatant.
-    EXPECT_EQ(honest["players"].size(), match["players"].size());
+    // The attacker is no combatant: it has no team and kills no one. It shows only where an entity
+    // of its own died, once for each life it had (`attackerLives`).
+    for (const Json& p : match["players"]) {
+        if (p.value("name", "") != attacker)
+            continue;
+        EXPECT_EQ(p.value("team", 0), -1) << p.dump();
+        EXPECT_EQ(p.value("kills", -1), 0) << p.dump();
+        EXPECT_LE(p.value("deaths", 0), attackerLives) << p.dump();
+    }
     expectWinnerFollowsKills(match);
     for (const char* key : {"mode", "map", "duration_s"})
         EXPECT_EQ(match[key], reference[key]) << key;

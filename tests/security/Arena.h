@@ -20,8 +20,9 @@ struct Arena {
     // A hostile client connected, greeted and in the arena (false: not there within seconds).
     bool enter(HostileClient& h, const std::string& name = "mallory");
     // Both hosts finished their match, and the attacked one is the quiet one's match: same mode,
-    // map, length and combatants, the winner following the kills, and the attacker none of them.
-    void expectHostsAgree(const std::string& attacker = "mallory");
+    // map, length and combatants, the winner following the kills, and the attacker none of them
+    // (dead at most once for each of the `attackerLives` entities it played).
+    void expectHostsAgree(const std::string& attacker = "mallory", int attackerLives = 0);
 
     TempDir dir;
     std::filesystem::path content;

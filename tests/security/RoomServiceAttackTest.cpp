@@ -6,6 +6,7 @@
 #include "match/MatchEvents.h"
 #include "match/SpawnData.h"
 #include "platform/net/wire/StateSections.h"
+#include "player/Zerk_NetworkTransform.h"
 
 #include <iostream>
 #include <random>
@@ -29,6 +30,17 @@ int32_t someoneElsesView(HostileClient& h) {
         if (owner != h.actor)
             return id;
     return 0;
+}
+
+// One batch of full state entries, at `sequence` (each batch of a sender a higher one).
+void sendStates(HostileClient& h, const Snapshot& states, uint32_t sequence = 1u << 30) {
+    Bytes body;
+    BitWriter w(body);
+    w.gamma(sequence);
+    w.gamma(1); // no baseline
+    w.gamma(1); // no acknowledgements
+    encodeEntries(w, states, nullptr);
+    h.sendOn(Channel::Unreliable, static_cast<uint8_t>(ClientOp::States), body);
 }
 
 // Refusals of what a member may not do to others or to the room.
@@ -63,13 +75,7 @@ const std::vector<Attack> kRightsAttacks{
          Section values;
          values.id = kValuesSection;
          values.raw = Bytes(32, 0xFF);
-         Bytes body;
-         BitWriter w(body);
-         w.gamma(1u << 30); // sequence
-         w.gamma(1);        // no baseline
-         w.gamma(1);        // no acknowledgements
-         encodeEntries(w, Snapshot{{someoneElsesView(h), ViewState{values}}}, nullptr);
-         h.sendOn(Channel::Unreliable, static_cast<uint8_t>(ClientOp::States), body);
+         sendStates(h, Snapshot{{someoneElsesView(h), ViewState{values}}});
      },
      Witness::Server, "dropped state of view \\d+ from actor \\d+: not its owner"},
     {"creates a room object",
@@ -144,6 +150,37 @@ int32_t hostsPlayer(HostileClient& h) {
     return find();
 }
 
+// The entity of a player on team 1, as an honest client instantiates it.
+ValueList playerEntity() {
+    SpawnData spawn;
+    spawn.team = 1;
+    spawn.weapons = {LoadoutWeapon{0, 0, {}}};
+    return writeSpawnData(spawn);
+}
+
+// The attacker's own player entity, instantiated as an honest client does and given time to
+// reach the host: its view id.
+int32_t ownEntity(HostileClient& h) {
+    h.waitFor([&] { return !h.viewBlocks.empty(); });
+    const int32_t view = h.nextViewId();
+    h.send(ClientOp::Instantiate, view, std::string("Player"), Vec3{0, 1, 0}, Quat{}, uint8_t{0},
+           playerEntity(), false);
+    h.pump(500ms);
+    return view;
+}
+
+// Lines matching `pattern` that `process` wrote after byte `from`.
+size_t linesSince(ChildProcess& process, size_t from, const std::string& pattern) {
+    const std::string out = process.output().substr(from);
+    const std::regex re(pattern);
+    return static_cast<size_t>(
+        std::distance(std::sregex_iterator(out.begin(), out.end(), re), std::sregex_iterator()));
+}
+
+const std::string kNoLifeToLose =
+    "Dropped event 0 from player \\d+ \\(player \\d+ killed player \\d+\\): the victim has no "
+    "life";
+
 // What no honest client could send to the game: each is dropped by the host with its line.
 const std::vector<Attack> kGameAttacks{
     {"raises kill events naming itself as the victim",
@@ -157,9 +194,41 @@ const std::vector<Attack> kGameAttacks{
              h.send(ClientOp::RaiseEvent, uint8_t{0}, kill, static_cast<uint8_t>(Receivers::All),
                     IntArray{}, uint8_t{0}, uint8_t{0});
      },
+     Witness::Host, kNoLifeToLose},
+    {"dies thirty times at once in one life, each death credited to the host",
+     [](HostileClient& h, Arena& arena) {
+         const size_t from = arena.host->process->output().size();
+         hostsPlayer(h); // the killer in play
+         ownEntity(h);
+         const Table kill{{uint8_t{0}, false},
+                          {uint8_t{1}, h.master},
+                          {uint8_t{2}, false},
+                          {uint8_t{3}, h.actor},
+                          {uint8_t{4}, int32_t{0}}};
+         for (int i = 0; i < 30; ++i)
+             h.send(ClientOp::RaiseEvent, uint8_t{0}, kill, static_cast<uint8_t>(Receivers::All),
+                    IntArray{}, uint8_t{0}, uint8_t{0});
+         // One death is the life's; each of the others is dropped with its line.
+         h.waitFor([&] { return linesSince(*arena.host->process, from, kNoLifeToLose) >= 29; });
+         EXPECT_EQ(linesSince(*arena.host->process, from, kNoLifeToLose), 29u);
+     },
+     Witness::Host, kNoLifeToLose},
+    {"sends poses of its own entity far off the map",
+     [](HostileClient& h, Arena&) {
+         const int32_t view = ownEntity(h);
+         for (uint32_t i = 0; i < 10; ++i) {
+             Stream pose = Stream::writer();
+             Zerk_NetworkTransform::writePose(pose, glm::vec3(50000, 0, -50000),
+                                              glm::quat(1, 0, 0, 0));
+             std::string error;
+             const ViewState state = pose.sections(HostileClient::kNoLimits, &error);
+             ASSERT_EQ(error, "");
+             sendStates(h, Snapshot{{view, state}}, (1u << 30) + i);
+             h.pump(50ms);
+         }
+     },
      Witness::Host,
-     "Dropped event 0 from player \\d+ \\(player \\d+ killed player \\d+\\): the victim has no "
-     "life"},
+     "\\[Network Transform\\] Dropped poses of view \\d+ from player \\d+ off the map"},
     {"writes its own kills",
      [](HostileClient& h, Arena&) {
          h.send(ClientOp::SetProperties, h.actor, Table{{"kills", int32_t{99999}}});
@@ -211,14 +280,6 @@ const std::vector<Attack> kCacheAttacks{
      },
      Witness::Server, "not cached: this player already holds 64 cached messages"},
 };
-
-// The entity of a player on team 1, as an honest client instantiates it.
-ValueList playerEntity() {
-    SpawnData spawn;
-    spawn.team = 1;
-    spawn.weapons = {LoadoutWeapon{0, 0, {}}};
-    return writeSpawnData(spawn);
-}
 
 // Costs one client puts on the others: objects, view ids, relays.
 const std::vector<Attack> kLimitAttacks{
@@ -342,7 +403,8 @@ TEST(HostileClient, RoomServiceRefusesWhatAMemberMayNotDoAndTheMatchPlaysOnUncha
                                    std::regex("client \\d+ \\('host'\\): .*strike")))
         << arena.server.process.output();
 
-    arena.expectHostsAgree();
+    // One attacker played a life of its own, which ended in one death.
+    arena.expectHostsAgree("mallory", 1);
 }
 
 } // namespace

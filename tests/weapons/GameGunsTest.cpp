@@ -194,5 +194,28 @@ TEST_F(GameGunsTest, ABlastPushesTheBodyItKillsAndTheDeadLyingNearIt) {
     }
 }
 
+// Every weapon of the game that hurts hits at a rate its authored data gives (a weapon with none
+// would have each of its hits on another client dropped); the shotgun's pellets and the blasts
+// of the launcher and the frag count as the hits of one shot.
+TEST_F(GameGunsTest, EveryWeaponThatHurtsHitsAtItsAuthoredRate) {
+    const auto& game = must(room->content().asset<Zerk_GameInformation>("game"), "the game");
+    for (const auto& weapon : game.allWeapons) {
+        if (!weapon || !(weapon->MaxDamagePerHit() > 0))
+            continue;
+        SCOPED_TRACE(weapon->id());
+        const WeaponHitRate rate = weapon->MaxHitRate();
+        EXPECT_GT(rate.shotsPerSecond, 0.1f);
+        EXPECT_LE(rate.shotsPerSecond, 250.0f);
+        EXPECT_GE(rate.hitsPerShot, 1);
+    }
+    const auto rateOf = [&](const char* id) {
+        return game.allWeapons[static_cast<size_t>(weaponId(id))]->MaxHitRate();
+    };
+    EXPECT_GT(rateOf("weapon_shotgun").hitsPerShot, 1);
+    EXPECT_TRUE(rateOf("weapon_launcher").blast);
+    EXPECT_TRUE(rateOf("weapon_frag").blast);
+    EXPECT_FALSE(rateOf("weapon_rifle").blast);
+}
+
 } // namespace
 } // namespace Zerk::Testing
