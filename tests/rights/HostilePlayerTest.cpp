@@ -163,23 +163,24 @@ TEST_F(HostilePlayerTest, HitsBeyondWhatTheWeaponFiresAreDroppedSayingSoOnceASec
     EXPECT_EQ(landedOn1(1), 30u);
     EXPECT_EQ(landedOn1(2), 8u);
     EXPECT_EQ(logged(1, kOverRate), 0u);
-    // 50 near-maximal hits in one frame: a full budget holds two seconds of fire and one shot.
+    // 50 near-maximal hits in one frame, each volley of its own damage: how many landed.
+    const auto volley = [&](float dmg) {
+        hitPlayer1(50, dmg);
+        room->step(10);
+        return landedOn1(dmg);
+    };
+    // A full budget holds two seconds of fire and one shot.
     room->step(150);
-    hitPlayer1(50, 99);
-    room->step(10);
-    EXPECT_EQ(landedOn1(99), 21u);
+    EXPECT_EQ(volley(99), 21u);
     EXPECT_EQ(logged(1, kOverRate), 1u);
     // 50 more within the second: about none land, and the drops are not said again.
-    hitPlayer1(50, 98);
-    room->step(10);
-    EXPECT_LE(landedOn1(98), 3u);
+    EXPECT_LE(volley(98), 3u);
     EXPECT_EQ(logged(1, kOverRate), 1u);
-    // Two seconds on the budget has refilled that much fire, and the next drop is said.
+    // Two seconds on, the budget has refilled that much fire, and the next drop is said.
     room->step(100);
-    hitPlayer1(50, 97);
-    room->step(10);
-    EXPECT_GE(landedOn1(97), 20u);
-    EXPECT_LE(landedOn1(97), 22u);
+    const size_t refilled = volley(97);
+    EXPECT_GE(refilled, 20u);
+    EXPECT_LE(refilled, 22u);
     EXPECT_EQ(logged(1, kOverRate), 2u);
     EXPECT_EQ(logged(1, "[Player] Dropped damage"), 2u);
 }

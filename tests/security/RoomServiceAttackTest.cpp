@@ -177,6 +177,18 @@ size_t linesSince(ChildProcess& process, size_t from, const std::string& pattern
         std::distance(std::sregex_iterator(out.begin(), out.end(), re), std::sregex_iterator()));
 }
 
+// `count` kill events, each naming the attacker killed by the host's player.
+void dieOfTheHost(HostileClient& h, int count) {
+    const Table kill{{uint8_t{0}, false},
+                     {uint8_t{1}, h.master},
+                     {uint8_t{2}, false},
+                     {uint8_t{3}, h.actor},
+                     {uint8_t{4}, int32_t{0}}};
+    for (int i = 0; i < count; ++i)
+        h.send(ClientOp::RaiseEvent, uint8_t{0}, kill, static_cast<uint8_t>(Receivers::All),
+               IntArray{}, uint8_t{0}, uint8_t{0});
+}
+
 const std::string kNoLifeToLose =
     "Dropped event 0 from player \\d+ \\(player \\d+ killed player \\d+\\): the victim has no "
     "life";
@@ -184,30 +196,13 @@ const std::string kNoLifeToLose =
 // What no honest client could send to the game: each is dropped by the host with its line.
 const std::vector<Attack> kGameAttacks{
     {"raises kill events naming itself as the victim",
-     [](HostileClient& h, Arena&) {
-         const Table kill{{uint8_t{0}, false},
-                          {uint8_t{1}, h.master},
-                          {uint8_t{2}, false},
-                          {uint8_t{3}, h.actor},
-                          {uint8_t{4}, int32_t{0}}};
-         for (int i = 0; i < 20; ++i)
-             h.send(ClientOp::RaiseEvent, uint8_t{0}, kill, static_cast<uint8_t>(Receivers::All),
-                    IntArray{}, uint8_t{0}, uint8_t{0});
-     },
-     Witness::Host, kNoLifeToLose},
+     [](HostileClient& h, Arena&) { dieOfTheHost(h, 20); }, Witness::Host, kNoLifeToLose},
     {"dies thirty times at once in one life, each death credited to the host",
      [](HostileClient& h, Arena& arena) {
          const size_t from = arena.host->process->output().size();
          hostsPlayer(h); // the killer in play
          ownEntity(h);
-         const Table kill{{uint8_t{0}, false},
-                          {uint8_t{1}, h.master},
-                          {uint8_t{2}, false},
-                          {uint8_t{3}, h.actor},
-                          {uint8_t{4}, int32_t{0}}};
-         for (int i = 0; i < 30; ++i)
-             h.send(ClientOp::RaiseEvent, uint8_t{0}, kill, static_cast<uint8_t>(Receivers::All),
-                    IntArray{}, uint8_t{0}, uint8_t{0});
+         dieOfTheHost(h, 30);
          // One death is the life's; each of the others is dropped with its line.
          h.waitFor([&] { return linesSince(*arena.host->process, from, kNoLifeToLose) >= 29; });
          EXPECT_EQ(linesSince(*arena.host->process, from, kNoLifeToLose), 29u);
