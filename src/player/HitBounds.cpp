@@ -54,8 +54,9 @@ bool shooterInPlay(const Zerk_PlayerBehaviour& victim, const ReportedHit& hit) {
 
 bool HitBudget::take(bool botShot, int shooter, const WeaponHitRate& rate, int hitZones,
                      double now) {
-    const int hits = rate.hitsPerShot * (rate.blast ? std::max(hitZones, 1) : 1);
-    if (!(rate.shotsPerSecond > 0) || hits <= 0)
+    const double hits =
+        static_cast<double>(rate.hitsPerShot) * (rate.blast ? std::max(hitZones, 1) : 1);
+    if (!(rate.shotsPerSecond > 0) || !(hits > 0))
         return false;
     const double interval = 1.0 / rate.shotsPerSecond;
     const double full = kStallSeconds + interval;
