@@ -327,10 +327,18 @@ bool SenderRights::admitsCall(const Net::Room& room, const Net::ViewInfo& view,
     case Victim:
         break; // rules of events
     }
-    if (!allowed)
+    if (allowed)
+        return true;
+    // A cosmetic call travels unreliably: on a room object it may come from a new master before
+    // the switch that makes it the driver here does. Its effect goes unshown, quietly.
+    if (row->loss == Cosmetic && view.roomObject)
+        log_.debug("[Match] Dropped \"{}\" from player {} on room object {}: not its driver here "
+                   "(yet).",
+                   name, sender, view.id);
+    else
         log_.warning("[Match] Dropped \"{}\" from player {} on view {}: {}.", name, sender, view.id,
                      whoSends(row->sender));
-    return allowed;
+    return false;
 }
 
 } // namespace Zerk

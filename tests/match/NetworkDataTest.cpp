@@ -266,5 +266,18 @@ TEST_F(SenderRightsTest, CallsComeFromTheDriverOrTheShooterTheyName) {
               1u);
 }
 
+// A cosmetic call goes unreliably and may come on a bot from a new master before the switch:
+// dropped without a warning. On a player's own entity a stranger's is a forger's, and warned of.
+TEST_F(SenderRightsTest, ACosmeticCallOnABotFromANewMasterIsDroppedQuietly) {
+    const Net::ValueList voice{int32_t{1}, int32_t{2}};
+    EXPECT_FALSE(call(bot, "PlayVoiceLine", voice, 2));
+    EXPECT_FALSE(call(owned, "PlayVoiceLine", voice, 3));
+    size_t warnings = 0;
+    for (const LogEntry& e : logs.entries())
+        warnings += e.level == LogLevel::Warning ? 1 : 0;
+    EXPECT_EQ(warnings, 1u);
+    EXPECT_EQ(logs.count("Dropped \"PlayVoiceLine\" from player 3 on view 1001"), 1u);
+}
+
 } // namespace
 } // namespace Zerk::Testing
