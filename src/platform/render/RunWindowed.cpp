@@ -95,7 +95,7 @@ WindowRun runWindowed(Runtime& runtime, const WindowOptions& options) {
     settings.size = options.size;
     settings.fullScreen = options.fullScreen;
     settings.vsync = options.vsync && options.screenshot.empty();
-    settings.fontFile = options.fontFile.empty() ? ZERK_DEFAULT_FONT : options.fontFile;
+    settings.fontFile = options.fontFile.empty() ? defaultUiFontFile() : options.fontFile;
     bool noDisplay = false;
     if (std::string error = window.open(settings, noDisplay); !error.empty()) {
         run.status = noDisplay ? WindowRun::Status::NoDisplay : WindowRun::Status::Failed;

@@ -1,5 +1,6 @@
 #include "platform/render/UiDrawer.h"
 
+#include "platform/core/Error.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/ScreenEffects.h"
 #include "platform/render/SpriteTextures.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <filesystem>
 #include <unordered_set>
 
 #include <imgui.h>
@@ -26,6 +28,9 @@ namespace Zerk {
 
 namespace {
 
+// The sizes the font is baked at; widgets scale the nearer one to their font size.
+constexpr float kFontPixels = 32;
+constexpr float kLargeFontPixels = 96;
 constexpr float kLineSpacing = 1.15f; // line height over font size
 constexpr float kWheelStep = 0.1f;    // scroll bar travel per wheel notch
 constexpr int kRadialSegments = 48;
@@ -59,6 +64,45 @@ void forEachPiece(const std::string& text, Fn&& fn) {
     }
 }
 
+ImFont* fontFor(const UiFonts& fonts, float pixels) {
+    return fonts.large && pixels >= fonts.largeFrom ? fonts.large : fonts.small;
+}
+
+struct TextPiece {
+    std::string_view text;
+    ImU32 color;
+    float x;
+};
+struct TextLine {
+    std::vector<TextPiece> pieces;
+    float width = 0;
+};
+
+// `text` at `size` pixels in lines for a box `width` pixels wide: a word that would pass the end
+// of a line starts the next one (a box narrower than a letter keeps each line whole).
+std::vector<TextLine> breakLines(const Text& text, ImFont* font, float size, float width) {
+    const Color base = text.drawnColor();
+    const bool wrap = width > size;
+    std::vector<TextLine> lines(1);
+    for (const TextRun& run : text.runs()) {
+        Color c = run.color ? *run.color : base;
+        const ImU32 color = toU32(c, run.color ? base.a : 1.0f);
+        forEachPiece(run.text, [&](std::string_view piece) {
+            if (piece == "\n") {
+                lines.emplace_back();
+                return;
+            }
+            const float pieceWidth =
+                font->CalcTextSizeA(size, FLT_MAX, 0, piece.data(), piece.data() + piece.size()).x;
+            if (wrap && lines.back().width > 0 && lines.back().width + pieceWidth > width + 0.5f)
+                lines.emplace_back();
+            lines.back().pieces.push_back({piece, color, lines.back().width});
+            lines.back().width += pieceWidth;
+        });
+    }
+    return lines;
+}
+
 // The rectangle of `object` on the screen, for a canvas placed at `offset` with `size` canvas
 // units at `scale` pixels each.
 ScreenBox boxOnScreen(const SceneObject& object, const Transform& canvas, glm::vec2 size,
@@ -76,8 +120,32 @@ ScreenBox boxOnScreen(const SceneObject& object, const Transform& canvas, glm::v
 
 } // namespace
 
-ImFont* UiDrawer::fontFor(float pixels) const {
-    return fonts_.large && pixels >= fonts_.largeFrom ? fonts_.large : fonts_.small;
+std::string defaultUiFontFile() {
+    return ZERK_DEFAULT_FONT;
+}
+
+UiFonts addUiFonts(ImFontAtlas& atlas, const std::string& fontFile) {
+    if (fontFile.empty() || !std::filesystem::is_regular_file(fontFile))
+        return {};
+    UiFonts fonts;
+    fonts.small = atlas.AddFontFromFileTTF(fontFile.c_str(), kFontPixels);
+    fonts.large = atlas.AddFontFromFileTTF(fontFile.c_str(), kLargeFontPixels);
+    fonts.largeFrom = kFontPixels * 1.5f;
+    return fonts;
+}
+
+UiTextMeasure::UiTextMeasure(const std::string& fontFile)
+    : atlas_(std::make_unique<ImFontAtlas>()), fonts_(addUiFonts(*atlas_, fontFile)) {
+    if (!fonts_.small)
+        throw Error("cannot read the font " + fontFile);
+    atlas_->Build();
+}
+
+UiTextMeasure::~UiTextMeasure() = default;
+
+int UiTextMeasure::lineCount(const Text& text, float width) const {
+    const float size = static_cast<float>(text.fontSize);
+    return static_cast<int>(breakLines(text, fontFor(fonts_, size), size, width).size());
 }
 
 ScreenBox screenBox(const SceneObject& widget, glm::vec2 windowSize) {
@@ -325,47 +393,19 @@ void UiDrawer::drawText(const Text& text, glm::vec2 min, glm::vec2 max, float sc
     const float size = static_cast<float>(text.fontSize) * scale;
     if (size < 1)
         return;
-    ImFont* font = fontFor(size);
-    const Color base = text.drawnColor();
-    const bool wrap = max.x - min.x > size;
-    // Words wrap into lines first, so that each line can be placed by the alignment.
-    struct Piece {
-        std::string_view text;
-        ImU32 color;
-        float x;
-    };
-    struct Line {
-        std::vector<Piece> pieces;
-        float width = 0;
-    };
-    std::vector<Line> lines(1);
-    for (const TextRun& run : text.runs()) {
-        Color c = run.color ? *run.color : base;
-        const ImU32 color = toU32(c, run.color ? base.a : 1.0f);
-        forEachPiece(run.text, [&](std::string_view piece) {
-            if (piece == "\n") {
-                lines.emplace_back();
-                return;
-            }
-            const float width =
-                font->CalcTextSizeA(size, FLT_MAX, 0, piece.data(), piece.data() + piece.size()).x;
-            if (wrap && lines.back().width > 0 && lines.back().width + width > max.x - min.x + 0.5f)
-                lines.emplace_back();
-            lines.back().pieces.push_back({piece, color, lines.back().width});
-            lines.back().width += width;
-        });
-    }
+    ImFont* font = fontFor(fonts_, size);
+    const std::vector<TextLine> lines = breakLines(text, font, size, max.x - min.x);
     const int anchor = static_cast<int>(text.alignment);
     const float across = static_cast<float>(anchor % 3) * 0.5f; // 0 left, 0.5 centre, 1 right
     const float down = static_cast<float>(anchor / 3) * 0.5f;   // 0 upper, 0.5 middle, 1 lower
     const float lineHeight = size * kLineSpacing;
     const float height = lineHeight * static_cast<float>(lines.size() - 1) + size;
     float y = min.y + (max.y - min.y - height) * down;
-    for (const Line& line : lines) {
+    for (const TextLine& line : lines) {
         // A trailing space does not count towards where a line sits.
         float width = line.width;
         if (!line.pieces.empty()) {
-            const Piece& last = line.pieces.back();
+            const TextPiece& last = line.pieces.back();
             const std::string_view trimmed =
                 last.text.substr(0, last.text.find_last_not_of(' ') + 1);
             width = last.x + font->CalcTextSizeA(size, FLT_MAX, 0, trimmed.data(),
@@ -373,7 +413,7 @@ void UiDrawer::drawText(const Text& text, glm::vec2 min, glm::vec2 max, float sc
                                  .x;
         }
         const float x = min.x + (max.x - min.x - width) * across;
-        for (const Piece& p : line.pieces)
+        for (const TextPiece& p : line.pieces)
             list_->AddText(font, size, {x + p.x, y}, p.color, p.text.data(),
                            p.text.data() + p.text.size());
         y += lineHeight;
@@ -389,7 +429,7 @@ bool UiDrawer::drawDropdownList(const UiFrameInput& input) {
     ImDrawList* top = ImGui::GetForegroundDrawList();
     const float row = dropdownMax_.y - dropdownMin_.y;
     const float size = row * 0.6f;
-    ImFont* font = fontFor(size);
+    ImFont* font = fontFor(fonts_, size);
     const glm::vec2 mouse = input.pointer;
     const int count = dropdown->optionCount();
     top->AddRectFilled({dropdownMin_.x, dropdownMax_.y},

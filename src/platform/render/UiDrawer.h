@@ -5,12 +5,14 @@
 
 #include <cstdint>
 #include <glm/vec2.hpp>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 struct ImFont;
+struct ImFontAtlas;
 struct ImDrawList;
 
 namespace Zerk {
@@ -58,6 +60,27 @@ struct UiFonts {
     float largeFrom = 0;
 };
 
+// The font file the window draws the widgets with unless given another.
+std::string defaultUiFontFile();
+
+// Bakes the widgets' font from `fontFile` into `atlas`; no fonts where the file cannot be read.
+UiFonts addUiFonts(ImFontAtlas& atlas, const std::string& fontFile);
+
+// Breaks texts into lines as the drawer does, with a font of its own: it measures texts against
+// their boxes without a window (content checks). Throws Error when the font cannot be read.
+class UiTextMeasure {
+public:
+    explicit UiTextMeasure(const std::string& fontFile = defaultUiFontFile());
+    ~UiTextMeasure();
+
+    // The lines `text` takes in a box `width` canvas units wide.
+    int lineCount(const Text& text, float width) const;
+
+private:
+    std::unique_ptr<ImFontAtlas> atlas_;
+    UiFonts fonts_;
+};
+
 // Draws the screen canvases of a runtime with Dear ImGui, between its NewFrame and Render, and
 // turns the pointer and keyboard into the widgets' own operations: a press goes through the
 // scene's input dispatcher (so a click runs exactly what UiReader::click runs), sliders and scroll
@@ -98,8 +121,6 @@ private:
     bool drawDropdownList(const UiFrameInput& input);
     void handlePointer(Runtime& runtime, const UiFrameInput& input, bool pressTaken);
     void handleKeyboard(Runtime& runtime, const UiFrameInput& input);
-
-    ImFont* fontFor(float pixels) const;
 
     UiFonts fonts_;
     SpriteTextures* sprites_;

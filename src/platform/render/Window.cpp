@@ -6,7 +6,6 @@
 #include "platform/ui/InputField.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include <SDL.h>
 #include <imgui.h>
@@ -17,9 +16,8 @@ namespace Zerk {
 
 namespace {
 
-// The sizes the font is baked at; widgets scale the nearer one to their font size.
+// The size the built-in font is baked at, where the font file cannot be read.
 constexpr float kFontPixels = 32;
-constexpr float kLargeFontPixels = 96;
 
 Uint32 fullScreenFlag(bool on) {
     return on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
@@ -94,11 +92,7 @@ std::string Window::open(const WindowSettings& settings, bool& noDisplay) {
     ImGui::SetCurrentContext(imgui_);
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr; // the widgets' layout is the scene's, nothing to remember
-    if (!settings.fontFile.empty() && std::filesystem::is_regular_file(settings.fontFile)) {
-        fonts_.small = io.Fonts->AddFontFromFileTTF(settings.fontFile.c_str(), kFontPixels);
-        fonts_.large = io.Fonts->AddFontFromFileTTF(settings.fontFile.c_str(), kLargeFontPixels);
-        fonts_.largeFrom = kFontPixels * 1.5f;
-    }
+    fonts_ = addUiFonts(*io.Fonts, settings.fontFile);
     if (!fonts_.small) {
         log_.warning("[Render] Cannot read the font {}; using the built-in one", settings.fontFile);
         ImFontConfig config;
