@@ -53,9 +53,6 @@ sleep 0.5
 # The name field has focus: replace the offered name.
 for _ in $(seq 12); do xdotool key BackSpace; done
 xdotool type "Windy"
-# The UI takes a frame's pointer before its keys, so the click waits a few frames, as a person's
-# would.
-sleep 0.3
 click 500 611 # Log in
 await "Successfully logged in as Windy" 10
 await "In the lobby of region" 10

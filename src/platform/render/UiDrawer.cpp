@@ -180,8 +180,10 @@ void UiDrawer::draw(Runtime& runtime, glm::vec2 windowSize, const UiFrameInput& 
     std::erase_if(referenceSizes_, [&](const auto& entry) { return !seen.count(entry.first); });
 
     const bool pressTaken = drawDropdownList(input);
-    handlePointer(runtime, input, pressTaken);
+    // Keys first: a frame's input keeps no order between its keys and its press, and a person
+    // types a name and then clicks the button that sends it (one frame may carry both).
     handleKeyboard(runtime, input);
+    handlePointer(runtime, input, pressTaken);
 }
 
 void UiDrawer::drawScreenEffects(Runtime& runtime, glm::vec2 windowSize) {
