@@ -4,6 +4,7 @@
 #include "bots/Zerk_PlayerDominationBotControl.h"
 #include "gamemodes/Zerk_DominationFlag.h"
 #include "gamemodes/Zerk_GMB_Domination.h"
+#include "support/Must.h"
 
 #include <glm/geometric.hpp>
 
@@ -35,11 +36,14 @@ protected:
         driving = &domination;
     }
     std::vector<DominationFlagData>& flags() {
-        return runtimeDataAs<DominationRuntimeData>(main->currentGameModeRuntimeData.get())->flags;
+        return must(runtimeDataAs<DominationRuntimeData>(main->currentGameModeRuntimeData.get()),
+                    "the mode's data")
+            .flags;
     }
     Zerk_BotDominationControlRuntimeData& dominationMind() {
-        return *runtimeDataAs<Zerk_BotDominationControlRuntimeData>(
-            bot->botControlsRuntimeData.get());
+        return must(
+            runtimeDataAs<Zerk_BotDominationControlRuntimeData>(bot->botControlsRuntimeData.get()),
+            "the bot's control data");
     }
     int objective() { return dominationMind().capturingFlag; }
     // The flag nearest to where the bot is walking.

@@ -238,7 +238,10 @@ TEST_F(Menu, FriendsSeeEachOtherOnlineInTheirRoomAndJoinByTheList) {
 
     create(1, "Bobs room");
     ASSERT_TRUE(room->press(0, "friendsRefresh"));
-    ASSERT_TRUE(room->stepUntil([&] { return entry(0) && entry(0)->myInfo.isInRoom; }));
+    ASSERT_TRUE(room->stepUntil([&] {
+        const Zerk_NetFriendsUIEntry* e = entry(0);
+        return e && e->myInfo.isInRoom;
+    }));
     EXPECT_EQ(entry(0)->friendRoom->text(), "Bobs room");
     ASSERT_TRUE(entry(0)->friendJoin->object().activeSelf());
     entry(0)->Join();

@@ -1,5 +1,6 @@
 #include "NetHarness.h"
 #include "platform/net/LocalService.h"
+#include "support/Must.h"
 
 #include <gtest/gtest.h>
 
@@ -183,8 +184,11 @@ TEST(Properties, WritesMergeByKeyAndReachEveryoneTheWriterIncluded) {
 
     // Two increments inside one round trip both count.
     for (int i = 0; i < 2; ++i) {
-        int32_t kills = *a.localPlayer()->customProperties.find("kills")->asInt();
-        a.setLocalPlayerProperties({{"kills", Value(kills + 1)}});
+        const Value& kills = Zerk::Testing::must(
+            Zerk::Testing::must(a.localPlayer(), "A's player").customProperties.find("kills"),
+            "A's kills");
+        const int32_t count = Zerk::Testing::must(kills.asInt(), "kills as a number");
+        a.setLocalPlayerProperties({{"kills", Value(count + 1)}});
     }
     a.setRoomProperties({{"map", Value(int32_t{3})}});
     h.settle();

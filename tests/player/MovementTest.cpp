@@ -84,7 +84,8 @@ TEST_F(MovementTest, FallDamageIsTheDistanceBeyondTheThresholdTimesFive) {
         ASSERT_LT(until([&] { return p.cc->isGrounded(); }, 10), 10);
         seconds(0.1);
         const float landed = p.object().transform().position().y;
-        const float hp = runtimeDataAs<VitalsRuntimeData>(p.customVitalsData.get())->hitPoints;
+        const float hp =
+            must(runtimeDataAs<VitalsRuntimeData>(p.customVitalsData.get()), "vitals").hitPoints;
         if (c.hurts)
             EXPECT_NEAR(hp, 100 - (c.height - landed) * 5, 0.5);
         else

@@ -31,7 +31,8 @@ protected:
             for (size_t i = 0; i < teams.size(); ++i) {
                 const Net::Player* p = room->player(0, actor(static_cast<int>(i)));
                 const Net::Value* team = p ? p->customProperties.find(PlayerKeys::team) : nullptr;
-                if (!team || *team->asInt() != teams[i])
+                const int32_t* number = team ? team->asInt() : nullptr;
+                if (!number || *number != teams[i])
                     return false;
             }
             return true;

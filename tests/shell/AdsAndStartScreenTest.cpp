@@ -8,6 +8,7 @@
 #include "platform/ui/Graphic.h"
 #include "shell/StartScreen.h"
 #include "shell/Zerk_AdsManager.h"
+#include "support/Must.h"
 #include "support/TempDir.h"
 
 #include <glm/gtc/quaternion.hpp>
@@ -71,14 +72,14 @@ TEST_F(Ads, HouseAdsTakeTurnsAndCountWhatWasShown) {
     EXPECT_TRUE(ads.interstitial->activeSelf());
     EXPECT_EQ(ads.interstitialText->text(), "Interstitial");
     ads.CloseInterstitial();
-    AdService* service = runtime.service<AdService>();
-    EXPECT_FALSE(service->isReady(AdKind::Rewarded));
+    AdService& service = must(runtime.service<AdService>(), "the ad service");
+    EXPECT_FALSE(service.isReady(AdKind::Rewarded));
     ads.ShowRewardedAds();
     EXPECT_FALSE(ads.interstitial->activeSelf());
 
     // A second manager finds the service set up and does not set it up again.
     adsmanager& second = place(&catalog);
-    EXPECT_EQ(runtime.service<AdService>(), service);
+    EXPECT_EQ(runtime.service<AdService>(), &service);
     EXPECT_EQ(second.bannerText->text(), "Banner B");
 }
 

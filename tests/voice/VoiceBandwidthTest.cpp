@@ -77,7 +77,10 @@ TEST(VoiceBandwidth, OneSpeakerOverUdpWithHeaders) {
     ASSERT_TRUE(a.client->createRoom("voice", {}));
     ASSERT_TRUE(until([&] { return a.client->inRoom(); }));
     ASSERT_TRUE(b.client->joinRoom("voice"));
-    ASSERT_TRUE(until([&] { return b.client->inRoom() && a.client->room()->playerCount() == 2; }));
+    ASSERT_TRUE(until([&] {
+        const Net::Room* room = a.client->room();
+        return b.client->inRoom() && room && room->playerCount() == 2;
+    }));
     {
         SceneObject& o = b.runtime->createObject("Voice of A");
         o.addComponent<AudioSource>().spatialBlend = 0;

@@ -10,6 +10,7 @@
 #include "platform/ui/Graphic.h"
 #include "player/Zerk_PlayerModules.h"
 #include "player/Zerk_ThirdPersonPlayerModel.h"
+#include "support/Must.h"
 #include "voice/Zerk_ModernVoiceManager.h"
 #include "voice/Zerk_NetVoiceChat.h"
 
@@ -47,7 +48,8 @@ protected:
                         kClients ||
                     !modelOf(i))
                     return false;
-            return entityOf(*room, 0, 0)->isController;
+            const Zerk_PlayerBehaviour* own = entityOf(*room, 0, 0);
+            return own && own->isController;
         }));
     }
 
@@ -57,7 +59,10 @@ protected:
         const Zerk_ThirdPersonPlayerModel* m = pb ? pb->thirdPersonPlayerModel.get() : nullptr;
         return m && m->information ? m : nullptr;
     }
-    VoiceRecorder& recorder() { return *VoiceService::of(room->runtime(0))->primaryRecorder(); }
+    VoiceRecorder& recorder() {
+        return must(must(VoiceService::of(room->runtime(0)), "the voice service").primaryRecorder(),
+                    "the recorder");
+    }
     std::vector<int16_t> heard(int client, int speaker) const {
         std::vector<int16_t> all;
         for (const auto& p : devices[client]->played())
@@ -152,7 +157,7 @@ TEST_F(VoiceMatch, TheScoreboardShowsWhoTalksAndMutesThem) {
 // A player who leaves frees its speaker entry, and the next voice object takes that one before a
 // new entry is made; a team change always sends to everyone again.
 TEST_F(VoiceMatch, EntriesOfPlayersWhoLeftAreReusedAndATeamChangeSendsGlobalAgain) {
-    auto& chat = *room->runtime(0).findObjectOfType<Zerk_NetVoiceChat>();
+    auto& chat = must(room->runtime(0).findObjectOfType<Zerk_NetVoiceChat>(), "the voice chat");
     const size_t made = chat.activeUis.size();
     ASSERT_EQ(made, static_cast<size_t>(kClients));
     const int ofC = [&] {
@@ -230,7 +235,7 @@ TEST_F(VoiceMatch, AKillMakesTheKillerSpeakAndTheVictimCry) {
     // The death cry of A's voice set, from the death record, on every client.
     for (int i = 0; i < kClients; ++i) {
         Zerk_PlayerBehaviour& copy = *entityOf(*room, i, 0);
-        copy.voiceManager->PlayDeathSound(copy, 0, 1);
+        must(copy.voiceManager.get(), "a voice set").PlayDeathSound(copy, 0, 1);
     }
     room->step();
     for (int i = 0; i < kClients; ++i)

@@ -52,7 +52,9 @@ protected:
         }
     }
     WeaponManagerRuntimeDataBase& remoteData() {
-        return *runtimeDataAs<WeaponManagerRuntimeDataBase>(remote->customWeaponManagerData.get());
+        return must(runtimeDataAs<WeaponManagerRuntimeDataBase>(
+                        must(remote, "the copy").customWeaponManagerData.get()),
+                    "the copy's weapon data");
     }
 
     Zerk_PlayerBehaviour* remote = nullptr;
