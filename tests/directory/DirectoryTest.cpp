@@ -190,7 +190,10 @@ TEST_F(Fleet, RoomsOfEveryServerAreListedJoinedAndGoneWithTheirServer) {
     ASSERT_TRUE(eve.client.joinRandomRoom({{"mode", "tdm"}}));
     ASSERT_TRUE(runUntil([&] { return (ben.joined || ben.failed) && (eve.joined || eve.failed); }));
     ASSERT_TRUE(ben.joined && eve.joined);
-    ASSERT_TRUE(runUntil([&] { return ann.client.room()->playerCount() == 3; }));
+    ASSERT_TRUE(runUntil([&] {
+        const Room* room = ann.client.room();
+        return room && room->playerCount() == 3;
+    }));
     EXPECT_EQ(ben.client.room()->name, "alpha");
     // They play together: an event of one reaches the others.
     RaiseOptions all;
@@ -275,19 +278,8 @@ TEST_F(Fleet, FourGamesThroughDifferentServersPlayOneMatch) {
     std::vector<std::unique_ptr<Zerk>> games;
     auto game = [&](const std::string& name, size_t server, const std::string& team,
                     std::vector<std::string> entry) {
-        std::vector<std::string> args{"--server",
-                                      addresses.at(server),
-                                      "--team",
-                                      team,
-                                      "--autopilot",
-                                      "--matches",
-                                      "1",
-                                      "--time-scale",
-                                      "4",
-                                      "--quit-after",
-                                      "240",
-                                      "--seed",
-                                      std::to_string(games.size() + 1)};
+        std::vector<std::string> args =
+            autopilotArgs(addresses.at(server), team, static_cast<int>(games.size() + 1));
         args.insert(args.end(), entry.begin(), entry.end());
         games.push_back(std::make_unique<Zerk>(dir, name, args, content));
     };
@@ -303,12 +295,7 @@ TEST_F(Fleet, FourGamesThroughDifferentServersPlayOneMatch) {
     game("dan", 1, "1", {"--join", "fleet"});
 
     std::vector<nlohmann::json> matches;
-    for (auto& g : games) {
-        ASSERT_EQ(g->process->wait(240s), 0) << g->process->output();
-        const nlohmann::json summary = readJson(g->summary);
-        ASSERT_EQ(summary["matches"].size(), 1u) << g->process->output();
-        matches.push_back(summary["matches"][0]);
-    }
+    ASSERT_NO_FATAL_FAILURE(readEachMatch(games, 240s, matches));
     // However the create went, the room is on one server and the others sent their games on.
     size_t sentOn = 0;
     for (size_t i = 1; i < games.size(); ++i)
@@ -316,10 +303,7 @@ TEST_F(Fleet, FourGamesThroughDifferentServersPlayOneMatch) {
     EXPECT_GE(sentOn, 1u);
     expectWinnerFollowsKills(matches[0]);
     EXPECT_EQ(matches[0]["players"].size(), 4u) << matches[0].dump(1);
-    for (size_t i = 1; i < matches.size(); ++i) {
-        EXPECT_EQ(matches[i]["winner"], matches[0]["winner"]) << "game " << i;
-        EXPECT_EQ(matches[i]["players"], matches[0]["players"]) << "game " << i;
-    }
+    expectSameMatch(matches, games);
 }
 
 // A join by name sent the moment the room opened on another server, before this one has read it,

@@ -364,19 +364,7 @@ TEST_P(FourOverUdp, FourPlayersOverUdpAgreeOnTheMatch) {
     }
     auto player = [&](const std::string& name, const std::string& team,
                       std::vector<std::string> entry) {
-        std::vector<std::string> args{"--server",
-                                      address,
-                                      "--team",
-                                      team,
-                                      "--autopilot",
-                                      "--matches",
-                                      "1",
-                                      "--time-scale",
-                                      "4",
-                                      "--quit-after",
-                                      "240",
-                                      "--seed",
-                                      std::to_string(name.size())};
+        std::vector<std::string> args = autopilotArgs(address, team, static_cast<int>(name.size()));
         args.insert(args.end(), entry.begin(), entry.end());
         return std::make_unique<Zerk>(dir, name, args, content);
     };
@@ -392,12 +380,7 @@ TEST_P(FourOverUdp, FourPlayersOverUdpAgreeOnTheMatch) {
     players.push_back(player("dan", "1", {"--join", "udp"}));
 
     std::vector<Json> matches;
-    for (auto& p : players) {
-        ASSERT_EQ(p->process->wait(kMatchRunLimit), 0) << p->process->output();
-        const Json summary = readJson(p->summary);
-        ASSERT_EQ(summary["matches"].size(), 1u) << p->process->output();
-        matches.push_back(summary["matches"][0]);
-    }
+    ASSERT_NO_FATAL_FAILURE(readEachMatch(players, kMatchRunLimit, matches));
     Json& first = matches[0];
     EXPECT_EQ(first["mode"], m.mode);
     if (first["mode"] == "Domination") {
@@ -408,14 +391,7 @@ TEST_P(FourOverUdp, FourPlayersOverUdpAgreeOnTheMatch) {
         expectWinnerFollowsKills(first);
     }
     EXPECT_EQ(first["players"].size(), 4u) << first.dump(1);
-    for (size_t i = 1; i < matches.size(); ++i) {
-        EXPECT_EQ(matches[i]["winner"], first["winner"]) << "client " << i;
-        EXPECT_EQ(matches[i]["flags"], first["flags"]) << "client " << i;
-        EXPECT_EQ(matches[i]["players"], first["players"])
-            << "client " << i << ":\n"
-            << players[i]->process->output() << "\nclient 0:\n"
-            << players[0]->process->output();
-    }
+    expectSameMatch(matches, players);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, FourOverUdp,

@@ -58,6 +58,38 @@ Zerk::Zerk(const TempDir& dir, const std::string& profile, std::vector<std::stri
     process = std::make_unique<ChildProcess>(ZERK_PATH, all, dir / (profile + ".log"));
 }
 
+std::vector<std::string> autopilotArgs(const std::string& server, const std::string& team,
+                                       int seed) {
+    return {"--server",     server, "--team",       team,  "--autopilot", "--matches",         "1",
+            "--time-scale", "4",    "--quit-after", "240", "--seed",      std::to_string(seed)};
+}
+
+void readEachMatch(const std::vector<std::unique_ptr<Zerk>>& games, std::chrono::seconds limit,
+                   std::vector<Json>& matches) {
+    for (const auto& game : games) {
+        ASSERT_EQ(game->process->wait(limit), 0) << game->process->output();
+        const Json summary = readJson(game->summary);
+        ASSERT_EQ(summary["matches"].size(), 1u) << game->process->output();
+        matches.push_back(summary["matches"][0]);
+    }
+}
+
+void expectSameMatch(const std::vector<Json>& matches,
+                     const std::vector<std::unique_ptr<Zerk>>& games) {
+    // A part a mode does not write (the flags of a mode without flags) is null in every game.
+    const auto part = [](const Json& match, const char* key) {
+        return match.contains(key) ? match[key] : Json();
+    };
+    for (size_t i = 1; i < matches.size(); ++i) {
+        EXPECT_EQ(part(matches[i], "winner"), part(matches[0], "winner")) << "game " << i;
+        EXPECT_EQ(part(matches[i], "flags"), part(matches[0], "flags")) << "game " << i;
+        EXPECT_EQ(part(matches[i], "players"), part(matches[0], "players"))
+            << "game " << i << ":\n"
+            << games[i]->process->output() << "\ngame 0:\n"
+            << games[0]->process->output();
+    }
+}
+
 namespace {
 
 // Serves eu and us unless `extra` names the regions.

@@ -3,6 +3,7 @@
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -27,6 +28,22 @@ struct Zerk {
     std::filesystem::path summary;
     std::unique_ptr<ChildProcess> process;
 };
+
+// The arguments of an autopilot player of one match on `server`, in `team`: four times faster
+// than real time, on `seed`, and stopped after 240 s whatever happens.
+std::vector<std::string> autopilotArgs(const std::string& server, const std::string& team,
+                                       int seed);
+
+// Waits up to `limit` for each game to end with exit 0 and reads the one match of its summary
+// into `matches`, in the games' order. Fails fatally otherwise: call it under
+// ASSERT_NO_FATAL_FAILURE.
+void readEachMatch(const std::vector<std::unique_ptr<Zerk>>& games, std::chrono::seconds limit,
+                   std::vector<nlohmann::json>& matches);
+
+// Every game's match names the first's winner, the same combatants with the same kills, deaths
+// and places, and the same owner of each flag.
+void expectSameMatch(const std::vector<nlohmann::json>& matches,
+                     const std::vector<std::unique_ptr<Zerk>>& games);
 
 // zerk-server on a free port of loopback, its log in dir/<name>.log.
 struct Server {
