@@ -13,7 +13,7 @@ namespace {
 class Leveling : public ProgressionRoom {
 protected:
     const Zerk_LevelingPrefs& leveling() const {
-        return dynamic_cast<const Zerk_LevelingPrefs&>(*game().leveling);
+        return dynamic_cast<const Zerk_LevelingPrefs&>(must(game().leveling.get(), "leveling"));
     }
     const Zerk_WeaponBase& weapon(const std::string& name) const {
         for (const auto& w : game().allWeapons)

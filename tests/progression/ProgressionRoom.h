@@ -7,6 +7,7 @@
 #include "match/Zerk_IngameMain.h"
 #include "platform/prefs/PrefStore.h"
 #include "support/GameRoom.h"
+#include "support/Must.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +52,7 @@ protected:
     void stepSeconds(double seconds) { room->step(static_cast<int>(seconds * 50 + 0.5)); }
     PrefStore& prefs(int client) { return *room->runtime(client).service<PrefStore>(); }
     const Zerk_GameInformation& game() const {
-        return *room->content().asset<Zerk_GameInformation>("game");
+        return must(room->content().asset<Zerk_GameInformation>("game"), "the game's information");
     }
     std::string logged(int client) const {
         std::string out;

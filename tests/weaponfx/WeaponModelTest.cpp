@@ -5,6 +5,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderers.h"
+#include "support/Must.h"
 #include "weapons/GunPresentation.h"
 #include "weapons/HandheldWeapon.h"
 #include "weapons/Zerk_HandheldRenderers.h"
@@ -120,11 +121,12 @@ TEST_F(WeaponModelTest, KnivesAndGrenadesHaveModelsOfTheirOwnKind) {
         EXPECT_FALSE(third->allWeaponRenderers.at(0)->visibleToCameras());
     }
 
-    auto* frag = place("GrenadeFP").getComponent<Zerk_GrenadeRenderer>();
-    frag->legacyAnimData->throwNade = "Quick Throw";
-    Handheld::play(findModelParts(frag->object()), "Throw");
-    EXPECT_TRUE(frag->legacyAnim->isPlaying("Quick Throw"));
-    EXPECT_FALSE(frag->legacyAnim->isPlaying("Throw"));
+    auto& frag = must(place("GrenadeFP").getComponent<Zerk_GrenadeRenderer>(), "the renderer");
+    must(frag.legacyAnimData.get(), "the grenade's clip names").throwNade = "Quick Throw";
+    Handheld::play(findModelParts(frag.object()), "Throw");
+    ClipAnimation& clips = must(frag.legacyAnim.get(), "the grenade's animation");
+    EXPECT_TRUE(clips.isPlaying("Quick Throw"));
+    EXPECT_FALSE(clips.isPlaying("Throw"));
     Handheld::play(findModelParts(knife), "Stab Windup");
     EXPECT_TRUE(melee->legacyAnim->isPlaying("Stab Windup")) << "an attack by its own name";
 }

@@ -6,6 +6,7 @@
 #include "platform/content/TypeRegistry.h"
 #include "platform/core/Log.h"
 #include "player/PlayerTypes.h"
+#include "support/Must.h"
 #include "support/TempDir.h"
 #include "weapons/Zerk_ModernMeleeScript.h"
 
@@ -81,7 +82,7 @@ TEST(WeaponTypesTest, EveryKnifeAttackKeyReachesItsField) {
     log.setConsole(false);
     ContentLoad loaded = loadContent(folder.path(), r, log);
     ASSERT_TRUE(loaded) << (loaded.errors.empty() ? "" : loaded.errors[0].text());
-    const auto& knife = *loaded.content->asset<Zerk_ModernMeleeScript>("knife");
+    const auto& knife = must(loaded.content->asset<Zerk_ModernMeleeScript>("knife"), "the knife");
 
     const AttackSettings& s = knife.primaryAttackSettings;
     const MeleeAttack& stab = s.stab;
