@@ -15,10 +15,14 @@ constexpr int kControl = 13;
 class Loadouts : public ProgressionRoom {
 protected:
     Zerk_LoadoutDefault& menu(int client) {
-        return *room->runtime(client).findObjectOfType<Zerk_LoadoutDefault>();
+        return must(room->runtime(client).findObjectOfType<Zerk_LoadoutDefault>(),
+                    "the loadout menu");
     }
     Dropdown& weaponList(int client, int slot) {
-        return *menu(client).weaponCategories[static_cast<size_t>(slot)]->weaponsInDropdown;
+        return must(must(menu(client).weaponCategories.at(static_cast<size_t>(slot)).get(),
+                         "the weapon category")
+                        .weaponsInDropdown.get(),
+                    "the category's weapon list");
     }
     void logIn(int client, const std::string& name) {
         room->loadScene(client, "MainMenu");

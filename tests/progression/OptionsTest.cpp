@@ -41,7 +41,7 @@ protected:
     Slider& slider(const std::string& row) {
         return room->ui(0).widget<Slider>("optionsRoot/" + row + "/Slider");
     }
-    Audio& audio() { return *room->runtime(0).service<Audio>(); }
+    Audio& audio() { return must(room->runtime(0).service<Audio>(), "the audio service"); }
 
     NullAudioDevice* device = nullptr;
 };
