@@ -21,6 +21,15 @@ namespace {
 using namespace std::chrono_literals;
 using namespace Net;
 
+// What an honest client may hold while a hostile one instantiates thousands of objects. Under
+// AddressSanitizer every process carries shadow memory and a quarantine of freed blocks, some
+// hundreds of megabytes, so the bound there is the same cap on top of what ASan itself takes.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t kHonestPeakBytes = (64u + 512u) * 1024 * 1024;
+#else
+constexpr size_t kHonestPeakBytes = 64u * 1024 * 1024;
+#endif
+
 // A view the attacker does not control: the host's player, else a room object (a bot).
 int32_t someoneElsesView(HostileClient& h) {
     h.waitFor([&] { return h.viewOwnedByOther() != 0; }, 3s);
@@ -376,7 +385,7 @@ TEST(HostileClient, RoomServiceRefusesWhatAMemberMayNotDoAndTheMatchPlaysOnUncha
     const size_t hostPeak = arena.host->process->peakResidentBytes();
     std::cout << "[hostile suite] the arena host's peak memory: " << hostPeak / (1024 * 1024)
               << " MB\n";
-    EXPECT_LT(hostPeak, 64u * 1024 * 1024);
+    EXPECT_LT(hostPeak, kHonestPeakBytes);
 
     // A joiner takes the scene load the master cached, from the master, and none of the kills
     // the attackers cached before they left. The match plays on meanwhile, so the master's own
